@@ -1,0 +1,88 @@
+#pragma once
+// The upload of the saved site by FTP: the pages of "upload.tmp", the parts
+// files not yet uploaded, then the pending past-log pages and their parts.
+// One synchronous run on the UI thread, reported in the progress window.
+#include "platform/internet.h"
+#include "publish/upload_progress.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Publish {
+
+struct FtpSettings {
+    QString ID;
+    QString Pass;  // unscrambled
+    QString URL;
+    QString StartFolder;
+    int PASV = 0;
+    int PING = 0;
+    int HTMLOnlyUpload = 0;
+    QString SoundFile;
+
+    static FtpSettings read(const QString& iniFile);
+};
+
+// The scrambling the options window applies to the stored password, undone.
+QString DecryptPassword(const QString& text);
+
+// True while an upload runs; the site save and the log maker refuse then.
+bool FtpUploadRunning();
+
+class FtpUpload {
+public:
+    enum class Ending { Refused, Failed, Succeeded, AlreadyRunning };
+    using ConnectionFactory = std::function<std::unique_ptr<Internet::FtpConnection>()>;
+
+    // Paths come from the main window's shared state (UserPath, RaravIniFile,
+    // the database). Without a factory the libcurl session is used.
+    FtpUpload(UploadProgress& progress, UploadServices services, ConnectionFactory factory = {});
+    ~FtpUpload();
+
+    Ending FTP_Execute();
+
+private:
+    struct Part {
+        qint64 id;
+        QString name;
+    };
+
+    Ending run();
+    Ending refuse(const QString& text);
+    bool checkListedFiles(const QString& listPath, const QString& missingText, int& count);
+    bool enterStartFolder();
+    bool deleteOldPages();
+    bool putPages();
+    bool putParts();
+    bool uploadLogPages();
+    bool putLogParts(const QList<Part>& rows, const QStringList& shared, const QString& localFolder);
+    QList<Part> pendingParts(bool logged) const;
+    QStringList sharedLogParts(const QString& localFolder, const QList<Part>& rows) const;
+    void markUploaded(qint64 id) const;
+    bool deleteIfListed(const QString& name);
+    bool failWith(const QString& title, const QString& text);
+    QString errorText() const;
+    QString dataLogFolder() const;
+    QString remotePath() const;
+
+    void title(const QString& t) { progress_.setTitle(t); }
+    void text(const QString& t) { progress_.setText(t); }
+    void status(const QString& t) const;
+    void yield() { progress_.yield(); }
+    void repaint() { progress_.repaint(); }
+
+    UploadProgress& progress_;
+    UploadServices services_;
+    ConnectionFactory factory_;
+    std::unique_ptr<Internet::FtpConnection> ftp_;
+    FtpSettings settings_;
+    QString userPath_;
+    QString databasePath_;
+    QString dataPath_;
+    int logCount_ = 0;
+    QString deletingText_;  // shown before a delete (log pages only)
+};
+
+}  // namespace Publish
