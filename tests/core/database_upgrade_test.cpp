@@ -1,0 +1,258 @@
+#include "platform/codepage.h"
+#include "platform/database.h"
+#include "platform/files.h"
+#include "core/database_upgrade.h"
+#include "core/db_version.h"
+#include "tests/core/database_fixtures.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace DbFixtures;
+
+namespace {
+
+struct Folders {
+    TempFolder tmp;
+    DatabaseUpgrade::UpgradeFolders paths;
+    Folders() {
+        Files::makeFolder(tmp.file("prog"));
+        Files::makeFolder(tmp.file("data"));
+        paths = {tmp.path(), tmp.file("prog/"), tmp.file("data/")};
+        makeDatabase(paths.myPath + "default.mdb");
+    }
+    QString database() const { return paths.userPath + "rarav.mdb"; }
+};
+
+QStringList row(const Recordset& rs, qsizetype i) {
+    QStringList out;
+    for (const QVariant& v : rs.rows[i]) out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    return out;
+}
+
+}  // namespace
+
+// Every layout the rebuild knows, and one version between them that it must
+// handle by the same thresholds.
+class UpgradeEveryLayout : public ::testing::TestWithParam<int> {};
+
+TEST_P(UpgradeEveryLayout, CarriesEachColumnAsTheLayoutAllows) {
+    const int v = GetParam();
+    Folders f;
+    makeOldDatabase(f.database(), v);
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(v, progress, f.paths);
+
+    EXPECT_EQ(progress.lines, expectedLog(v));
+    EXPECT_FALSE(Files::exists(f.paths.userPath + "old.mdb"));
+    EXPECT_FALSE(Files::exists(f.paths.userPath + "new.mdb"));
+    EXPECT_EQ(Shell::GetDBVersion(f.database()), Shell::kCurrentDBVersion);
+
+    Database db(f.database(), Database::Mode::ReadOnly);
+    const Recordset c = db.query(
+        "SELECT Day, Number, Title, Contents, Weather, Genre, PublishTime, Private, TrackBack, Extend, Excerpt, "
+        "ImportMark FROM Contents ORDER BY rowid");
+    ASSERT_EQ(c.size(), 3);
+    const bool w = v >= 110, n = v >= 150, p = v >= 200, m = v >= 210;
+    EXPECT_EQ(row(c, 0), QStringList({"2004/01/05", "1", "朝", "本文1", w ? "晴" : "-", w ? "旅行" : "一般",
+                                      n ? "2004/01/05 08:00:00" : "2004/01/05 00:00:00", p ? "1" : "0",
+                                      p ? "tb" : "", p ? "続き" : "", p ? "概要" : "", m ? "group" : ""}));
+    EXPECT_EQ(row(c, 1), QStringList({"2004/01/05", "2", "夜", "本文2", w ? "雨" : "-", "一般",
+                                      n ? "2004/01/05 21:00:00" : "2004/01/05 00:00:00", "0", "", "", "", ""}));
+    EXPECT_EQ(row(c, 2).mid(0, 2), QStringList({"2004/12/31", "1"}));
+
+    // The template's own site-wide rows stay first; the old Shinny.gif row
+    // merges into the template's instead of registering it twice.
+    const Recordset files = db.query("SELECT FileName, Day, Number, Uploaded, Logged FROM FileDB ORDER BY FileID");
+    ASSERT_EQ(files.size(), 7);
+    EXPECT_EQ(row(files, 0), QStringList({"Shinny.gif", "ALL", "0", "1", "0"}));
+    EXPECT_EQ(row(files, 1), QStringList({"Cloudy.gif", "ALL", "0", "0", "0"}));
+    EXPECT_EQ(row(files, 5), QStringList({"dimage1.jpg", "2004/01/05", n ? "2" : "1", "1", "0"}));
+    EXPECT_EQ(row(files, 6), QStringList({"style.css", "ALL", "0", "1", "1"}));
+
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM LogDB").toInt(), v >= 100 ? 1 : 0);
+
+    const Recordset memos = db.query("SELECT RecordID, No, PublishTime, Title, Memo, Category, IsPass FROM Memo");
+    ASSERT_EQ(memos.size(), v >= 220 ? 2 : 0);
+    if (v >= 220) {
+        EXPECT_EQ(row(memos, 0), v >= 230 ? QStringList({"1", "7", "2005/01/02 03:04:05", "メモ", "中身", "買い物", "1"})
+                                           : QStringList({"1", "<null>", "2005/01/02 03:04:05", "メモ", "中身", "", "0"}));
+    }
+
+    const Recordset info = db.query("SELECT VersionInfo, IsMemoPass, IsPass FROM DBInfo");
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(row(info, 0), v >= 220 ? QStringList({"230", "1", "1"}) : QStringList({"230", "0", "0"}));
+
+    const QString up = f.paths.dataPath + "Customize/default_up.htm";
+    EXPECT_EQ(Files::exists(up), v <= 100);
+    if (v <= 100) {
+        EXPECT_EQ(bytesOf(up), Codepage::fromUnicode("<h1>ヘッダ</h1>\r\n"));
+        EXPECT_EQ(bytesOf(f.paths.dataPath + "Customize/default_down_log.htm"), QByteArray("\r\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, UpgradeEveryLayout, ::testing::Values(0, 100, 101, 110, 120, 150, 200, 210, 220, 230));
+
+TEST(UpgradeDatabase, EmptyTablesLogBothLinesAndShowAHundredAsMaximum) {
+    Folders f;
+    {
+        Database db(f.database(), Database::Mode::Create);
+        db.execScript(layoutSql(230));
+        insert(db, "DBInfo", {{"VersionInfo", 230}, {"IsMemoPass", 0}, {"IsPass", 0}});
+    }
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+    EXPECT_EQ(progress.lines, expectedLog(230));
+    EXPECT_EQ(progress.maxima, QList<int>({100, 100, 100, 100, 1}));
+    Database db(f.database(), Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM FileDB").toInt(), 5);  // the template's own rows
+}
+
+TEST(UpgradeDatabase, RunTwiceKeepsEveryRowOnce) {
+    Folders f;
+    makeOldDatabase(f.database(), 230);
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+    Database db(f.database(), Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents").toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM FileDB").toInt(), 7);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Memo").toInt(), 2);
+    EXPECT_EQ(progress.values.last(), 1);
+}
+
+// A rebuild that fails at any step leaves rarav.mdb exactly as it was and no
+// temporary file behind.
+TEST(UpgradeDatabase, FailureLeavesTheDatabaseUntouched) {
+    struct Case {
+        const char* name;
+        int version;  // the version the rebuild is told
+        std::function<void(Folders&)> make;
+        const char* says;
+        const char* lastLine;
+    };
+    const QList<Case> cases = {
+        {"not a database", 0, [](Folders& f) { f.tmp.write("rarav.mdb", QByteArray(4096, 'x')); },
+         "日記の内容のコピーに失敗しました。", "日記の内容のコピーを開始。"},
+        {"column its version promises is missing", 210,
+         [](Folders& f) { makeOldDatabase(f.database(), 200); }, "日記の内容のコピーに失敗しました。",
+         "日記の内容のコピーを開始。"},
+        {"memo table missing", 220,
+         [](Folders& f) {
+             makeOldDatabase(f.database(), 220);
+             Database(f.database()).exec("DROP TABLE Memo");
+         },
+         "Quillbyメモデータのコピーに失敗しました。", "Quillbyメモデータのコピーを開始。"},
+        {"option table without a row", 100,
+         [](Folders& f) {
+             makeOldDatabase(f.database(), 100);
+             Database(f.database()).exec("DELETE FROM \"Option\"");
+         },
+         "オプションのデータがありません。", "オプションの書き出し開始。"},
+        {"no template", 230,
+         [](Folders& f) {
+             makeOldDatabase(f.database(), 230);
+             QFile::remove(f.paths.myPath + "default.mdb");
+         },
+         "default.mdb", "テンポラリファイル作成中。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        c.make(f);
+        const QByteArray before = bytesOf(f.database());
+        Recorder progress;
+        try {
+            DatabaseUpgrade::UpgradeDatabase(c.version, progress, f.paths);
+            ADD_FAILURE() << "no failure reported";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains(c.says)) << e.description.toStdString();
+        }
+        EXPECT_EQ(bytesOf(f.database()), before);
+        EXPECT_EQ(progress.lines.last(), c.lastLine);
+        EXPECT_FALSE(progress.lines.contains("復元完了。"));
+        EXPECT_FALSE(Files::exists(f.paths.userPath + "old.mdb"));
+        EXPECT_FALSE(Files::exists(f.paths.userPath + "new.mdb"));
+        EXPECT_FALSE(Files::exists(f.paths.userPath + "new.mdb-journal"));
+        EXPECT_FALSE(DatabaseUpgrade::isUpgrading());
+    }
+}
+
+TEST(UpgradeDatabase, DayForms) {
+    const QList<std::pair<const char*, const char*>> cases = {
+        {"2004/1/5", "2004/01/05"},  {"2004/01/05", "2004/01/05"}, {"2004-1-5", "2004/01/05"},
+        {"2004/1/5 0:00:00", "2004/01/05"}, {"ALL", "ALL"},       {"", ""},
+        {"昨日", "昨日"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(DatabaseUpgrade::normalizedDay(in), out) << in;
+}
+
+TEST(GetDBVersion, MissingFileOrTableReadsAsZero) {
+    TempFolder tmp;
+    EXPECT_EQ(Shell::GetDBVersion(tmp.file("none.mdb")), 0);
+    makeOldDatabase(tmp.file("v0.mdb"), 0);
+    EXPECT_EQ(Shell::GetDBVersion(tmp.file("v0.mdb")), 0);
+    makeOldDatabase(tmp.file("v150.mdb"), 150);
+    EXPECT_EQ(Shell::GetDBVersion(tmp.file("v150.mdb")), 150);
+}
+
+namespace {
+
+// Files that are no whole entry database. All but the last cannot even be
+// read as one; the last reads, but one page of its entries is overwritten.
+QList<std::pair<const char*, QByteArray>> damagedDatabases(const TempFolder& tmp) {
+    {
+        Database other(tmp.file("other.db"), Database::Mode::Create);
+        other.exec("CREATE TABLE Settings (Name TEXT, Value TEXT)");
+    }
+    const QString whole = makeOldDatabase(tmp.file("whole.mdb"), 150);
+    {
+        Database db(whole);
+        Transaction tx(db);
+        for (int i = 0; i < 2000; ++i)
+            db.exec("INSERT INTO Contents (Day, Title, Contents) VALUES ('2004/01/01', ?, ?)",
+                    {QString::number(i), QString(200, QChar('x'))});
+        tx.commit();
+    }
+    QByteArray torn = bytesOf(whole);
+    torn.replace(50 * 4096, 4096, QByteArray(4096, char(0x5A)));
+    return {{"text", "[ALL]\r\nDataPath=C:\\diary\\\r\n"},
+            {"empty", ""},
+            {"another database", bytesOf(tmp.file("other.db"))},
+            {"torn page", torn}};
+}
+
+}  // namespace
+
+TEST(GetDBVersion, FileThatIsNoEntryDatabaseIsAnError) {
+    TempFolder tmp;
+    const auto cases = damagedDatabases(tmp);
+    for (const auto& [name, bytes] : cases) {
+        if (QByteArray(name) == "torn page") continue;
+        SCOPED_TRACE(name);
+        EXPECT_THROW(Shell::GetDBVersion(tmp.write("rarav.mdb", bytes)), RuntimeError);
+    }
+}
+
+TEST(BackupDatabase, NeverReplacesTheBackupWithADamagedFile) {
+    TempFolder tmp;
+    const auto cases = damagedDatabases(tmp);
+    const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 230));
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        tmp.write("rarav.mdb", bytes);
+        try {
+            DatabaseUpgrade::BackupDatabase(tmp.path());
+            ADD_FAILURE() << "backed up";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n"))
+                << e.description.toStdString();
+        }
+        EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
+        EXPECT_EQ(bytesOf(tmp.file("rarav.mdb")), bytes);
+    }
+    makeOldDatabase(tmp.file("rarav.mdb"), 150);
+    DatabaseUpgrade::BackupDatabase(tmp.path());
+    EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), bytesOf(tmp.file("rarav.mdb")));
+}
