@@ -19,6 +19,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace DatabaseUpgrade {
 
@@ -71,6 +72,8 @@ struct TableCopy {
     std::function<bool(const QVariantList& row, QVariantList& values)> map;
     // Told of each row added to the new table, with its row id there.
     std::function<void(qint64 row, const QVariantList& values)> added;
+    // Run after the last row, within the copy's transaction.
+    std::function<void()> finish;
 };
 
 // Brackets, not double quotes: SQLite reads a double-quoted name that matches
@@ -146,6 +149,7 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
             }
             lastRowId = slice.rows.last().first();
         }
+        if (copy.finish) copy.finish();
         tx.commit();
         if (counter > 0) paced.finish(counter);
     } catch (const RuntimeError& e) {
@@ -156,7 +160,24 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
     progress.log(copy.endLine);
 }
 
-TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay) {
+// Rows an older layout held without a number (a plug-in or the sqlite3 shell
+// left it Null), which the new table cannot hold: each is added under 0 and
+// numbered after its day's others once every row is there, so that it takes
+// no number a row copied after it holds.
+struct Unnumbered {
+    bool pending = false;  // the row being added is one
+    QList<qint64> rows;    // their row ids in the new table, in the old order
+};
+
+void numberAfterTheirDays(Database& newDb, const QList<qint64>& rows) {
+    for (const qint64 row : rows)
+        newDb.exec(QStringLiteral("UPDATE Contents SET Number = (SELECT COALESCE(MAX(Number), 0) + 1 FROM Contents "
+                                  "WHERE Day = (SELECT Day FROM Contents WHERE rowid = ?) AND typeof(Number) = 'integer') "
+                                  "WHERE rowid = ?"),
+                   {row, row});
+}
+
+TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay, Unnumbered& unnumbered) {
     TableCopy c;
     c.table = QStringLiteral("Contents");
     c.startLine = QStringLiteral("日記の内容のコピーを開始。");
@@ -172,7 +193,7 @@ TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay) {
                        QStringLiteral("Weather"),   QStringLiteral("Genre"),       QStringLiteral("Number"),
                        QStringLiteral("PublishTime"), QStringLiteral("Private"),   QStringLiteral("TrackBack"),
                        QStringLiteral("Extend"),    QStringLiteral("Excerpt"),     QStringLiteral("ImportMark")};
-    c.map = [v, &numbersOfDay](const QVariantList& row, QVariantList& out) {
+    c.map = [v, &numbersOfDay, &unnumbered](const QVariantList& row, QVariantList& out) {
         int i = 0;
         const QString day = normalizedDay(row[i++].toString());
         out << day << row[i] << row[i + 1];
@@ -184,7 +205,8 @@ TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay) {
             out << QStringLiteral("-") << QStringLiteral("一般");
         }
         if (v >= 150) {
-            out << row[i] << row[i + 1];
+            unnumbered.pending = row[i].isNull();
+            out << (unnumbered.pending ? QVariant(0) : row[i]) << row[i + 1];
             i += 2;
         } else {
             // Older layouts had no entry number; several rows of one day
@@ -324,8 +346,13 @@ void fillNewDatabase(int v, const QString& oldPath, const QString& newPath, cons
     }
     SearchIndex::ConcurrentBuild index(yield);
     QHash<QString, int> numbersOfDay;
-    TableCopy contents = contentsCopy(v, numbersOfDay);
-    contents.added = [&index](qint64 row, const QVariantList& values) { index.add(row, values[1], values[2]); };
+    Unnumbered unnumbered;
+    TableCopy contents = contentsCopy(v, numbersOfDay, unnumbered);
+    contents.added = [&index, &unnumbered](qint64 row, const QVariantList& values) {
+        if (std::exchange(unnumbered.pending, false)) unnumbered.rows << row;
+        index.add(row, values[1], values[2]);
+    };
+    contents.finish = [&newDb, &unnumbered] { numberAfterTheirDays(newDb, unnumbered.rows); };
     copyTable(oldDb, newDb, contents, progress);
     QHash<QString, qint64> templateRows;
     copyTable(oldDb, newDb, fileDbCopy(v, newDb, templateRows), progress);

@@ -285,6 +285,36 @@ TEST(UpgradeDatabase, FailureLeavesTheDatabaseUntouched) {
     }
 }
 
+// The older layouts let an entry's number be Null, as a plug-in or the
+// sqlite3 shell leaves it when they add a row without one; the rebuilt table
+// holds none. Such an entry goes after its day's others, past numbers of rows
+// copied after it, and the rest keep theirs: the rebuild failed on it and the
+// diary could be neither updated nor optimized.
+TEST(UpgradeDatabase, AnEntryWithoutANumberTakesOneAfterItsDay) {
+    for (const int v : {150, 230}) {
+        SCOPED_TRACE(v);
+        Folders f;
+        makeOldDatabase(f.database(), v);
+        {
+            Database db(f.database());
+            db.execScript("INSERT INTO Contents (Day, Number, Title) VALUES ('2004/1/5', NULL, 'no number');"
+                          "INSERT INTO Contents (Day, Number, Title) VALUES ('2005/02/02', NULL, 'first');"
+                          "INSERT INTO Contents (Day, Number, Title) VALUES ('2005/2/2', NULL, 'second');"
+                          "INSERT INTO Contents (Day, Number, Title) VALUES ('2005/02/02', 1, 'numbered');"
+                          "INSERT INTO Contents (Day, Number, Title) VALUES ('2005/02/03', 0, 'zero');");
+        }
+        Recorder progress;
+        DatabaseUpgrade::UpgradeDatabase(v, progress, f.paths);
+        Database db(f.database(), Database::Mode::ReadOnly);
+        const Recordset rs = db.query("SELECT Day, Number, Title FROM Contents ORDER BY Day, Number");
+        QStringList rows;
+        for (qsizetype i = 0; i < rs.size(); ++i) rows << row(rs, i).join('|');
+        EXPECT_EQ(rows, QStringList({"2004/01/05|1|朝", "2004/01/05|2|夜", "2004/01/05|3|no number",
+                                     "2004/12/31|1|大晦日", "2005/02/02|1|numbered", "2005/02/02|2|first",
+                                     "2005/02/02|3|second", "2005/02/03|0|zero"}));
+    }
+}
+
 TEST(UpgradeDatabase, DayForms) {
     const QList<std::pair<const char*, const char*>> cases = {
         {"2004/1/5", "2004/01/05"},  {"2004/01/05", "2004/01/05"}, {"2004-1-5", "2004/01/05"},
