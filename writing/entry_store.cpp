@@ -78,10 +78,9 @@ struct TextColumn {
     const char* name;
     QString Entry::*field;
 };
-constexpr TextColumn kTextColumns[] = {{"Title", &Entry::title},
-                                       {"Contents", &Entry::contents},
-                                       {"Extend", &Entry::extend},
-                                       {"Excerpt", &Entry::excerpt}};
+constexpr TextColumn kTextColumns[] = {{"Title", &Entry::title},     {"Contents", &Entry::contents},
+                                       {"Extend", &Entry::extend},   {"Excerpt", &Entry::excerpt},
+                                       {"Weather", &Entry::weather}, {"Genre", &Entry::genre}};
 
 // The text columns of a row that a save of `edited` leaves as they are: bytes
 // another program stored that are not UTF-8 were shown with replacement
@@ -162,9 +161,8 @@ Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optiona
             sets << QLatin1String(kTextColumns[i].name) + QStringLiteral(" = ?");
             values << e.*kTextColumns[i].field;
         }
-        sets << QStringLiteral("Weather = ?") << QStringLiteral("Genre = ?") << QStringLiteral("PublishTime = ?")
-             << QStringLiteral("Private = ?");
-        values << e.weather << e.genre << Dates::timeText(when) << (e.isPrivate ? 1 : 0) << at->row;
+        sets << QStringLiteral("PublishTime = ?") << QStringLiteral("Private = ?");
+        values << Dates::timeText(when) << (e.isPrivate ? 1 : 0) << at->row;
         db.exec(QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values);
         stored.row = at->row;
         stored.number = at->number;

@@ -147,8 +147,9 @@ namespace {
 // leaves such a field as it was shown keeps its bytes: it wrote the
 // replacement characters over them, and the text was gone for good.
 TEST_F(EntryStoreTest, AFieldWhoseBytesCouldNotBeReadIsKeptUnlessEdited) {
-    exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Excerpt) VALUES "
-                        "('2006/05/03', 1, 'title', CAST(X'82A082A2' AS TEXT), X'8CA9', X'E38182')"));
+    exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Excerpt, Weather, Genre) VALUES "
+                        "('2006/05/03', 1, 'title', CAST(X'82A082A2' AS TEXT), X'8CA9', X'E38182', "
+                        "CAST(X'90B0' AS TEXT), CAST(X'93FA8B4C' AS TEXT))"));
     EntryStore store(path);
     const Entry shown = *store.load(QStringLiteral("2006/05/03"), 1);
     ASSERT_TRUE(shown.contents.contains(QChar::ReplacementCharacter));
@@ -166,6 +167,19 @@ TEST_F(EntryStoreTest, AFieldWhoseBytesCouldNotBeReadIsKeptUnlessEdited) {
     // A blob that reads whole is written back as the text it holds.
     EXPECT_EQ(rs.rows[0].at(4).toString(), QStringLiteral("E38182"));
     EXPECT_EQ(rs.rows[0].at(5).toString(), QStringLiteral("text"));
+
+    // The weather and the genre, which the editor shows in its boxes, alike;
+    // a genre chosen anew is written.
+    const auto weatherAndGenre = [&] {
+        const Recordset r = Database(path).query(QStringLiteral("SELECT hex(Weather), hex(Genre) FROM Contents"));
+        return r.rows[0].at(0).toString() + QLatin1Char('|') + r.rows[0].at(1).toString();
+    };
+    EXPECT_EQ(weatherAndGenre(), QStringLiteral("90B0|93FA8B4C"));
+    const Entry again = *store.load(QStringLiteral("2006/05/03"), 1);
+    edited = again;
+    edited.genre = QStringLiteral("旅行");
+    store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(0, 0)), again);
+    EXPECT_EQ(weatherAndGenre(), QStringLiteral("90B0|") + QString::fromLatin1(QStringLiteral("旅行").toUtf8().toHex().toUpper()));
 }
 
 }  // namespace
