@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 QPointer<frmContents>& theEditor() {
@@ -164,6 +166,9 @@ void frmContents::buildControls() {
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
     txtTitle->setFont(designFont);
     txtTitle->setToolTip(QStringLiteral("タイトルを入力してください。"));
+    // A line box holds 32767 characters unless told otherwise; a longer title
+    // another program stored would be cut there and stored cut at the next save.
+    txtTitle->setMaxLength(std::numeric_limits<int>::max());
     ComboNumber = new QComboBox(this);
     ComboNumber->setObjectName(QStringLiteral("ComboNumber"));
     ComboNumber->setFont(designFont);
@@ -178,6 +183,7 @@ void frmContents::buildControls() {
     ComboGenre->setObjectName(QStringLiteral("ComboGenre"));
     ComboGenre->setEditable(true);
     ComboGenre->setInsertPolicy(QComboBox::NoInsert);
+    ComboGenre->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     ComboGenre->setToolTip(QStringLiteral("ジャンルを入力して下さい。"));
     ComboWeather = new QComboBox(this);
     ComboWeather->setObjectName(QStringLiteral("ComboWeather"));

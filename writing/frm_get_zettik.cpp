@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 using WindowPlace::kTwipsPerPixel;
@@ -88,6 +89,8 @@ frmGetZettik::frmGetZettik(QWidget* parent) : QDialog(parent) {
     fSelectedMemo = new QGroupBox(QStringLiteral("選択したメモ"), this);
     lblNo = new QLabel(QStringLiteral("-"), fSelectedMemo);
     txtTitle = new QLineEdit(fSelectedMemo);
+    // OK takes the title whole, also past a line box's 32767 characters.
+    txtTitle->setMaxLength(std::numeric_limits<int>::max());
     txtCategory = new QLineEdit(fSelectedMemo);
     txtContents = new QPlainTextEdit(fSelectedMemo);
     auto* memoLayout = new QGridLayout(fSelectedMemo);

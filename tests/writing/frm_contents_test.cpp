@@ -602,3 +602,40 @@ TEST_F(ContentsWindow, AnUneditedBodyWithUnreadableBytesIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title or genre of more than 32767 characters, as another program may
+// store one (a whole text brought in as its title): the boxes cut it there,
+// and any save of the entry, for an edit of its body, stored the cut text
+// over the whole one.
+TEST_F(ContentsWindow, ALongTitleAndGenreAreShownAndStoredWhole) {
+    const QString title = QString(40000, QChar(u'題')) + QStringLiteral("end");
+    const QString genre = QString(33000, QChar(u'旅')) + QStringLiteral("end");
+    {
+        Database db(Shell::state().databasePath());
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Genre) VALUES (?, 1, ?, 'body', ?)"),
+                {kDay, title, genre});
+    }
+    // Lengths first: a failure then reads without the whole texts.
+    const auto expectWhole = [](const QString& text, const QString& whole) {
+        EXPECT_EQ(text.size(), whole.size());
+        EXPECT_TRUE(text == whole);
+    };
+    open();
+    click(2006, 5, 3);
+    expectWhole(editor->txtTitle->text(), title);
+    expectWhole(editor->ComboGenre->currentText(), genre);
+    typeText(editor->txtContents, QStringLiteral("x"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    Database db(Shell::state().databasePath());
+    expectWhole(db.scalar(QStringLiteral("SELECT Title FROM Contents")).toString(), title);
+    expectWhole(db.scalar(QStringLiteral("SELECT Genre FROM Contents")).toString(), genre);
+    // Typed past the old limit, a title keeps every character as well.
+    editor->txtTitle->end(false);
+    typeText(editor->txtTitle, QStringLiteral("z"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    expectWhole(db.scalar(QStringLiteral("SELECT Title FROM Contents")).toString(), title + QStringLiteral("z"));
+}
+
+}  // namespace

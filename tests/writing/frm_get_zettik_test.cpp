@@ -127,11 +127,12 @@ TEST_F(GetZettikTest, TheMemoTextIsTakenWithEveryCharacter) {
 // A memo of a few megabytes (a clipped page) is shown in the list by its
 // beginning: the list drew the whole text in its cell, some five seconds at
 // every repaint of the window. A click still shows, and OK still takes, every
-// character.
+// character, of a title longer than a line box holds (32767) as well.
 TEST_F(GetZettikTest, ALongMemoIsListedByItsBeginningAndTakenWhole) {
     QString memo = QStringLiteral("🍣");
     for (int i = 0; memo.size() < 3'000'000; ++i) memo += QStringLiteral("%1行目のメモ〜¥−\r\n").arg(i);
-    addMemo(QStringLiteral("長い"), memo, QStringLiteral("a"));
+    const QString title = QString(40000, QChar(u'長')) + QStringLiteral("end");
+    addMemo(title, memo, QStringLiteral("a"));
     frmGetZettik w;
     QTreeWidgetItem* row = w.MemoList->topLevelItem(0);
     ASSERT_TRUE(row);
@@ -143,4 +144,6 @@ TEST_F(GetZettikTest, ALongMemoIsListedByItsBeginningAndTakenWhole) {
     EXPECT_EQ(Files::toLf(memo), w.txtContents->toPlainText());
     w.Btn_OK->click();
     EXPECT_EQ(Files::toLf(memo), w.stContents);
+    EXPECT_EQ(title.size(), w.stTitle.size());
+    EXPECT_TRUE(title == w.stTitle);
 }
