@@ -23,11 +23,13 @@ namespace LhaArchive {
 namespace {
 
 struct Reader {
+    FILE* file = nullptr;
     LHAInputStream* stream = nullptr;
     LHAReader* reader = nullptr;
     explicit Reader(const QString& path) {
-        QByteArray name = QFile::encodeName(path);
-        stream = lha_input_stream_from(name.data());
+        file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!file) return;
+        stream = lha_input_stream_from_FILE(file);
         if (!stream) return;
         reader = lha_reader_new(stream);
         if (reader) lha_reader_set_dir_policy(reader, LHA_READER_DIR_PLAIN);
@@ -35,6 +37,16 @@ struct Reader {
     ~Reader() {
         if (reader) lha_reader_free(reader);
         if (stream) lha_input_stream_free(stream);
+        if (file) std::fclose(file);
+    }
+    // Where the data of the entry just read ends: the library has read its
+    // whole header and nothing beyond it.
+    qint64 endOf(const LHAFileHeader* h) const { return qint64(::ftello(file)) + qint64(h->compressed_length); }
+    // The library ends an archive at the first header it cannot read, so a
+    // download cut short between two entries or inside a header passes for
+    // a whole archive of fewer files; a whole one closes with a zero byte.
+    bool closesAt(qint64 offset) const {
+        return offset >= 0 && ::fseeko(file, off_t(offset), SEEK_SET) == 0 && std::fgetc(file) == 0;
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -99,13 +111,15 @@ struct Member {
 };
 
 // Reads the headers only: the data of every entry is skipped, not decoded.
-int readHeaders(const QString& archivePath, QList<Member>& members) {
+int readHeaders(const QString& archivePath, QList<Member>& members, Report& report) {
     Reader r(archivePath);
     if (!r.reader) return CannotOpen;
     int entries = 0;
+    qint64 end = -1;
     QSet<QString> seen;
     while (LHAFileHeader* h = lha_reader_next_file(r.reader)) {
         ++entries;
+        end = r.endOf(h);
         const QString path = entryPath(h);
         const QString relative = QDir::cleanPath(path);
         if (h->symlink_target || !isSafe(path)) return UnsafeEntry;
@@ -116,7 +130,13 @@ int readHeaders(const QString& archivePath, QList<Member>& members) {
         seen.insert(relative);
         members.append({relative, isDirectory(h), bool(LHA_FILE_HAVE_EXTRA(h, LHA_FILE_UNIX_PERMS))});
     }
-    return entries > 0 ? Extracted : NotAnArchive;
+    if (entries == 0) return NotAnArchive;
+    if (!r.closesAt(end)) {
+        report.reason = QStringLiteral("「%1」は途中で切れています。もう一度ダウンロードしてください。")
+                            .arg(QFileInfo(archivePath).fileName());
+        return BadData;
+    }
+    return Extracted;
 }
 
 QString systemReason(const QString& path, int error) {
@@ -318,7 +338,7 @@ int extract(const QString& archivePath, const QString& folder, Report* report) {
     Report& out = report ? *report : ignored;
     if (!QFileInfo(archivePath).isFile()) return CannotOpen;
     QList<Member> members;
-    if (const int read = readHeaders(archivePath, members); read != Extracted) return read;
+    if (const int read = readHeaders(archivePath, members, out); read != Extracted) return read;
 
     QTemporaryDir work(UpdateJournal::workFolderTemplate(folder));
     if (!work.isValid()) {

@@ -60,6 +60,10 @@ TEST(LhaArchive, ExtractsMembersWithFoldersAndKeepsPermissionsOfReplacedFiles) {
 TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
     QByteArray damaged = LzhFixture::archive({{"a.txt", "first"}, {"Rarav", "new program"}});
     damaged[damaged.size() - 3] = 'X';  // last member's data no longer matches its checksum
+    // A download cut short: at the end of a member, with the members after it
+    // and the closing byte missing, or inside the next member's header.
+    const QByteArray first = LzhFixture::archive({{"a.txt", "first"}}).chopped(1);
+    const QByteArray whole = LzhFixture::archive({{"a.txt", "first"}, {"Rarav", "new program"}});
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -67,6 +71,9 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
     };
     const Case cases[] = {
         {"damaged", damaged, LhaArchive::BadData},
+        {"cut after a member", first, LhaArchive::BadData},
+        {"cut inside a header", whole.left(first.size() + 10), LhaArchive::BadData},
+        {"cut before the closing byte", whole.chopped(1), LhaArchive::BadData},
         {"absolute", LzhFixture::archive({{"/tmp/outside.txt", "x"}}), LhaArchive::UnsafeEntry},
         {"not an archive", "[Release]\r\nversion=1.7.0\r\n", LhaArchive::NotAnArchive},
         {"empty file", "", LhaArchive::NotAnArchive},
@@ -76,7 +83,9 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
         TempFolder t;
         t.write("Rarav", "old program");
         t.write("patch.lzh", c.bytes);
-        EXPECT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path()), c.expected);
+        LhaArchive::Report report;
+        EXPECT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), c.expected);
+        if (QByteArray(c.name).startsWith("cut")) EXPECT_TRUE(report.reason.contains("patch.lzh」は途中で切れています"));
         EXPECT_EQ(t.read("Rarav"), "old program");
         EXPECT_FALSE(QFileInfo::exists(t.file("a.txt")));
     }
