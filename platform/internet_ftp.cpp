@@ -134,6 +134,22 @@ struct FtpSession::Impl {
     }
     QByteArray folderUrl() const { return folderUrl(folders, absolute); }
 
+    // Whether the folder part of a listed path is the current folder: "./",
+    // the folders entered since the log-on, or the server's full path of
+    // them (whose part above the log-on folder is not known here).
+    bool isCurrentFolder(const QByteArray& folder) const {
+        QList<QByteArray> parts;
+        for (const QByteArray& part : folder.split('/')) {
+            if (part == "..") return false;
+            if (!part.isEmpty() && part != ".") parts << part;
+        }
+        QList<QByteArray> current;
+        for (const QByteArray& f : folders) current << QByteArray::fromPercentEncoding(f);
+        if (!folder.startsWith('/')) return parts.isEmpty() || parts == current;
+        if (absolute) return parts == current;
+        return parts.size() >= current.size() && parts.mid(parts.size() - current.size()) == current;
+    }
+
     static QByteArray encode(const QString& name) {
         return Codepage::fromUnicode(name).toPercentEncoding();
     }
@@ -362,8 +378,14 @@ bool FtpSession::listNames(QStringList& names) {
     if (!d->finish(rc)) return false;
     for (const QByteArray& line : listing.split('\n')) {
         QByteArray name = line.trimmed();
-        // A few servers answer NLST with paths.
-        name = name.mid(name.lastIndexOf('/') + 1);
+        // A few servers answer NLST with paths of the folder listed; a path
+        // through another folder names no file here, and taking its last
+        // part would let a file that is not here pass for one that is.
+        const qsizetype slash = name.lastIndexOf('/');
+        if (slash >= 0) {
+            if (!d->isCurrentFolder(name.left(slash + 1))) continue;
+            name = name.mid(slash + 1);
+        }
         if (!name.isEmpty() && name != "." && name != "..") names << Codepage::toUnicode(name);
     }
     return true;

@@ -576,6 +576,30 @@ TEST_F(FtpUploadTest, PastLogPagesAndTheirPartsGoToTheLogFolder) {
     EXPECT_EQ(pings, 1);
 }
 
+// A listing line that is a path through another folder ("../back.gif", as an
+// odd or hostile server may answer) names no file of the folder listed: the
+// shared parts file it seems to name still goes up, instead of the upload
+// reporting success with the log pages' picture missing on the server.
+TEST_F(FtpUploadTest, ListedPathsOfOtherFoldersDoNotPassForLogPartsOnTheServer) {
+    TempFolder oddRoot;
+    LocalFtpServer::Options options;
+    options.listAlso = {"../back.gif", "old/back.gif", "/elsewhere/back.gif", "./../back.gif"};
+    LocalFtpServer odd(oddRoot.path(), options);
+    ASSERT_TRUE(odd.running());
+    setServer(odd.port());
+    QDir().mkpath(oddRoot.path() + "www/RaravLog/RaravParts");
+    oddRoot.write("www/RaravLog/back.gif", "a file of the log folder");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+    data.write("RaravLog/RaravParts/back.gif", "GIF89a-back");
+    addPart("back.gif", "ALL", 0);
+
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(oddRoot.read("www/RaravLog/RaravParts/back.gif"), "GIF89a-back");
+    EXPECT_EQ(oddRoot.read("www/RaravLog/back.gif"), "a file of the log folder");
+}
+
 TEST_F(FtpUploadTest, AFailingLogPartKeepsThePendingList) {
     ASSERT_TRUE(server.running());
     saveSite({"index.htm"});

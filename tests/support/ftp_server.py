@@ -7,7 +7,9 @@ for a Japanese server). --drop names a file: the server closes the control
 connection in the middle of receiving it, as a failing server would.
 --ignore-case makes names match whatever their letter case, as on a Windows
 server: a name that differs only in case from an existing one is that file.
---slow names a file whose upload the server answers half a second late."""
+--slow names a file whose upload the server answers half a second late.
+--list-also adds a line to every name listing (NLST) as it stands, as a
+server that lists paths or entries of other folders does."""
 import argparse
 import os
 import sys
@@ -28,6 +30,7 @@ def main():
     parser.add_argument("--drop", default="")
     parser.add_argument("--ignore-case", action="store_true")
     parser.add_argument("--slow", default="")
+    parser.add_argument("--list-also", action="append", default=[])
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -44,6 +47,8 @@ def main():
         def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
             if cmd == "NLST" and isinstance(data, bytes):
                 data = data.decode("utf8", "replace").encode(self.encoding, "replace")
+                for line in args.list_also:
+                    data += line.encode(self.encoding) + b"\r\n"
             return super().push_dtp_data(data, isproducer, file, cmd)
 
         def ftp_STOR(self, file, mode="w"):
