@@ -85,7 +85,9 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
         t.write("patch.lzh", c.bytes);
         LhaArchive::Report report;
         EXPECT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), c.expected);
-        if (QByteArray(c.name).startsWith("cut")) EXPECT_TRUE(report.reason.contains("patch.lzh」は途中で切れています"));
+        if (QByteArray(c.name).startsWith("cut")) {
+            EXPECT_TRUE(report.reason.contains("patch.lzh」は途中で切れています"));
+        }
         EXPECT_EQ(t.read("Rarav"), "old program");
         EXPECT_FALSE(QFileInfo::exists(t.file("a.txt")));
     }
@@ -96,6 +98,35 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
     t.write("prog/patch.lzh", LzhFixture::archive({{"../outside.txt", "x"}}));
     LhaArchive::extract(t.file("prog/patch.lzh"), t.file("prog/"));
     EXPECT_FALSE(QFileInfo::exists(t.file("outside.txt")));
+}
+
+// Archives of each header level as another archiver writes them (levels 1
+// and 2 keep folders and sizes in extended headers): each is whole and
+// extracted, and each cut short anywhere is refused without a file written.
+TEST(LhaArchive, ArchivesOfEveryHeaderLevelAreWholeOnlyUncut) {
+    for (const char* level : {"level0", "level1", "level2"}) {
+        SCOPED_TRACE(level);
+        QFile archive(QStringLiteral(RARAV_SOURCE_DIR "/tests/updater/archives/%1.lzh").arg(QLatin1String(level)));
+        ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+        const QByteArray whole = archive.readAll();
+        {
+            TempFolder t;
+            t.write("patch.lzh", whole);
+            LhaArchive::Report report;
+            ASSERT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), LhaArchive::Extracted)
+                << report.reason.toStdString();
+            EXPECT_EQ(t.read("ver.ini"), "ver=2\n");
+            EXPECT_TRUE(t.read("doc/readme.txt").endsWith("399\n400\n"));
+        }
+        for (qsizetype cut = 1; cut < whole.size(); ++cut) {
+            TempFolder t;
+            t.write("patch.lzh", whole.left(cut));
+            const int result = LhaArchive::extract(t.file("patch.lzh"), t.path());
+            EXPECT_NE(result, LhaArchive::Extracted) << "cut at " << cut;
+            EXPECT_FALSE(QFileInfo::exists(t.file("ver.ini"))) << "cut at " << cut;
+            if (result == LhaArchive::Extracted) break;
+        }
+    }
 }
 
 // The library's decoders of the rarer methods are not trusted with an
