@@ -448,14 +448,21 @@ void frmCustomize::Btn_Delete_Click() {
         return;
     }
     Shell::SharedState& s = Shell::state();
+    const QString path = DesignSets::setFileIn(PathParts::GetFolderPath(s.CustIniFile) + QLatin1Char('/'), name);
+    // A set that stays on the disk is not reported gone, and the window stays
+    // on it with every edit it holds.
+    if (Files::exists(path) && !Files::removeFile(path)) {
+        Prompts::MsgBox(QStringLiteral("カスタマイズセット「") + name + QStringLiteral("」を消去できませんでした。\n") + path,
+                        Prompts::vbExclamation);
+        Shell::setStatusText(QStringLiteral("消去を中止しました。"));
+        return;
+    }
     loading_ = true;
     committed_ = false;
     // Edits of text blocks not applied go with the set: none is written into
     // the set shown next.
     dropBlockEdits();
     showFirstCategory();
-    const QString path = DesignSets::setFileIn(PathParts::GetFolderPath(s.CustIniFile) + QLatin1Char('/'), name);
-    if (Files::exists(path)) Files::removeFile(path);
     setsBefore_.remove(path);  // a deletion is final: closing does not bring the set back
     Shell::setStatusText(QStringLiteral("カスタマイズセット「") + name + QStringLiteral("」を消去しました。"));
     ListCustomizeSets();

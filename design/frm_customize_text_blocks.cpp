@@ -254,7 +254,12 @@ void frmCustomize::deleteBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         return;
     }
     const QString path = TextBlocks::path(dataPath(), name);
-    if (Files::exists(path)) Files::removeFile(path);
+    if (Files::exists(path) && !Files::removeFile(path)) {
+        Prompts::MsgBox(QStringLiteral("「") + name + QStringLiteral("」を消去できませんでした。\n") + path,
+                        Prompts::vbExclamation);
+        Shell::setStatusText(QStringLiteral("消去を中止しました。"));
+        return;
+    }
     blocks_.forget(name);
     Shell::setStatusText(QStringLiteral("「") + name + QStringLiteral("」を消去しました。"));
     loading_ = true;

@@ -388,6 +388,48 @@ TEST_F(CustomizeWindow, TextBlocksAreCreatedAndDeletedWithTheirKeys) {
     EXPECT_TRUE(window->isChanged());
 }
 
+// A set or block whose file stays on the disk is not reported gone, and the
+// window keeps it shown with what was typed. As root no permission stops an
+// unlink; a folder in the file's place does.
+TEST_F(CustomizeWindow, ASetOrBlockThatCannotBeRemovedStaysShownWithItsEdits) {
+    open(false);
+    pick(window->cmbSelectCustomize, "B");
+    const QString b = tmp.file("data/Customize/B.ini");
+    QFile::remove(b);
+    QDir().mkpath(b);
+    type(control<QLineEdit>("txtHPTitle"), "残す題");
+    ScopedPrompts p;
+    p->expectMessage("カスタマイズセット「B」を消去します。", Prompts::vbYes, Prompts::vbYesNo)
+        .expectMessage("カスタマイズセット「B」を消去できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    window->Btn_Delete_Click();
+    EXPECT_EQ(Shell::state().CustIniFile, b);
+    EXPECT_EQ(window->cmbSelectCustomize->currentText(), "B");
+    EXPECT_EQ(control<QLineEdit>("txtHPTitle")->text(), "残す題");
+    EXPECT_TRUE(window->isChanged());
+    EXPECT_EQ(RaravIni::read(tmp.file("rarav.ini"), RaravIni::CustomizeIniFileName), "");
+    EXPECT_EQ(status.last(), "消去を中止しました。");
+    QDir().rmdir(b);
+    tmp.writeText("data/Customize/B.ini", "[General]\nHPTitle=B\n");
+
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+    pick(window->cmbSelectCustomize, "Customize");
+    chooseCategory("上下追加テキスト(Log)");
+    window->OptUpDownDown->setChecked(true);
+    pick(window->cmbUpDownText, "Bottom");
+    const QString bottom = tmp.file("data/Customize/Bottom.htm");
+    QFile::remove(bottom);
+    QDir().mkpath(bottom);
+    typeBlock(window->txtContents, "待つ編集");
+    p->expectMessage("「Bottom」を消去します。", Prompts::vbYes, Prompts::vbYesNo)
+        .expectMessage("「Bottom」を消去できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    window->Btn_Delete_UpDwn_Click();
+    EXPECT_EQ(window->cmbUpDownText->currentText(), "Bottom");
+    EXPECT_EQ(window->txtContents->toPlainText(), "待つ編集");
+    EXPECT_EQ(window->txtContents->property("Tag").toString(), "Yes");
+    EXPECT_EQ(setValue("Body", "DownText_Log"), "Bottom");
+    EXPECT_EQ(status.last(), "消去を中止しました。");
+}
+
 TEST_F(CustomizeWindow, NewSetsTakeTheWindowsSettingsAndDeletionFallsBackToTheFirstSet) {
     open(false);
     ScopedPrompts p;
