@@ -78,8 +78,11 @@ QString importedName(const QString& chosenPath, const QString& kind) {
     const QString name = PathParts::GetFileName(chosenPath);
     // The set is listed by its name less the extension, and opened by that
     // name with ".ini": "Look.INI" is stored as "Look.ini".
-    if (kind == QLatin1String("INI"))
-        return name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) ? name.chopped(4) + QStringLiteral(".ini") : name;
+    if (kind == QLatin1String("INI") && name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+        return name.chopped(4) + QStringLiteral(".ini");
+    // Any other name, a backup copy's "look.mini" or "look_ini" too, takes
+    // ".ini" in place of its extension: kept as it was, the file would lie in
+    // the set folder where no list shows it, and the import said it succeeded.
     // A name without a "." (or only a leading one) keeps all of it as the set name.
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return (dot > 0 ? name.left(dot) : name) + QStringLiteral(".ini");

@@ -1,3 +1,4 @@
+#include "design/design_sets.h"
 #include "design/exchange_file.h"
 #include "design/frm_export_cust.h"
 #include "platform/files.h"
@@ -234,4 +235,24 @@ TEST_F(ExchangeFiles, AnImportDoesNotHideASetWhoseExtensionIsInCapitals) {
     EXPECT_EQ(setFiles(), QStringList({"A.ini", "Customize.ini", "look.INI", "look2.ini", "Other.Ini"}));
     EXPECT_EQ(tmp.read("data/Customize/look.INI"), mine);
     EXPECT_EQ(tmp.read("data/Customize/Other.Ini"), mine);
+}
+
+// Whatever the chosen file is called, a set taken in is one the lists show:
+// a name that ends in "ini" without being ".ini" was copied as it stood, and
+// the import said it had succeeded.
+TEST_F(ExchangeFiles, AnImportedSetIsListedWhateverItsFileIsCalled) {
+    const struct {
+        const char* chosen;
+        const char* listed;
+    } cases[] = {{"look.mini", "look"}, {"look_ini", "look_ini"}, {"Back.INI", "Back"}, {"handed.cst", "handed"}};
+    for (const auto& c : cases) {
+        const QString chosen = tmp.writeText(QString("in/") + c.chosen, "[Body]\nTextColor=red\n");
+        ScopedPrompts p;
+        p->expectOpenFile(chosen);
+        ASSERT_TRUE(ExchangeFile::ImportCustomizeFile()) << c.chosen;
+        EXPECT_TRUE(DesignSets::names(tmp.file("data/")).contains(c.listed)) << c.chosen;
+        EXPECT_EQ(Profile::readString(DesignSets::setPath(tmp.file("data/"), c.listed), "Body", "TextColor"), "red")
+            << c.chosen;
+    }
+    EXPECT_EQ(setFiles(), QStringList({"A.ini", "Back.ini", "Customize.ini", "handed.ini", "look.ini", "look_ini.ini"}));
 }
