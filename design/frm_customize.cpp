@@ -359,7 +359,15 @@ void frmCustomize::cmbSelectCustomize_Click() {
             }
             setsBefore_.remove(s.CustIniFile);
         } else if (livePreview_ && Files::exists(backupPath())) {
-            Files::copyFile(backupPath(), s.CustIniFile);
+            // Switched without it, the set would keep what the No declined,
+            // and an OK later would leave it there.
+            if (!Files::copyFile(backupPath(), s.CustIniFile)) {
+                Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + s.CustIniFile,
+                                Prompts::vbExclamation);
+                const QSignalBlocker block(cmbSelectCustomize);
+                cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
+                return;
+            }
             Files::removeFile(backupPath());
         }
     }

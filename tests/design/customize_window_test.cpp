@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -799,6 +800,37 @@ TEST_F(CustomizeWindow, ANoAfterANewSetLeavesTheNewSetAsItWasMade) {
         tmp.writeText("data/Customize/Customize.ini", kActiveSet);
         Shell::state().CustIniFile = tmp.file("data/Customize/Customize.ini");
     }
+}
+
+// Under the live preview a No at a set switch takes back what the preview
+// wrote into the set. When the backup cannot be copied back (a full disk),
+// the window stays on that set and says so: switched all the same, the set
+// kept what the No declined, and OK later left it there.
+TEST_F(CustomizeWindow, ANoWhoseBackupCannotBeCopiedBackStaysOnTheSet) {
+    const QString set = tmp.file("data/Customize/Customize.ini");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "やめた題");
+    ASSERT_EQ(setValue("General", "HPTitle"), "やめた題");
+    const QByteArray backup = tmp.read("prog/Customize.bak");
+    ScopedPrompts p;
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo)
+        .expectMessage("カスタマイズセットを元に戻せませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk([&] {
+        pick(window->cmbSelectCustomize, "B");
+        return true;
+    });
+    EXPECT_EQ(Shell::state().CustIniFile, set);
+    EXPECT_EQ(window->cmbSelectCustomize->currentText(), "Customize");
+    EXPECT_EQ(control<QLineEdit>("txtHPTitle")->text(), "やめた題");
+    EXPECT_TRUE(window->isChanged());
+    EXPECT_EQ(tmp.read("prog/Customize.bak"), backup);
+
+    // Asked again with room on the disk, the No takes the typing back.
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+    pick(window->cmbSelectCustomize, "B");
+    EXPECT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/B.ini"));
+    window->Btn_OK->click();
+    EXPECT_EQ(Profile::readString(set, "General", "HPTitle"), "わたしの日記");
 }
 
 // Without the live preview an Apply commits the set: a block picked after
