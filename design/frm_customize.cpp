@@ -81,7 +81,7 @@ void frmCustomize::Form_Load() {
     }
 
     livePreview_ = RaravIni::read(iniFile(), RaravIni::CustomizeRealTime) == 1 && Files::exists(s.CustIniFile);
-    if (Files::exists(s.CustIniFile)) Files::copyFile(s.CustIniFile, backupPath());
+    takeBackup(s.CustIniFile);
     setAtOpening_ = s.CustIniFile;
     rememberSet(s.CustIniFile);
     if (Shell::hooks().setEnabled) Shell::hooks().setEnabled(false);
@@ -112,6 +112,14 @@ void frmCustomize::Form_Load() {
 
 QString frmCustomize::colorNameFile() const { return Shell::state().MyPath + QStringLiteral("colorname.csv"); }
 QString frmCustomize::backupPath() const { return DesignSets::backupPath(Shell::state().MyPath); }
+
+// The backup is of the set it was last taken for, or there is none: one left
+// from before (another set, a full disk) would be copied over this set by a
+// No at the next switch or by closing, and OK would keep that copy.
+void frmCustomize::takeBackup(const QString& set) {
+    if (!Files::copyFile(set, backupPath())) Files::removeFile(backupPath());
+}
+
 QString frmCustomize::categoryCaption() const { return cmbCategory->currentText(); }
 
 // Back to the first category's page. Only renaming the shown page, as the
@@ -379,7 +387,7 @@ void frmCustomize::cmbSelectCustomize_Click() {
     showFirstCategory();
     s.CustIniFile = DesignSets::setPath(dataPath_, cmbSelectCustomize->currentText());
     rememberSet(s.CustIniFile);
-    if (livePreview_) Files::copyFile(s.CustIniFile, backupPath());
+    if (livePreview_) takeBackup(s.CustIniFile);
     LoadCustomizeSettings();
     loading_ = false;
     RefreshPreview();
@@ -440,7 +448,7 @@ void frmCustomize::Btn_New_Click() {
         if (!livePreview_) setsBefore_.remove(path);
         // A No later on puts the backup back over the set now edited: it is
         // to be this set as just written, not the one the window opened on.
-        else Files::copyFile(path, backupPath());
+        else takeBackup(path);
         report(QStringLiteral("既存のカスタマイズセットに上書きしました。"), false);
     } else {
         Prompts::MsgBox(QStringLiteral("中止します。"), Prompts::vbInformation);
@@ -485,7 +493,7 @@ void frmCustomize::Btn_Delete_Click() {
         const QSignalBlocker block(cmbSelectCustomize);
         cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(next));
     }
-    if (Files::exists(s.CustIniFile)) Files::copyFile(s.CustIniFile, backupPath());
+    takeBackup(s.CustIniFile);
     RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile);
     LoadCustomizeSettings();
     RefreshPreview();

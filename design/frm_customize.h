@@ -169,6 +169,7 @@ private:
     QString upDownPosition() const;
     QString colorNameFile() const;
     QString backupPath() const;
+    void takeBackup(const QString& set);
     QString categoryCaption() const;
 
     bool loading_ = false;

@@ -833,6 +833,39 @@ TEST_F(CustomizeWindow, ANoWhoseBackupCannotBeCopiedBackStaysOnTheSet) {
     EXPECT_EQ(Profile::readString(set, "General", "HPTitle"), "わたしの日記");
 }
 
+// A backup that could not be taken at a set switch (a full disk) never
+// stands for the set switched to: a No later copied the former set's backup
+// over it, and OK kept that copy in place of the set.
+TEST_F(CustomizeWindow, ABackupNotTakenIsNeverCopiedOverAnotherSet) {
+    const QString b = tmp.file("data/Customize/B.ini");
+    open(true);
+    onFullDisk([&] {
+        pick(window->cmbSelectCustomize, "B");
+        return true;
+    });
+    ASSERT_EQ(Shell::state().CustIniFile, b);
+    type(control<QLineEdit>("txtHPTitle"), "やめた題");
+    ScopedPrompts p;
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+    pick(window->cmbSelectCustomize, "Customize");
+    window->Btn_OK->click();
+    EXPECT_NE(Profile::readString(b, "General", "HPTitle"), "わたしの日記");
+    EXPECT_FALSE(Profile::keyNames(b, "General").contains("HeadTag"));  // B never named a block
+    EXPECT_EQ(Profile::readString(tmp.file("data/Customize/Customize.ini"), "General", "HPTitle"), "わたしの日記");
+}
+
+// A backup left by an earlier session is not the set the window opens on
+// when that set has no file yet: closing made the set out of it.
+TEST_F(CustomizeWindow, ABackupOfAnotherSessionNeverBecomesTheSet) {
+    tmp.writeText("prog/Customize.bak", "[General]\nHPTitle=前の\n");
+    const QString fresh = tmp.file("data/Customize/Fresh.ini");
+    Shell::state().CustIniFile = fresh;
+    open(false);
+    ScopedPrompts p;
+    window->close();
+    EXPECT_FALSE(Files::exists(fresh));
+}
+
 // Without the live preview an Apply commits the set: a block picked after
 // it, which records its name at once, is undone by closing without OK, and
 // what was applied stays.
