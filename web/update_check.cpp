@@ -33,6 +33,15 @@ void endMainProgram() {
 
 void error(const QString& text) { Prompts::MsgBox(text, Prompts::vbCritical); }
 
+// The archive comes over HTTP. The transfer library knows other schemes
+// too: a descriptor naming a file:// address would have a file of this
+// computer copied into the program folder and handed to the updater as the
+// update, and other schemes would reach other services in its name.
+bool isHttpAddress(const QString& address) {
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 // The window stays responsive during a check, so a second click must not
 // start another check over the descriptor and archive in use.
 bool checkRunning = false;
@@ -91,8 +100,11 @@ void check(const Environment& env, CheckRun& run) {
         return;
 
     // A name with a folder part would let the server write anywhere, and one
-    // of the program's own files would be replaced by the archive.
-    const QString refused = FileNames::programFolderRefusal(offer.fileName);
+    // of the program's own files would be replaced by the archive; an address
+    // of another scheme fetches no archive from the server.
+    QString refused = FileNames::programFolderRefusal(offer.fileName);
+    if (refused.isEmpty() && !isHttpAddress(offer.address))
+        refused = QStringLiteral("「%1」はHTTPのアドレスではありません。").arg(offer.address);
     if (!refused.isEmpty()) {
         error(QStringLiteral("ダウンロードに失敗しました。") + kCrLf + refused);
         setUpdaterMenuEnabled(false);

@@ -57,7 +57,7 @@ void writeFakeUpdater(const TempFolder& t) {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
 }
 
-UpdateCheck::Environment environment(const TempFolder& t, FakeHttpSource& http, DownloadProgress* progress = nullptr) {
+UpdateCheck::Environment environment(const TempFolder& t, HttpSource& http, DownloadProgress* progress = nullptr) {
     UpdateCheck::Environment env;
     env.myPath = t.path();
     env.runningVersion = "1.7.0";
@@ -299,6 +299,52 @@ TEST(UpdateCheck, AnErrorPageEndsTheDownloadAndWritesNothing) {
     }
 }
 
+// The descriptor comes from the server unauthenticated: an archive address
+// of another scheme than HTTP is refused before anything is fetched, so a
+// file of this computer never lands in the program folder as the update.
+// The scheme's letter case does not matter.
+TEST(UpdateCheck, OnlyHttpArchiveAddressesAreFetched) {
+    TempFolder served, t, elsewhere;
+    LocalHttpServer server(served.path());
+    ASSERT_TRUE(server.running());
+    const QString base = QStringLiteral("http://127.0.0.1:%1/software/quillby/").arg(server.port());
+    served.write("software/quillby/full180.lzh", "the archive");
+    const QString secret = elsewhere.write("id_rsa", "a private key");
+    struct Case {
+        QString address;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"file://" + secret, false},
+        {"FILE://" + secret, false},
+        {secret, false},
+        {"dict://127.0.0.1:" + QString::number(server.port()) + "/d:x", false},
+        {"HTTP://127.0.0.1:" + QString::number(server.port()) + "/software/quillby/full180.lzh", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        QFile::remove(t.file("full180.lzh"));
+        served.write("software/quillby/update.txt",
+                     ("[Release]\r\nversion=1.8.0\r\nURL_Full=" + c.address + "\r\nFileName=full180.lzh\r\n").toUtf8());
+        MainWindow top;
+        InternetHttpSource http;
+        UpdateCheck::Environment env = environment(t, http);
+        env.descriptorAddress = base + "update.txt";
+        {
+            ScopedPrompts p;
+            p->expectMessage("新しいバージョンが存在します(1.8.0)。", Prompts::vbYes);
+            if (c.fetched)
+                p->expectMessage("ダウンロードが完了しました。").expectMessage("Quillby Updaterが見つかりません。");
+            else
+                p->expectMessage("ダウンロードに失敗しました。\r\n「" + c.address + "」はHTTPのアドレスではありません。",
+                                 Prompts::vbOK, Prompts::vbCritical);
+            UpdateCheck::MnuUpdateCheck_Click(env);
+        }
+        EXPECT_EQ(t.read("full180.lzh"), c.fetched ? "the archive" : "");
+        EXPECT_EQ(top.updaterMenu, c.fetched);
+    }
+}
+
 // A slow server: the window keeps handling events while the archive trickles
 // in, the progress window shows as soon as the server answers, the rate is
 // timed from there, and a second check (or the hand-over) clicked meanwhile
@@ -319,12 +365,8 @@ TEST(UpdateCheck, ASlowDownloadKeepsTheWindowResponsiveAndRefusesASecondCheck) {
     writeFakeUpdater(t);
     InternetHttpSource http;
     RecordedProgress progress;
-    UpdateCheck::Environment env;
-    env.myPath = t.path();
-    env.runningVersion = "1.7.0";
+    UpdateCheck::Environment env = environment(t, http, &progress);
     env.descriptorAddress = base + "software/quillby/update.txt";
-    env.http = &http;
-    env.progress = &progress;
 
     int ticks = 0, ticksAtStart = -1, ticksAtFirstBlock = -1;
     bool clickedAgain = false;
