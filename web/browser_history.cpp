@@ -1,6 +1,7 @@
 #include "web/browser_history.h"
 
 #include "platform/files.h"
+#include "platform/profile.h"
 
 namespace BrowserHistory {
 
@@ -19,7 +20,9 @@ bool save(const QString& path, const QStringList& entries) {
 }
 
 bool appendUnique(QStringList& entries, const QString& text) {
-    if (text.isEmpty() || entries.contains(text, Qt::CaseSensitive)) return false;
+    // A word pasted with its line break would come back from the file as
+    // entries that were never typed, and the word itself would be gone.
+    if (text.isEmpty() || Profile::holdsLineBreak(text) || entries.contains(text, Qt::CaseSensitive)) return false;
     entries.append(text);
     return true;
 }

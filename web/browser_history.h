@@ -18,8 +18,9 @@ QStringList load(const QString& path, int limit = kLoadLimit);
 // is. False when the file could not be written.
 bool save(const QString& path, const QStringList& entries);
 
-// Appends text unless it is empty or an equal entry (exact, case-sensitive)
-// is already there; true when appended.
+// Appends text unless it is empty, holds a line break (the file holds one
+// entry a line) or an equal entry (exact, case-sensitive) is already there;
+// true when appended.
 bool appendUnique(QStringList& entries, const QString& text);
 
 }  // namespace BrowserHistory

@@ -49,3 +49,19 @@ TEST(BrowserHistory, AppendsExactNewTextsOnly) {
     EXPECT_FALSE(BrowserHistory::appendUnique(list, QString()));
     EXPECT_EQ(list, (QStringList{QStringLiteral("ABC"), QStringLiteral("abc")}));
 }
+
+// A search word pasted into the box with its line break would come back from
+// the file as entries never searched for; it stays out of the list, and what
+// the list holds comes back from the file as it was.
+TEST(BrowserHistory, TextsWithALineBreakStayOutAndTheRestComesBackWhole) {
+    TempFolder dir;
+    const QString path = dir.file(QStringLiteral("FindHist.txt"));
+    QStringList list{QStringLiteral("日記")};
+    for (const QString& text : {QStringLiteral("foo\nbar"), QStringLiteral("foo\r\nbar"), QStringLiteral("foo\rbar"),
+                                QStringLiteral("〜¥−\n")}) {
+        EXPECT_FALSE(BrowserHistory::appendUnique(list, text)) << text.toStdString();
+    }
+    EXPECT_TRUE(BrowserHistory::appendUnique(list, QStringLiteral("寿司🍣 a\u2028b〜¥−")));
+    ASSERT_TRUE(BrowserHistory::save(path, list));
+    EXPECT_EQ(BrowserHistory::load(path), list);
+}
