@@ -2,6 +2,8 @@
 // A database file handled as a whole file (copied, backed up, replaced),
 // which is only the whole database once SQLite's journal and write-ahead log
 // are no longer beside it.
+#include "platform/database.h"
+
 #include <QString>
 
 namespace DatabaseFile {
@@ -17,5 +19,29 @@ void settle(const QString& path);
 // file, SQLite would play them into it. Called before the new file takes
 // its place, so that a kill in between leaves them beside no file but their own.
 void removeLeftLogs(const QString& database);
+
+// A rebuild reads a copy of the database for a long while and then puts its
+// own file in the database's place: whatever another client committed
+// meanwhile (the sqlite3 shell, a plug-in's connection) would go with the
+// replaced file, though its writer was told it stood. The watch settles the
+// file as settle() does and notes every commit from then on.
+class ChangeWatch {
+public:
+    // Throws RuntimeError when another program holds part of the log back.
+    explicit ChangeWatch(const QString& path);
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+    // Takes the database's write lock, which the watch keeps until it ends,
+    // so that nothing can be committed between this check and the
+    // replacement. Throws RuntimeError when another client committed since
+    // the watch began, or holds the lock (a transaction left open).
+    void holdUnchanged();
+
+private:
+    Database db_;
+    qint64 version_ = 0;
+    bool watching_ = false;  // false for a file SQLite could not read
+};
 
 }  // namespace DatabaseFile

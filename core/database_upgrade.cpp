@@ -433,7 +433,7 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     // target, as large as the diary.
     for (const QString& copy : {oldPath, newPath, database}) Files::removeLeftoverTemporariesOf(copy);
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
-    DatabaseFile::settle(database);
+    DatabaseFile::ChangeWatch watch(database);
     // old.mdb and new.mdb are working copies: new.mdb reaches the disk with
     // its first commit, before it replaces rarav.mdb.
     if (!Files::copyFile(database, oldPath, Files::Sync::None))
@@ -444,6 +444,9 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     progress.log(QStringLiteral("テンポラリファイル作成完了。"));
 
     fillNewDatabase(version, oldPath, newPath, folders.dataPath, progress);
+    // From here until the rename no other client can commit into the file
+    // about to be replaced.
+    watch.holdUnchanged();
 
     progress.log(QStringLiteral("データベースの更新終了。"));
     progress.log(QStringLiteral("復元中。"));

@@ -39,7 +39,9 @@ void BackupDatabase(const QString& userPath);
 // Rebuilds userPath/rarav.mdb from myPath/default.mdb, reading the old file
 // as the layout of `version` says. The new file replaces rarav.mdb by one
 // rename once it is complete. On any failure rarav.mdb is left exactly as it
-// was, old.mdb and new.mdb are removed, and RuntimeError says what failed.
+// was, old.mdb and new.mdb are removed, and RuntimeError says what failed;
+// another client that commits into rarav.mdb while the rebuild runs, or holds
+// a transaction open at its end, makes it fail so.
 void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolders& folders);
 void UpgradeDatabase(int version, UpgradeProgress& progress);
 

@@ -193,39 +193,89 @@ TEST(UpgradeDatabase, EntriesAnotherClientLeftInAWriteAheadLogAreCarried) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents").toInt(), 4);
 }
 
-// An entry that another client, keeping its connection open, writes while
-// the rebuild copies goes with the old file; its log, left beside the
-// rebuilt one, must not be played into it.
-TEST(UpgradeDatabase, ALogWrittenDuringTheRebuildStaysOutOfTheNewFile) {
+// What another client commits while the rebuild copies would go with the
+// replaced file, though its writer was told it stood: the rebuild says so and
+// leaves rarav.mdb, with the change, where it is. Whatever the journal mode,
+// and through a log left beside the file.
+TEST(UpgradeDatabase, AnEntryWrittenDuringTheRebuildIsKept) {
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        Folders f;
+        makeOldDatabase(f.database(), 230);
+        auto sqlite3 = [&](const QString& sql) {
+            QProcess shell;
+            shell.start("sqlite3", {"-bail", f.database(), sql});
+            EXPECT_TRUE(shell.waitForFinished(30000));
+            EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+            return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+        };
+        sqlite3(QStringLiteral("PRAGMA journal_mode=%1;").arg(mode));
+        struct WritingMeanwhile : Recorder {
+            std::function<void()> write;
+            void log(const QString& line) override {
+                Recorder::log(line);
+                if (line == QStringLiteral("日記の内容のコピーを開始。")) write();
+            }
+        } progress;
+        progress.write = [&] {
+            // A plug-in's own connection beside the program's, both kept open.
+            Database program(f.database());
+            Database plugin(f.database());
+            plugin.exec("UPDATE Contents SET Title = '〜¥−🍣' WHERE Number = 1");
+            sqlite3("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, 'late', 'shell');");
+        };
+        try {
+            DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+            ADD_FAILURE() << "the rebuild replaced the changed diary";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains("他のプログラムがrarav.mdbを変更しました")) << e.description.toStdString();
+        }
+        EXPECT_FALSE(progress.lines.contains("復元完了。"));
+        EXPECT_FALSE(Files::exists(f.paths.userPath + "old.mdb"));
+        EXPECT_FALSE(Files::exists(f.paths.userPath + "new.mdb"));
+        EXPECT_EQ(sqlite3("PRAGMA quick_check;"), QStringLiteral("ok"));
+        const auto changes = [&] {
+            return sqlite3("SELECT count(*) FROM Contents WHERE Title = '〜¥−🍣';") + QLatin1Char('|') +
+                   sqlite3("SELECT count(*) FROM Contents WHERE Title = 'late';");
+        };
+        EXPECT_EQ(changes(), QStringLiteral("2|1"));
+        // Run again with no one writing, the rebuild carries the changes.
+        Recorder again;
+        DatabaseUpgrade::UpgradeDatabase(230, again, f.paths);
+        EXPECT_EQ(sqlite3("PRAGMA quick_check;"), QStringLiteral("ok"));
+        EXPECT_EQ(changes(), QStringLiteral("2|1"));
+    }
+}
+
+// The sqlite3 shell began a transaction before the rebuild and commits after
+// it: the rebuild cannot replace the file under it, and the entry stands.
+TEST(UpgradeDatabase, AnOpenTransactionOfAnotherClientStopsTheReplacement) {
     Folders f;
     makeOldDatabase(f.database(), 230);
-    auto sqlite3 = [&](const QString& sql) {
-        QProcess shell;
-        shell.start("sqlite3", {"-bail", f.database(), sql});
-        EXPECT_TRUE(shell.waitForFinished(30000));
-        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-    };
-    sqlite3("PRAGMA journal_mode=WAL;");
-    struct WritingMeanwhile : Recorder {
-        std::function<void()> write;
-        void log(const QString& line) override {
-            Recorder::log(line);
-            if (line == QStringLiteral("日記の内容のコピーを開始。")) write();
-        }
-    } progress;
-    progress.write = [&] {
-        // A plug-in's own connection beside the program's, both kept open.
-        Database program(f.database());
-        Database plugin(f.database());
-        plugin.exec("UPDATE Contents SET Title = 'late' WHERE Number = 1");
-        EXPECT_GT(QFileInfo(f.database() + "-wal").size(), 0);
-    };
-    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
-    EXPECT_EQ(sqlite3("PRAGMA quick_check;"), QStringLiteral("ok"));
-    EXPECT_EQ(sqlite3("SELECT count(*) FROM Contents WHERE Title = '朝';"), QStringLiteral("1"));
+    QProcess shell;
+    shell.start("sqlite3", {"-bail", f.database()});
+    ASSERT_TRUE(shell.waitForStarted());
+    shell.write("BEGIN IMMEDIATE;\n"
+                "INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, 'open', 'shell');\n"
+                ".print held\n");
+    while (!shell.readAllStandardOutput().contains("held")) ASSERT_TRUE(shell.waitForReadyRead(30000));
+    const QByteArray before = bytesOf(f.database());
+
+    Recorder progress;
+    try {
+        DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+        ADD_FAILURE() << "the rebuild replaced a diary another client was writing";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains("他のプログラムがrarav.mdbを使っているため")) << e.description.toStdString();
+    }
+    EXPECT_EQ(bytesOf(f.database()), before);
+
+    shell.write("COMMIT;\n.quit\n");
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     Database db(f.database(), Database::Mode::ReadOnly);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents").toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE Title = 'open'").toInt(), 1);
 }
 
 // A rebuild that fails at any step leaves rarav.mdb exactly as it was and no
