@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -219,7 +220,12 @@ void frmOptions::buildControls() {
 void frmOptions::Form_Load() {
     const QString ini = iniFile();
     auto& s = Shell::state();
-    move(toPixels(RaravIni::read(ini, RaravIni::PreferenceLeft)), toPixels(RaravIni::read(ini, RaravIni::PreferenceTop)));
+    // A place saved on a larger or a second display is brought within reach:
+    // the window is modal, and out of sight it would hold the whole program.
+    const QPoint stored(toPixels(RaravIni::read(ini, RaravIni::PreferenceLeft)),
+                        toPixels(RaravIni::read(ini, RaravIni::PreferenceTop)));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    move(WindowPlace::onScreen(stored, screen ? screen->availableGeometry() : QRect()));
     changed_ = false;
     loading_ = true;
     auto intOf = [&ini](const RaravIni::IntKey& k) {

@@ -5,6 +5,8 @@
 #include "tests/support/temp_folder.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +57,23 @@ TEST_F(OptionsTest, OpeningAndCancellingWritesOnlyThePosition) {
     EXPECT_EQ(key("FTP", "ID"), QStringLiteral("<missing>"));
     EXPECT_EQ(key("ALL", "MenuLanguage"), QStringLiteral("<missing>"));
     EXPECT_EQ(captionCalls, 0);
+}
+
+// A place stored on a larger or a second display, or written by hand, would
+// put the modal window out of reach and hold the whole program; it opens
+// where it can be seen, and that place is what it stores.
+TEST_F(OptionsTest, APlaceOffTheScreenIsBroughtBackOnIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& [left, top] : {std::pair{"90000", "-30000"}, {"-2147483648", "2147483647"}, {"12abc", "-"}}) {
+        SCOPED_TRACE(left);
+        Profile::writeString(t.file(QStringLiteral("rarav.ini")), "Preference", "Left", left);
+        Profile::writeString(t.file(QStringLiteral("rarav.ini")), "Preference", "Top", top);
+        frmOptions o;
+        EXPECT_TRUE(area.contains(o.pos())) << o.pos().x() << "," << o.pos().y();
+        o.Btn_Cancel->click();
+        EXPECT_EQ(key("Preference", "Left"), QString::number(o.pos().x() * 15));
+        EXPECT_EQ(key("Preference", "Top"), QString::number(o.pos().y() * 15));
+    }
 }
 
 TEST_F(OptionsTest, CancelAfterAChangeAsks) {
