@@ -3,8 +3,11 @@
 #include "platform/database.h"
 #include "platform/runtime_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace DatabaseFile {
 
@@ -67,6 +70,23 @@ void removeLeftLogs(const QString& database) {
     const QString file = info.isSymLink() ? info.canonicalFilePath() : database;
     if (file.isEmpty()) return;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+}
+
+bool isDatabaseOrLog(const QString& path, const QString& database) {
+    struct stat chosen, diary;
+    if (::stat(QFile::encodeName(path).constData(), &chosen) == 0 &&
+        ::stat(QFile::encodeName(database).constData(), &diary) == 0 && chosen.st_dev == diary.st_dev &&
+        chosen.st_ino == diary.st_ino)
+        return true;
+    // The logs need not be there yet: they are named beside the file itself.
+    const QString file = QFileInfo(database).canonicalFilePath();
+    const QFileInfo target(path);
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    if (file.isEmpty() || folder.isEmpty()) return false;
+    const QString named = QDir(folder).filePath(target.fileName());
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (named == file + QLatin1String(suffix)) return true;
+    return false;
 }
 
 }  // namespace DatabaseFile

@@ -20,6 +20,10 @@ void settle(const QString& path);
 // its place, so that a kill in between leaves them beside no file but their own.
 void removeLeftLogs(const QString& database);
 
+// Whether path names the database file (by any name or link) or the journal
+// or a log beside it, which a file chosen for an export must never replace.
+bool isDatabaseOrLog(const QString& path, const QString& database);
+
 // A rebuild reads a copy of the database for a long while and then puts its
 // own file in the database's place: whatever another client committed
 // meanwhile (the sqlite3 shell, a plug-in's connection) would go with the

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/database_file.h"
 #include "core/file_dialogs.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
@@ -152,6 +153,8 @@ void clsExport::write(const QString& path, const QString& text) const {
     // files become UTF-8 with a byte-order mark when they need it.
     const QString suffix = PathParts::GetExtension(path).toLower();
     const bool asHtml = eFormat == kHtml || suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+    if (DatabaseFile::isDatabaseOrLog(path, Shell::state().databasePath()))
+        throw RuntimeError(ErrorNumber::PermissionDenied, u8("日記のデータベースには書き出せません。") + kCrLf + path);
     QString reason;
     if (!Files::writeText(path, text, asHtml, Files::Sync::ToDisk, &reason)) {
         throw RuntimeError(ErrorNumber::PathNotFound, u8("ファイルの書き込みに失敗しました。") + kCrLf + path +

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/database_file.h"
 #include "core/file_dialogs.h"
 #include "core/ini_file.h"
 #include "core/pub_encrypt.h"
@@ -27,6 +28,7 @@ const QString kTransferError =
     QStringLiteral("エラーです。\r\ninstall.batを実行すれば解決する場合があります。");
 const QString kInputPathError = QStringLiteral("入力パスのエラーです");
 const QString kOutputPathError = QStringLiteral("出力先パスのエラーです");
+const QString kDiaryIsNoTarget = QStringLiteral("日記のデータベースには書き出せません。\r\n");
 const QString kReportPathError = QStringLiteral("パスのエラーです");
 const QString kReportPage = QStringLiteral("QuillbyInfo_result.htm");
 
@@ -104,6 +106,11 @@ void exportTo(Library library, const QString& title, const QString& filter, cons
     dialog.InitDir = s.FilePath;
     if (!FileDialogs::ShowSaveDialogEx(dialog)) return;
     const QString file = dialog.FileName;
+    // Set aside, the diary itself would be removed once the export stood.
+    if (DatabaseFile::isDatabaseOrLog(file, s.databasePath())) {
+        critical(kDiaryIsNoTarget + file);
+        return;
+    }
     trapped([&] {
         // Loaded and checked before the file goes, so that a broken library
         // leaves the file as it was.

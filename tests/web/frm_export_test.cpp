@@ -1,6 +1,7 @@
 #include "web/frm_export.h"
 
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "core/ini_file.h"
 
 #include "tests/support/scripted_prompts.h"
@@ -108,6 +109,16 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     t.writeText("HTML2TXT.ini", "[GENERAL]\nMODE=TEXT\n");
     prompts->expectSaveFile(t.path() + "gone/a.txt").expectMessage("ファイルの書き込みに失敗しました。");
     w.Btn_OK_Click();
+
+    // The diary's own file, by its name or through a link, is never written over.
+    ASSERT_TRUE(QFile::link(Shell::state().databasePath(), t.file("out/diary")));
+    w.optFormat_User->setChecked(true);
+    for (const QString& target : {Shell::state().databasePath(), t.file("out/diary")}) {
+        prompts->expectSaveFile(target).expectMessage("日記のデータベースには書き出せません。");
+        w.Btn_OK_Click();
+        EXPECT_EQ(w.result(), 0);
+    }
+    EXPECT_EQ(Database(Shell::state().databasePath()).scalar("SELECT count(*) FROM Contents").toInt(), 2);
 
     // No user-defined format to choose.
     w.cmbExportFormat_User->clear();

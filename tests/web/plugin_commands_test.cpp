@@ -129,6 +129,24 @@ TEST_F(PluginCommandsTest, ExportsReplaceTheOldFileOnlyWithANewOneAndAnswerEachR
     EXPECT_TRUE(calls().isEmpty());
 }
 
+// Set aside for the export, the diary would be removed once the export
+// stood: the database, by its name, a link or its journal's name, is refused
+// before any library is called.
+TEST_F(PluginCommandsTest, TheDiaryItselfIsNeverAnExportTarget) {
+    ASSERT_TRUE(QFile::link(db(), t.file("diary 〜¥−🍣.txt")));
+    for (const QString& target : {db(), t.file("diary 〜¥−🍣.txt"), db() + "-journal"}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(t.file("calls.log"));
+        ScopedPrompts p;
+        p->expectSaveFile(target, "MovableType形式の書き出し");
+        p->expectMessage("日記のデータベースには書き出せません。", Prompts::vbOK, Prompts::vbCritical);
+        PluginCommands::MnuMTExport_Click();
+        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_TRUE(t.read("user/rarav.mdb").startsWith("SQLite format 3"));
+        EXPECT_FALSE(QFile::exists(db() + "-journal"));
+    }
+}
+
 TEST_F(PluginCommandsTest, ImportsRebuildTheGenreListOnlyAfterTheTransferRan) {
     addEntry("2024/05/01", 1, "t", "c", "旅行");
     const QString genres = Shell::state().DataPath + "Genre.csv";
