@@ -46,6 +46,26 @@ void closeConnection(sqlite3* db) {
     sqlite3_close_v2(db);
 }
 
+const char* gatedFiles();
+
+// A writer killed in the middle of a change (another client, a plug-in)
+// leaves its journal beside the file, and the next reader must play it back
+// before it reads; a read-only connection may not, and is refused. After
+// such a refusal a writing connection of a moment plays it back; true when
+// the read may be tried again.
+bool playedBackLeftJournal(sqlite3* db) {
+    if (sqlite3_extended_errcode(db) != SQLITE_READONLY_ROLLBACK) return false;
+    sqlite3* writer = nullptr;
+    bool ok = sqlite3_open_v2(sqlite3_db_filename(db, "main"), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                              gatedFiles()) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(writer, 5000);
+        ok = sqlite3_exec(writer, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close_v2(writer);
+    return ok;
+}
+
 // A prepared statement borrowed from its connection's statements (or made)
 // and given back, reset, when done.
 class Statement {
@@ -55,10 +75,14 @@ public:
         stmt_ = kept.take(sql);
         if (stmt_) return;
         const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
-            SQLITE_OK) {
+        // Preparing reads the schema, which a journal left behind may refuse.
+        for (int attempt = 0;; ++attempt) {
+            if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                                   nullptr) == SQLITE_OK)
+                break;
             sqlite3_finalize(stmt_);
-            fail(db, QStringLiteral("SQL error in \"%1\"").arg(sql));
+            stmt_ = nullptr;
+            if (attempt > 0 || !playedBackLeftJournal(db)) fail(db, QStringLiteral("SQL error in \"%1\"").arg(sql));
         }
     }
     ~Statement() {
@@ -104,7 +128,13 @@ public:
         }
     }
     bool step() {
-        const int rc = sqlite3_step(stmt_);
+        int rc = sqlite3_step(stmt_);
+        // Refused before it read anything, as a statement kept on its
+        // connection is when a journal was left behind since its last run.
+        if (rc == SQLITE_READONLY && playedBackLeftJournal(db_)) {
+            sqlite3_reset(stmt_);
+            rc = sqlite3_step(stmt_);
+        }
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         fail(db_, QStringLiteral("SQL failed"));

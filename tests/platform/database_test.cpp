@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +149,48 @@ TEST(Database, EachOperationReadsTheFileNowAtThePath) {
 
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_THROW(Database(path, Database::Mode::ReadOnly), RuntimeError);
+}
+
+// A writer killed in the middle of its change (the sqlite3 shell closed, a
+// plug-in that crashed) leaves its journal beside the file, which the next
+// reader must play back first. Reads through a read-only connection, the
+// calendar's and the pages', see the entries as they stood: they failed
+// with "attempt to write a readonly database" until something wrote.
+TEST(Database, AReaderPlaysBackTheJournalOfAWriterKilledMidChange) {
+    TempFolder t;
+    const QString path = makeDatabase(t.file("rarav.mdb"));
+    Database(path).exec("INSERT INTO Contents (Day, Number, Title) VALUES ('2024/01/05', 1, 'kept')");
+    const QString count = QStringLiteral("SELECT count(*) FROM Contents");
+    auto killWriterMidChange = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Pages spill into the file long before the commit.
+            Database db(path);
+            db.exec("PRAGMA cache_size=1");
+            db.begin();
+            for (int i = 0; i < 500; ++i)
+                db.exec("INSERT INTO Contents (Day, Number, Title) VALUES ('2024/02/01', ?, ?)", {i, QString(400, 'x')});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(QFile::exists(path + "-journal"));
+    };
+    // A connection kept from an earlier read, and one made afresh.
+    EXPECT_EQ(Database(path, Database::Mode::ReadOnly).scalar(count).toInt(), 1);
+    killWriterMidChange();
+    EXPECT_EQ(Database(path, Database::Mode::ReadOnly).scalar(count).toInt(), 1);
+    killWriterMidChange();
+    QVariant fresh;
+    std::thread([&] {
+        try {
+            fresh = Database(path, Database::Mode::ReadOnly).scalar(count);
+        } catch (const RuntimeError& e) {
+            fresh = e.description;
+        }
+    }).join();
+    EXPECT_EQ(fresh.toString().toStdString(), "1");
+    EXPECT_EQ(Database(path).scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
 TEST(Database, MissingFileIsAnErrorUnlessCreating) {
