@@ -60,12 +60,13 @@ void frmDeleteImportRarav::Form_Load() {
 void frmDeleteImportRarav::LoadImportGroups() {
     CmbRaravGroup->clear();
     WaitCursor wait;
-    CmbRaravGroup->addItems(ImportGroups::list(Shell::state().databasePath()));
+    for (const ImportGroups::Group& g : ImportGroups::list(Shell::state().databasePath()))
+        CmbRaravGroup->addItem(g.name, g.key);
     CmbRaravGroup->setCurrentIndex(-1);
 }
 
 bool frmDeleteImportRarav::DeleteSelectedGroup() {
-    const QString group = CmbRaravGroup->currentText();
+    const QByteArray group = CmbRaravGroup->currentIndex() < 0 ? QByteArray() : CmbRaravGroup->currentData().toByteArray();
     if (group.isEmpty()) {
         Prompts::MsgBox(QStringLiteral("削除するグループが選択されていないため、終了します。"), Prompts::vbInformation);
         return false;

@@ -1,16 +1,22 @@
 #pragma once
 // Groups of entries brought in by the import plug-ins: each distinct
 // non-empty Contents.ImportMark is one group. No widgets.
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace ImportGroups {
 
-// The group names in descending text order; throws RuntimeError.
-QStringList list(const QString& databasePath);
-// Deletes every row of the group, whatever its day, and renumbers nothing;
-// returns the number of rows deleted. An empty name deletes nothing. Throws
-// RuntimeError.
-int remove(const QString& databasePath, const QString& group);
+struct Group {
+    QString name;    // as the list shows it
+    QByteArray key;  // the name's bytes as the rows hold it, which remove() takes
+};
+
+// The groups in descending order of their names; throws RuntimeError.
+QList<Group> list(const QString& databasePath);
+// Deletes every row of the group whose key is given, whatever its day, and
+// renumbers nothing; returns the number of rows deleted. An empty key
+// deletes nothing. Throws RuntimeError.
+int remove(const QString& databasePath, const QByteArray& key);
 
 }  // namespace ImportGroups

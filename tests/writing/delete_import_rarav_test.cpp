@@ -109,3 +109,30 @@ TEST_F(DeleteImportRaravTest, AGroupNameStoredAsBytesIsDeletedWithItsRows) {
               remaining());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A plug-in writing the ANSI code page stores its group names as CP932
+// bytes, which are no UTF-8. Each group is listed under its name and OK
+// deletes its rows alone: the list showed replacement characters, two such
+// groups looked alike, and OK deleted nothing after "完了！".
+TEST_F(DeleteImportRaravTest, AGroupNameInCp932BytesIsShownAndDeletedWithItsRows) {
+    {
+        Database db(Shell::state().databasePath());
+        // "2006/06/01 テスト" and "2006/06/01 日記" in CP932, as text and as a blob.
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, ImportMark) VALUES "
+                               "('2006/06/01', 1, CAST(X'323030362F30362F303120836583588367' AS TEXT)), "
+                               "('2006/06/02', 1, X'323030362F30362F303120836583588367'), "
+                               "('2006/06/03', 1, CAST(X'323030362F30362F30312093FA8B4C' AS TEXT))"));
+    }
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("完了！"));
+    frmDeleteImportRarav* w = frmDeleteImportRarav::showWindow();
+    EXPECT_EQ(QStringList({"say \"hi\"", "say", "2006/06/01 日記", "2006/06/01 テスト", "2006/05/02 Fescue",
+                           "2006/05/01 Brindle"}),
+              items(w));
+    w->CmbRaravGroup->setCurrentText(QStringLiteral("2006/06/01 テスト"));
+    w->BtnOK_Click();
+    EXPECT_EQ(QStringList({"2005/01/02#1", "2005/01/02#2", "2005/01/02#3", "2005/03/04#1", "2005/03/04#2",
+                           "2005/03/05#1", "2005/03/05#2", "2006/06/03#1"}),
+              remaining());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
