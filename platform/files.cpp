@@ -153,6 +153,17 @@ bool closeWritten(int fd, bool ok, int error) {
     return true;
 }
 
+// A file put in place of another is its writer's: it takes the owner and
+// group of the one it replaces where the system lets the writer give them
+// (the group to a member of it, both to an administrator), so that a file
+// shared with a group stays shared. Where it does not, the write goes on.
+// Changing the owner clears set-id bits, so it comes before the mode.
+template <typename Change>
+void takeOwner(const struct stat& made, const struct stat& old, Change change) {
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return;
+    if (change(old.st_uid, old.st_gid) != 0) change(uid_t(-1), old.st_gid);
+}
+
 // Fills a temporary file beside the target and renames it over the target,
 // after a sync when asked; QSaveFile always syncs. The temporary file sits
 // beside the target so that the rename is atomic, and takes the target's
@@ -176,7 +187,10 @@ bool replaceFile(Current& target, Sync sync, Fill fill) {
     // of mode is one more change to the new file's inode.
     struct stat made;
     const mode_t wanted = target.st.st_mode & 07777;
-    bool ok = target.fd < 0 || (::fstat(fd, &made) == 0 && ((made.st_mode & 07777) == wanted || ::fchmod(fd, wanted) == 0));
+    bool ok = target.fd < 0 || ::fstat(fd, &made) == 0;
+    if (ok && target.fd >= 0)
+        takeOwner(made, target.st, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+    ok = ok && (target.fd < 0 || (made.st_mode & 07777) == wanted || ::fchmod(fd, wanted) == 0);
     ok = ok && fill(fd);
     if (ok && sync == Sync::ToDisk) ok = ::fdatasync(fd) == 0;
     int error = ok ? 0 : (errno ? errno : EIO);
@@ -232,11 +246,18 @@ bool writeUnsynced(const QString& path, const QByteArray& bytes) {
 
 bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync) {
     if (sync == Sync::None) return writeUnsynced(path, bytes);
+    // Through links, as QSaveFile writes.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat old;
+    const bool existed = ::stat(name.constData(), &old) == 0;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         writeError = f.errorString();
         return false;
     }
+    struct stat made;
+    if (const int fd = f.handle(); existed && fd >= 0 && ::fstat(fd, &made) == 0)
+        takeOwner(made, old, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
     // commit() can report success after its own final flush failed (a full
     // disk) and rename an empty file over the old one: flush first, and
     // give up on any error so that the old file stays.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,37 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFile) {
     EXPECT_FALSE(Files::writeAtomic(t.file("no/such/folder/x.txt"), "new"));
     EXPECT_TRUE(Files::writeAtomic(t.file("keep.txt"), "new"));
     EXPECT_EQ(t.read("keep.txt"), QByteArray("new"));
+}
+
+// A file replaced through a rename is a new file: it keeps the old one's
+// owner and group, as it keeps its permissions. A settings file shared with
+// a group (or written once by an administrator for its owner) became the
+// writer's own, and the others lost it.
+TEST(Files, AReplacedFileKeepsItsOwnerAndGroup) {
+    TempFolder t;
+    t.write("source.txt", "copied");
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> write;
+    } writes[] = {
+        {"synced", [](const QString& p) { return Files::writeAtomic(p, "new"); }},
+        {"unsynced", [](const QString& p) { return Files::writeAtomic(p, "new", Files::Sync::None); }},
+        {"text", [](const QString& p) { return Files::writeText(p, QStringLiteral("〜🍣")); }},
+        {"copy", [&t](const QString& p) { return Files::copyFile(t.file("source.txt"), p); }},
+    };
+    for (const auto& w : writes) {
+        const QString path = t.file(QStringLiteral("%1.ini").arg(QLatin1String(w.name)));
+        t.write(QFileInfo(path).fileName(), "old");
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        if (::chown(name.constData(), 4321, 4321) != 0) GTEST_SKIP() << "no right to give a file away";
+        ASSERT_TRUE(w.write(path)) << w.name;
+        struct stat st;
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u) << w.name;
+        EXPECT_EQ(st.st_gid, 4321u) << w.name;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << w.name;
+    }
 }
 
 // A page written without a sync is still written whole through a rename:
