@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace Files {
@@ -164,6 +165,16 @@ void takeOwner(const struct stat& made, const struct stat& old, Change change) {
     if (change(old.st_uid, old.st_gid) != 0) change(uid_t(-1), old.st_gid);
 }
 
+// The access the replaced file grants accounts and groups one by one (an
+// access list beyond its permissions) goes with it too. Set before the mode,
+// which then leaves the list as it was.
+void takeAccessList(const char* oldPath, int fd) {
+    static const char kList[] = "system.posix_acl_access";
+    char list[4096];
+    const ssize_t n = ::getxattr(oldPath, kList, list, sizeof list);
+    if (n > 0) ::fsetxattr(fd, kList, list, size_t(n), 0);
+}
+
 // Fills a temporary file beside the target and renames it over the target,
 // after a sync when asked; QSaveFile always syncs. The temporary file sits
 // beside the target so that the rename is atomic, and takes the target's
@@ -188,8 +199,10 @@ bool replaceFile(Current& target, Sync sync, Fill fill) {
     struct stat made;
     const mode_t wanted = target.st.st_mode & 07777;
     bool ok = target.fd < 0 || ::fstat(fd, &made) == 0;
-    if (ok && target.fd >= 0)
+    if (ok && target.fd >= 0) {
         takeOwner(made, target.st, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+        takeAccessList(target.path.constData(), fd);
+    }
     ok = ok && (target.fd < 0 || (made.st_mode & 07777) == wanted || ::fchmod(fd, wanted) == 0);
     ok = ok && fill(fd);
     if (ok && sync == Sync::ToDisk) ok = ::fdatasync(fd) == 0;
@@ -256,8 +269,10 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync) {
         return false;
     }
     struct stat made;
-    if (const int fd = f.handle(); existed && fd >= 0 && ::fstat(fd, &made) == 0)
+    if (const int fd = f.handle(); existed && fd >= 0 && ::fstat(fd, &made) == 0) {
         takeOwner(made, old, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+        takeAccessList(name.constData(), fd);
+    }
     // commit() can report success after its own final flush failed (a full
     // disk) and rename an empty file over the old one: flush first, and
     // give up on any error so that the old file stays.

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <QtEndian>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -55,12 +57,23 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFile) {
 }
 
 // A file replaced through a rename is a new file: it keeps the old one's
-// owner and group, as it keeps its permissions. A settings file shared with
-// a group (or written once by an administrator for its owner) became the
-// writer's own, and the others lost it.
-TEST(Files, AReplacedFileKeepsItsOwnerAndGroup) {
+// owner and group, and the access it grants others one by one, as it keeps
+// its permissions. A settings file shared with a group or another account
+// became the writer's alone, and the others lost it.
+TEST(Files, AReplacedFileKeepsItsOwnerGroupAndAccessList) {
     TempFolder t;
     t.write("source.txt", "copied");
+    // An access list giving account 4321 read and write.
+    auto entry = [](quint16 tag, quint16 perm, quint32 id) {
+        QByteArray e(8, 0);
+        qToLittleEndian(tag, e.data());
+        qToLittleEndian(perm, e.data() + 2);
+        qToLittleEndian(id, e.data() + 4);
+        return e;
+    };
+    const QByteArray list = QByteArray::fromHex("02000000") + entry(0x01, 6, ~0u) + entry(0x02, 6, 4321) +
+                            entry(0x04, 4, ~0u) + entry(0x10, 6, ~0u) + entry(0x20, 0, ~0u);
+    const char* const kList = "system.posix_acl_access";
     const struct {
         const char* name;
         std::function<bool(const QString&)> write;
@@ -75,13 +88,22 @@ TEST(Files, AReplacedFileKeepsItsOwnerAndGroup) {
         t.write(QFileInfo(path).fileName(), "old");
         const QByteArray name = QFile::encodeName(path);
         ASSERT_EQ(::chmod(name.constData(), 0640), 0);
-        if (::chown(name.constData(), 4321, 4321) != 0) GTEST_SKIP() << "no right to give a file away";
+        const bool listed = ::setxattr(name.constData(), kList, list.constData(), size_t(list.size()), 0) == 0;
+        const bool givenAway = ::chown(name.constData(), 4321, 4321) == 0;
+        struct stat before, after;
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
         ASSERT_TRUE(w.write(path)) << w.name;
-        struct stat st;
-        ASSERT_EQ(::stat(name.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, 4321u) << w.name;
-        EXPECT_EQ(st.st_gid, 4321u) << w.name;
-        EXPECT_EQ(st.st_mode & 07777, 0640u) << w.name;
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << w.name;
+        if (givenAway) {
+            EXPECT_EQ(after.st_uid, 4321u) << w.name;
+            EXPECT_EQ(after.st_gid, 4321u) << w.name;
+        }
+        if (listed) {
+            char kept[256];
+            const ssize_t n = ::getxattr(name.constData(), kList, kept, sizeof kept);
+            EXPECT_EQ(QByteArray(kept, n > 0 ? n : 0), list) << w.name;
+        }
     }
 }
 
