@@ -94,6 +94,13 @@ QString attributeOf(QString tag, const QStringList& tagWords, const QString& wan
     return value;
 }
 
+// Only a letter, "/", "!" or "?" behind "<" begins a tag, as browsers read it.
+bool opensMarkup(const QString& input, qsizetype open) {
+    if (open + 1 >= input.size()) return false;
+    const char16_t c = input[open + 1].unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'/' || c == u'!' || c == u'?';
+}
+
 }  // namespace
 
 QString clsHTML2TEXT::GetImgText(const QString& tag) const {
@@ -122,6 +129,13 @@ QString clsHTML2TEXT::Execute(const QString& inputText) const {
             break;
         }
         result += QStringView(input).mid(i, open - i);
+        if (!opensMarkup(input, open)) {
+            // "1 < 2", "<<大事>>": browsers show these as they stand, so they
+            // must not swallow the text up to the next ">".
+            result += QLatin1Char('<');
+            i = open + 1;
+            continue;
+        }
         const qsizetype close = input.indexOf(QLatin1Char('>'), open);
         if (close < 0) {
             // A "<" that nothing closes is text, kept so that no word is lost.

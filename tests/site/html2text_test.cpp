@@ -67,9 +67,12 @@ TEST(Html2Text, TextModeRules) {
         {"IMG=0", "x<img src=\"a.gif\">y", "xy"},
         // entities: in this order, only these three
         {"", "a &amp;lt; b &lt;c&gt; &nbsp;", "a < b <c> &nbsp;"},
-        // a "<" that nothing closes stays as text
+        // a "<" that nothing closes stays as text, and so does one that
+        // cannot begin a tag, whatever ">" follows it
         {"", "1 < 2", "1 < 2"},
-        {"", "1 < 2 and <b>3", "1 3"},
+        {"", "1 < 2 and <b>3</b> > 0", "1 < 2 and 3 > 0"},
+        {"", "<<大事>> 〜¥−🍣 <3", "<<大事>> 〜¥−🍣 <3"},
+        {"", "a<\n<b>b</b>", "a<\nb"},
         {"", "x <a href=\"p", "x <a href=\"p"},
     }, true);
 }
@@ -115,6 +118,7 @@ TEST(Html2Text, HtmlModeCascade) {
         {"MODE=HTML;HTML_HR=1;HTML_HR_Num=-1", "a<hr>b", "a\nb"},
         {"MODE=HTML;HTML_B=1;HTML_A=1", "<a href=\"x\"><b>l</b></a>", "<a href=\"x\">l</a>"},
         {"MODE=HTML;HTML_P=1", "<p>a</p><p>b</p>", "a\nb\n"},
+        {"MODE=HTML;HTML_B=1", "x <5 <b>y</b> z>", "x <5 y z>"},
         // PBR 2 keeps paragraphs and breaks as bare tags, and the line breaks of the result
         {"MODE=HTML;PBR=2", "<p class=\"x\">a<br />b</p>", "<P>a<BR>b</P>"},
         {"MODE=HTML;PBR=2;HTML_B=1", "<p class=\"x\">a<br />b</p>", "<P>ab</P>"},
