@@ -101,6 +101,16 @@ bool opensMarkup(const QString& input, qsizetype open) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'/' || c == u'!' || c == u'?';
 }
 
+// A comment runs to its "-->": a ">" inside it must not end it, or the rest
+// of a note the writer hid in it would be published as text.
+qsizetype tagEnd(const QString& input, qsizetype open) {
+    if (QStringView(input).mid(open).startsWith(u"<!--")) {
+        const qsizetype end = input.indexOf(QStringLiteral("-->"), open + 2);
+        if (end >= 0) return end + 2;
+    }
+    return input.indexOf(QLatin1Char('>'), open);
+}
+
 }  // namespace
 
 QString clsHTML2TEXT::GetImgText(const QString& tag) const {
@@ -136,7 +146,7 @@ QString clsHTML2TEXT::Execute(const QString& inputText) const {
             i = open + 1;
             continue;
         }
-        const qsizetype close = input.indexOf(QLatin1Char('>'), open);
+        const qsizetype close = tagEnd(input, open);
         if (close < 0) {
             // A "<" that nothing closes is text, kept so that no word is lost.
             result += QStringView(input).mid(open);

@@ -73,6 +73,8 @@ TEST(Html2Text, TextModeRules) {
         {"", "1 < 2 and <b>3</b> > 0", "1 < 2 and 3 > 0"},
         {"", "<<大事>> 〜¥−🍣 <3", "<<大事>> 〜¥−🍣 <3"},
         {"", "a<\n<b>b</b>", "a<\nb"},
+        // a comment goes whole, even with tags or ">" inside it
+        {"", "a<!-- 下書き > <b>秘密</b> -->b<!---->c<!-->d", "abcd"},
         {"", "x <a href=\"p", "x <a href=\"p"},
     }, true);
 }
@@ -119,6 +121,7 @@ TEST(Html2Text, HtmlModeCascade) {
         {"MODE=HTML;HTML_B=1;HTML_A=1", "<a href=\"x\"><b>l</b></a>", "<a href=\"x\">l</a>"},
         {"MODE=HTML;HTML_P=1", "<p>a</p><p>b</p>", "a\nb\n"},
         {"MODE=HTML;HTML_B=1", "x <5 <b>y</b> z>", "x <5 y z>"},
+        {"MODE=HTML;HTML_B=1", "a<!-- x > <b>y</b> -->b", "a<!-- x > <b>y</b> -->b"},
         // PBR 2 keeps paragraphs and breaks as bare tags, and the line breaks of the result
         {"MODE=HTML;PBR=2", "<p class=\"x\">a<br />b</p>", "<P>a<BR>b</P>"},
         {"MODE=HTML;PBR=2;HTML_B=1", "<p class=\"x\">a<br />b</p>", "<P>ab</P>"},
