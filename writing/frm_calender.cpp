@@ -169,10 +169,21 @@ void frmCalender::BlogManagement() {
 
 void frmCalender::Btn_Find_Click() { frmFind::showWindow(); }
 
+void frmCalender::markShownDay() {
+    if (const std::optional<QDate> shown = Dates::parseDay(Shell::state().EnterDay))
+        Calender->setSelectedDate(*shown);
+}
+
 bool frmCalender::Calender_DateClick(const QDate& DateClicked) {
     frmContents* ed = editor();
+    // The calendar has marked the clicked date before it reports the click: a
+    // click that does not load the day marks the editor's day again, which
+    // New, Delete and the picture registration work on.
     // A Yes whose save did not succeed keeps the editor on its entry.
-    if (!ed->askSaveBeforeLeaving()) return false;
+    if (!ed->askSaveBeforeLeaving()) {
+        markShownDay();
+        return false;
+    }
     WaitCursor wait;
     const QString day = Dates::dayText(DateClicked);
     QList<Entry> entries;
@@ -180,6 +191,7 @@ bool frmCalender::Calender_DateClick(const QDate& DateClicked) {
         entries = EntryStore(Shell::state().databasePath()).entriesOf(day);
     } catch (const RuntimeError&) {
         Prompts::MsgBox(kErrorText, Prompts::vbInformation);
+        markShownDay();
         return false;
     }
     Shell::state().EnterDay = day;

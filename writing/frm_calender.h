@@ -44,4 +44,6 @@ private:
     void LoadBlogTemplateList();
     void LoadBlogActionList();
     frmContents* editor() const;
+    // Marks the day the editor holds (EnterDay) in the month calendar.
+    void markShownDay();
 };

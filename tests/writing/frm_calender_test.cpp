@@ -82,6 +82,29 @@ TEST_F(CalenderWindow, DateClickQuestionAnsweredBothWays) {
     EXPECT_EQ(Shell::state().EnterDay, kDay);
 }
 
+// The month calendar moves its selection to a clicked date before it reports
+// the click. A click that does not load the day (its save question answered
+// Yes and the save refused) must not leave another day marked than the one
+// the editor holds: New, Delete and the picture registration work on that.
+TEST_F(CalenderWindow, AClickThatDoesNotLoadTheDayLeavesTheShownDayMarked) {
+    open();
+    click(2006, 5, 3);
+    editor->txtContents->setPlainText(QStringLiteral("no title yet"));
+    const QDate other(2006, 6, 10);
+    {
+        ScopedPrompts p;
+        p->expectMessage(kSwitch, Prompts::vbYes);
+        p->expectMessage(QStringLiteral("タイトルを入力してください！"));
+        calender->Calender->setSelectedDate(other);
+        emit calender->Calender->clicked(other);
+    }
+    EXPECT_EQ(Shell::state().EnterDay, kDay);
+    EXPECT_EQ(calender->Calender->selectedDate(), QDate(2006, 5, 3));
+    EXPECT_EQ(calender->Calender->monthShown(), 5);
+    EXPECT_EQ(editor->txtContents->toPlainText(), QStringLiteral("no title yet"));
+    EXPECT_TRUE(editor->ChangeYesNo);
+}
+
 TEST_F(CalenderWindow, NewEntryAddsANumberWithoutWriting) {
     addRow(kDay, 1, QStringLiteral("a"));
     addRow(kDay, 2, QStringLiteral("b"));
