@@ -12,32 +12,19 @@
 namespace DatabaseFile {
 
 namespace {
-QString heldBack() {
-    return QStringLiteral("他のプログラムがrarav.mdbを使っているため、その変更をファイルにまとめられません。\r\n"
-                          "他のプログラムを終了してから、もう一度実行してください。");
-}
+const QString kTryAgain = QStringLiteral("\r\n他のプログラムを終了してから、もう一度実行してください。");
 }  // namespace
 
-void settle(const QString& path) {
-    bool folded = true;
-    try {
-        // Closing the connection would not fold the log: it is kept open
-        // for reuse.
-        Database db(path, Database::Mode::ReadWrite);
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const Recordset rs = db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        folded = rs.isEmpty() || rs.rows[0].value(0).toInt() == 0;
-    } catch (const RuntimeError&) {
-    }
-    if (!folded) throw RuntimeError(ErrorNumber::DatabaseError, heldBack());
-}
+// A watch begun and dropped: its start is the whole settling.
+void settle(const QString& path) { const ChangeWatch settled(path); }
 
 ChangeWatch::ChangeWatch(const QString& path) : db_(path, Database::Mode::ReadWrite) {
     bool folded = true;
     try {
         // The read rolls back a hot journal; the version is taken before the
         // log is folded, so that a commit between the two is either in the
-        // file or seen as a change. The connection's own fold is none.
+        // file or seen as a change. The checkpoint folds the log here:
+        // closing would not, as the connection is kept open for reuse.
         db_.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         version_ = db_.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
         const Recordset rs = db_.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -45,24 +32,26 @@ ChangeWatch::ChangeWatch(const QString& path) : db_(path, Database::Mode::ReadWr
         watching_ = true;
     } catch (const RuntimeError&) {
     }
-    if (!folded) throw RuntimeError(ErrorNumber::DatabaseError, heldBack());
+    if (!folded)
+        throw RuntimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("他のプログラムがrarav.mdbを使っているため、その変更をファイルにまとめられません。") +
+                               kTryAgain);
 }
 
 void ChangeWatch::holdUnchanged() {
-    const QString tryAgain = QStringLiteral("\r\n他のプログラムを終了してから、もう一度実行してください。");
     try {
         // Left open: the connection is closed, not kept, when the watch ends.
         db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const RuntimeError& e) {
         throw RuntimeError(ErrorNumber::DatabaseError,
-                           QStringLiteral("他のプログラムがrarav.mdbを使っているため、置き換えられません。") + tryAgain +
+                           QStringLiteral("他のプログラムがrarav.mdbを使っているため、置き換えられません。") + kTryAgain +
                                QStringLiteral("\r\n") + e.description);
     }
     // A file that could not be read when the copy was taken was held by
     // another program then: the copy may lack its changes.
     if (!watching_ || db_.scalar(QStringLiteral("PRAGMA data_version")).toLongLong() != version_)
         throw RuntimeError(ErrorNumber::DatabaseError,
-                           QStringLiteral("更新中に他のプログラムがrarav.mdbを変更しました。") + tryAgain);
+                           QStringLiteral("更新中に他のプログラムがrarav.mdbを変更しました。") + kTryAgain);
 }
 
 void removeLeftLogs(const QString& database) {

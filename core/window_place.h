@@ -14,5 +14,8 @@ inline int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
 // corner of the window (about 100 pixels) stays on the screen. An empty area
 // (no screen) keeps the point.
 QPoint onScreen(QPoint topLeft, const QRect& area);
+// The same on the primary screen's available area (windows only: defined in
+// the folder's window library).
+QPoint onPrimaryScreen(QPoint topLeft);
 
 }  // namespace WindowPlace

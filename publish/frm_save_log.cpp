@@ -14,11 +14,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -68,7 +66,7 @@ void frmSaveLog::Form_Load() {
     // Stored positions are applied as they are, but kept on a screen: a
     // position from a larger display must not put the dialog out of reach.
     QPoint at(RaravIni::read(ini, RaravIni::LogLeft) / kTwipsPerPixel, RaravIni::read(ini, RaravIni::LogTop) / kTwipsPerPixel);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) at = WindowPlace::onScreen(at, screen->availableGeometry());
+    at = WindowPlace::onPrimaryScreen(at);
     move(at);
     const QDate previous = Clock::today().addMonths(-1);
     txtYear->setText(QString::number(previous.year()));

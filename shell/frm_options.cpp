@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -224,8 +223,7 @@ void frmOptions::Form_Load() {
     // the window is modal, and out of sight it would hold the whole program.
     const QPoint stored(toPixels(RaravIni::read(ini, RaravIni::PreferenceLeft)),
                         toPixels(RaravIni::read(ini, RaravIni::PreferenceTop)));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    move(WindowPlace::onScreen(stored, screen ? screen->availableGeometry() : QRect()));
+    move(WindowPlace::onPrimaryScreen(stored));
     changed_ = false;
     loading_ = true;
     auto intOf = [&ini](const RaravIni::IntKey& k) {

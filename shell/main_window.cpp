@@ -43,7 +43,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -228,8 +227,7 @@ void MDIFormTop::applyWindowSize() {
     if (height != 0) g.setHeight(WindowPlace::toPixels(height));
     if (width != 0) g.setWidth(WindowPlace::toPixels(width));
     // A place saved on a larger or a second display is brought within reach.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    g.moveTopLeft(WindowPlace::onScreen(g.topLeft(), screen ? screen->availableGeometry() : QRect()));
+    g.moveTopLeft(WindowPlace::onPrimaryScreen(g.topLeft()));
     setGeometry(g);
 }
 

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -125,8 +124,7 @@ void frmFind::Form_Load() {
     const QString ini = Shell::state().RaravIniFile;
     const QPoint stored(WindowPlace::toPixels(RaravIni::read(ini, RaravIni::FindLeft)),
                         WindowPlace::toPixels(RaravIni::read(ini, RaravIni::FindTop)));
-    const QScreen* screen = QApplication::primaryScreen();
-    move(WindowPlace::onScreen(stored, screen ? screen->availableGeometry() : QRect()));
+    move(WindowPlace::onPrimaryScreen(stored));
     chkTerm->setChecked(false);
     chkGenre->setChecked(false);
     enableBox(txtStart, false);

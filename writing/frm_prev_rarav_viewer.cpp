@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,8 +74,7 @@ void frmPrevRaravViewer::Form_Load() {
            WindowPlace::toPixels(height != 0 ? height : kDefaultSize));
     const QPoint stored(WindowPlace::toPixels(RaravIni::read(ini, RaravIni::ViewerLeft)),
                         WindowPlace::toPixels(RaravIni::read(ini, RaravIni::ViewerTop)));
-    const QScreen* screen = QApplication::primaryScreen();
-    move(WindowPlace::onScreen(stored, screen ? screen->availableGeometry() : QRect()));
+    move(WindowPlace::onPrimaryScreen(stored));
 }
 
 void frmPrevRaravViewer::Form_Unload() {
