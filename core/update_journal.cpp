@@ -129,10 +129,13 @@ Recovery recover(const QString& programFolder) {
     const QFileInfo program = programFolderOf(programFolder);
     const QString prefix = workFolderPrefix(program);
     const QDir parent(program.absolutePath());
-    const QStringList left = parent.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    // The prefix is compared as text, never as a name filter: the program
+    // folder's own name may hold "[", "*" or "?", which a filter would take
+    // as patterns, missing this folder's work and matching another's.
+    const QStringList left = parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& name : left) {
         // The template's six characters exactly, so that no other folder is taken.
-        if (name.size() != prefix.size() + 6) continue;
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6) continue;
         const QString work = parent.filePath(name) + QLatin1Char('/');
         bool committed = false;
         const QList<Step> steps = readSteps(work, &committed);

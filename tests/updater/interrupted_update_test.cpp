@@ -29,21 +29,22 @@
 
 namespace {
 
-// A program folder "prog" with a few files of an older version, and the
-// release archive in it.
+// A program folder ("prog" unless named) with a few files of an older
+// version, and the release archive in it.
 struct ProgramFolder {
     TempFolder t;
     QString prog;
-    explicit ProgramFolder(const QList<LzhFixture::Member>& archive) {
+    explicit ProgramFolder(const QList<LzhFixture::Member>& archive, const QString& name = "prog") {
         qputenv("XDG_CONFIG_HOME", t.file("config").toUtf8());
-        prog = t.file("prog/");
-        t.write("prog/Rarav", "old program");
+        prog = t.file(name + "/");
+        t.write(name + "/Rarav", "old program");
         QFile::setPermissions(prog + "Rarav", QFile::permissions(prog + "Rarav") | QFile::ExeOwner);
-        t.write("prog/dist/colorname.csv", "red,#FF0000\r\n");
-        t.write("prog/Manual/index.htm", "old manual");
-        t.write("prog/readme.txt", "1.7.0");
-        t.write("prog/update.txt", "[CurrentVersion]\r\nversion=1.7.0\r\n[Release]\r\nversion=1.8.0\r\nFileName=full.lzh\r\n");
-        t.write("prog/full.lzh", LzhFixture::archive(archive));
+        t.write(name + "/dist/colorname.csv", "red,#FF0000\r\n");
+        t.write(name + "/Manual/index.htm", "old manual");
+        t.write(name + "/readme.txt", "1.7.0");
+        t.write(name + "/update.txt",
+                "[CurrentVersion]\r\nversion=1.7.0\r\n[Release]\r\nversion=1.8.0\r\nFileName=full.lzh\r\n");
+        t.write(name + "/full.lzh", LzhFixture::archive(archive));
     }
     ~ProgramFolder() { qunsetenv("XDG_CONFIG_HOME"); }
     // The program folder without the descriptor, which a finished update marks.
@@ -120,6 +121,35 @@ TEST(InterruptedUpdate, KillAtEveryStepIsUndoneOrFinishedAtTheNextStart) {
         EXPECT_EQ(f.hiddenBeside(), QStringList());
         EXPECT_EQ(UpdateJournal::recover(f.prog).outcome, UpdateJournal::Recovery::Nothing);
     }
+}
+
+// The killed run's work folder is found by the program folder's name taken
+// as it is: "[2006]" is no set of characters to match, and a "?" matches no
+// other program folder beside it, whose update is not this one's to undo.
+TEST(InterruptedUpdate, AKilledRunIsFoundWhateverTheProgramFolderIsCalled) {
+    for (const QString name : {QStringLiteral("Rarav [2006]"), QStringLiteral("日記〜¥−🍣")}) {
+        SCOPED_TRACE(name.toStdString());
+        ProgramFolder f(kRelease, name);
+        const auto oldFiles = f.files();
+        killAtStep = 3;
+        ASSERT_TRUE(extractInChild(f.prog + "full.lzh", f.prog));
+        ASSERT_EQ(f.t.read(name + "/Rarav"), "release program");
+        EXPECT_EQ(UpdateJournal::recover(f.prog).outcome, UpdateJournal::Recovery::Undone);
+        EXPECT_EQ(f.files(), oldFiles);
+        EXPECT_EQ(f.hiddenBeside(), QStringList());
+    }
+
+    ProgramFolder killed(kRelease, "progA");
+    killAtStep = 3;
+    ASSERT_TRUE(extractInChild(killed.prog + "full.lzh", killed.prog));
+    const QStringList left = killed.hiddenBeside();
+    ASSERT_EQ(left.size(), 1);
+    killed.t.write("prog?/Rarav", "other program");
+    EXPECT_EQ(UpdateJournal::recover(killed.t.file("prog?/")).outcome, UpdateJournal::Recovery::Nothing);
+    EXPECT_EQ(killed.hiddenBeside(), left);
+    EXPECT_EQ(killed.t.read("prog?/Rarav"), "other program");
+    EXPECT_EQ(UpdateJournal::recover(killed.prog).outcome, UpdateJournal::Recovery::Undone);
+    EXPECT_EQ(killed.t.read("progA/Rarav"), "old program");
 }
 
 // A kill from outside at a random moment of a larger update, then the
