@@ -62,11 +62,33 @@ QFileInfo programFolderOf(const QString& programFolder) {
     return QFileInfo(canonical.isEmpty() ? QDir::cleanPath(programFolder) : canonical);
 }
 
+// The folders a work folder may lie in: beside the program folder, where no
+// archive entry can reach it, or inside it.
+QStringList workFolderPlaces(const QFileInfo& program) { return {program.absolutePath(), program.absoluteFilePath()}; }
+
+// Beside the program folder serves when files can be renamed from there into
+// place: the same file system, open to writing. A program folder that is a
+// file system of its own (a USB stick's root, a disk mounted for it) or lies
+// in a folder the user may not write keeps its work inside itself.
+bool besideServes(const QFileInfo& program) {
+    struct stat own{}, above{};
+    const QByteArray parent = nativeName(program.absolutePath());
+    return ::stat(nativeName(program.absoluteFilePath()).constData(), &own) == 0 &&
+           ::stat(parent.constData(), &above) == 0 && own.st_dev == above.st_dev &&
+           ::access(parent.constData(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 QString workFolderTemplate(const QString& programFolder) {
     const QFileInfo program = programFolderOf(programFolder);
-    return program.absolutePath() + QLatin1Char('/') + workFolderPrefix(program) + QStringLiteral("XXXXXX");
+    const QString place = workFolderPlaces(program).at(besideServes(program) ? 0 : 1);
+    return place + QLatin1Char('/') + workFolderPrefix(program) + QStringLiteral("XXXXXX");
+}
+
+bool namesWorkFolder(const QString& programFolder, const QString& relative) {
+    const QString first = relative.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    return first.startsWith(workFolderPrefix(programFolderOf(programFolder)));
 }
 
 Writer::~Writer() {
@@ -128,15 +150,19 @@ Recovery recover(const QString& programFolder) {
     const QString folder = QDir::cleanPath(programFolder) + QLatin1Char('/');
     const QFileInfo program = programFolderOf(programFolder);
     const QString prefix = workFolderPrefix(program);
-    const QDir parent(program.absolutePath());
-    // The prefix is compared as text, never as a name filter: the program
-    // folder's own name may hold "[", "*" or "?", which a filter would take
-    // as patterns, missing this folder's work and matching another's.
-    const QStringList left = parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QString& name : left) {
-        // The template's six characters exactly, so that no other folder is taken.
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6) continue;
-        const QString work = parent.filePath(name) + QLatin1Char('/');
+    QStringList left;
+    for (const QString& place : workFolderPlaces(program)) {
+        // The prefix is compared as text, never as a name filter: the program
+        // folder's own name may hold "[", "*" or "?", which a filter would take
+        // as patterns, missing this folder's work and matching another's.
+        const QDir dir(place);
+        for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+            // The template's six characters exactly, so that no other folder is taken.
+            if (name.startsWith(prefix) && name.size() == prefix.size() + 6) left << dir.filePath(name);
+        }
+    }
+    for (const QString& found : left) {
+        const QString work = found + QLatin1Char('/');
         bool committed = false;
         const QList<Step> steps = readSteps(work, &committed);
         if (committed) {

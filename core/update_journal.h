@@ -7,10 +7,14 @@
 
 namespace UpdateJournal {
 
-// A template for QTemporaryDir: "<parent>/.<folder name>-update-XXXXXX" of
-// the folder the program folder's links lead to, on the same file system as
-// its files, under no name an archive entry could have.
+// A template for QTemporaryDir: ".<folder name>-update-XXXXXX" of the
+// folder the program folder's links lead to, on the same file system as its
+// files: beside that folder, under no name an archive entry could have, or,
+// where that cannot serve, inside it, under a name no entry may take.
 QString workFolderTemplate(const QString& programFolder);
+// Whether an archive entry's relative path would lie in a work folder inside
+// the program folder; such an entry is refused.
+bool namesWorkFolder(const QString& programFolder, const QString& relative);
 
 // Where the files of an update wait: "new/" holds the extracted files,
 // "old/" the replaced ones, each under its path relative to the program folder.

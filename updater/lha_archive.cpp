@@ -111,7 +111,7 @@ struct Member {
 };
 
 // Reads the headers only: the data of every entry is skipped, not decoded.
-int readHeaders(const QString& archivePath, QList<Member>& members, Report& report) {
+int readHeaders(const QString& archivePath, const QString& folder, QList<Member>& members, Report& report) {
     Reader r(archivePath);
     if (!r.reader) return CannotOpen;
     int entries = 0;
@@ -122,7 +122,9 @@ int readHeaders(const QString& archivePath, QList<Member>& members, Report& repo
         end = r.endOf(h);
         const QString path = entryPath(h);
         const QString relative = QDir::cleanPath(path);
-        if (h->symlink_target || !isSafe(path)) return UnsafeEntry;
+        // The update's own work may lie in the program folder, where an
+        // entry must not reach it.
+        if (h->symlink_target || !isSafe(path) || UpdateJournal::namesWorkFolder(folder, relative)) return UnsafeEntry;
         if (!isKnownMethod(h)) return UnknownMethod;
         // A name given twice is written twice into the work folder, where the
         // last one wins, and put in place once.
@@ -338,7 +340,7 @@ int extract(const QString& archivePath, const QString& folder, Report* report) {
     Report& out = report ? *report : ignored;
     if (!QFileInfo(archivePath).isFile()) return CannotOpen;
     QList<Member> members;
-    if (const int read = readHeaders(archivePath, members, out); read != Extracted) return read;
+    if (const int read = readHeaders(archivePath, folder, members, out); read != Extracted) return read;
 
     QTemporaryDir work(UpdateJournal::workFolderTemplate(folder));
     if (!work.isValid()) {

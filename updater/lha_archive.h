@@ -8,7 +8,7 @@ enum Result : int {
     Extracted = 0,
     CannotOpen = 1,
     NotAnArchive = 2,   // no entry could be read
-    UnsafeEntry = 3,    // an absolute path, "..", or a symbolic link
+    UnsafeEntry = 3,    // an absolute path, "..", a symbolic link, or the update's work folder
     BadData = 4,        // a checksum or decoding failure, or an archive cut short
     CannotWrite = 5,
     UnknownMethod = 6,  // a compression method update archives do not use

@@ -22,7 +22,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -311,4 +314,80 @@ TEST(InterruptedUpdate, AProgramFolderLinkedFromAnotherDiskIsUpdatedAndRecovered
     EXPECT_EQ(QDir(here.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"prog"});
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"prog"});
+}
+
+// A program folder that is a file system of its own, as a portable copy at
+// the root of a USB stick is: the folder above it is another disk (and often
+// not the user's to write), so the update's work lies inside the program
+// folder, where its files can be renamed into place, and a killed run is
+// found and undone there. An archive entry under the work folder's name is
+// refused. Needs a memory disk mounted in a mount namespace of a child.
+TEST(InterruptedUpdate, AProgramFolderThatIsAFileSystemOfItsOwnIsUpdatedAndRecovered) {
+    TempFolder t;
+    const QString prog = t.file("Rarav");
+    ASSERT_TRUE(QDir().mkpath(prog));
+    const QString report = t.file("report.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("rarav-test", QFile::encodeName(prog).constData(), "tmpfs", 0, "size=16m") != 0)
+            _exit(77);
+        QStringList faults;
+        auto expect = [&faults](bool ok, const QString& what) {
+            if (!ok) faults << what;
+        };
+        const QString base = prog + "/";
+        auto setUp = [&] {
+            QDir(base).removeRecursively();
+            QDir().mkpath(base + "dist");
+            QDir().mkpath(base + "Manual");
+            for (const auto& [name, bytes] : {std::pair<QString, QByteArray>{"Rarav", "old program"},
+                                              {"dist/colorname.csv", "red,#FF0000\r\n"},
+                                              {"Manual/index.htm", "old manual"},
+                                              {"readme.txt", "1.7.0"},
+                                              {"full.lzh", LzhFixture::archive(kRelease)}}) {
+                QFile f(base + name);
+                expect(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size(), "cannot write " + name);
+            }
+        };
+        setUp();
+        LhaArchive::Report r;
+        const int result = LhaArchive::extract(base + "full.lzh", base, &r);
+        expect(result == LhaArchive::Extracted, QStringLiteral("not extracted (%1): %2").arg(result).arg(r.reason));
+        auto after = folderSnapshot(base);
+        expect(after.value("Rarav") == "release program", "program not replaced");
+        expect(after.value("Manual/index.htm") == "new manual", "manual not replaced");
+        expect(after.value("newdir/sub/new.txt") == "added", "no file added");
+        expect(QDir(base).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+               "work folder left after the update");
+
+        setUp();
+        const auto old = folderSnapshot(base);
+        killAtStep = 3;
+        expect(extractInChild(base + "full.lzh", base), "not killed");
+        expect(QDir(base).entryList({".*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size() == 1,
+               "no work folder of the killed run");
+        expect(UpdateJournal::recover(base).outcome == UpdateJournal::Recovery::Undone, "killed run not undone");
+        expect(folderSnapshot(base) == old, "folder not as it was");
+
+        const QString work = QDir(base).entryList({".*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).value(0);
+        expect(work.isEmpty(), "work folder left: " + work);
+        QFile out(report);
+        out.open(QIODevice::WriteOnly);
+        out.write(faults.join('\n').toUtf8());
+        out.close();
+        _exit(faults.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no memory disk can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << t.read("report.txt").toStdString();
+
+    // An archive naming the work folder of a program folder is refused.
+    TempFolder u;
+    u.write("prog/Rarav", "old program");
+    u.write("full.lzh", LzhFixture::archive({{"Rarav", "new"}, {".prog-update-abcdef/journal", "R ../x\n"}}));
+    EXPECT_EQ(LhaArchive::extract(u.file("full.lzh"), u.file("prog/")), LhaArchive::UnsafeEntry);
+    EXPECT_EQ(u.read("prog/Rarav"), "old program");
 }
