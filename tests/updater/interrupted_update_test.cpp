@@ -130,7 +130,7 @@ TEST(InterruptedUpdate, KillAtEveryStepIsUndoneOrFinishedAtTheNextStart) {
 // as it is: "[2006]" is no set of characters to match, and a "?" matches no
 // other program folder beside it, whose update is not this one's to undo.
 TEST(InterruptedUpdate, AKilledRunIsFoundWhateverTheProgramFolderIsCalled) {
-    for (const QString name : {QStringLiteral("Rarav [2006]"), QStringLiteral("日記〜¥−🍣")}) {
+    for (const QString& name : {QStringLiteral("Rarav [2006]"), QStringLiteral("日記〜¥−🍣")}) {
         SCOPED_TRACE(name.toStdString());
         ProgramFolder f(kRelease, name);
         const auto oldFiles = f.files();
