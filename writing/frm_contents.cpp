@@ -70,6 +70,18 @@ private:
 };
 
 EntryStore store() { return EntryStore(Shell::state().databasePath()); }
+
+// A stored text as a field hands it back after showing it, with CR LF: the
+// field makes a line end of a paragraph separator (and of its two frame
+// marks) as of any other, so a text another program stored with them reads
+// back changed though nothing was edited.
+QString asFieldGivesBack(const QString& stored) {
+    QString text = Files::toLf(stored);
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1)) c = QLatin1Char('\n');
+    return Files::toCrLf(text);
+}
+
 // Without a data folder there is no list to read or write (never a file in
 // the working folder).
 QString genrePath() {
@@ -444,7 +456,7 @@ bool frmContents::saveEntry(int number) {
         // that the store can tell it unedited (it then keeps bytes another
         // program stored that were shown as replacement characters).
         for (auto field : {&Entry::contents, &Entry::extend, &Entry::excerpt})
-            if (e.*field == Files::toCrLf(Files::toLf((*shownEntry).*field))) e.*field = (*shownEntry).*field;
+            if (e.*field == asFieldGivesBack((*shownEntry).*field)) e.*field = (*shownEntry).*field;
     }
     e.weather = ComboWeather->currentText();
     e.genre = ComboGenre->currentText();

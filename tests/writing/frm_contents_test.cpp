@@ -601,6 +601,36 @@ TEST_F(ContentsWindow, AnUneditedBodyWithUnreadableBytesIsKept) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Title FROM Contents")).toString(), QStringLiteral("new"));
 }
 
+// The fields show a paragraph separator (U+2029) that another program stored
+// as a line end, and hand a line end back: a save for an edit of the title
+// wrote CR LF over each such separator of the body, the continuation and the
+// excerpt, though none of them was touched.
+TEST_F(ContentsWindow, AnUneditedFieldKeepsItsParagraphSeparators) {
+    const QString text = QStringLiteral("一\u2029二\r\n三\u2029");
+    {
+        Database db(Shell::state().databasePath());
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Excerpt) "
+                               "VALUES (?, 1, 't', ?, ?, ?)"),
+                {kDay, text, QStringLiteral("x") + text, text + QStringLiteral("y")});
+    }
+    open();
+    click(2006, 5, 3);
+    editor->txtTitle->setText(QStringLiteral("new"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    const Recordset rs = Database(Shell::state().databasePath())
+                             .query(QStringLiteral("SELECT Title, Contents, Extend, Excerpt FROM Contents"));
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_EQ(rs.text(0, QStringLiteral("Title")), QStringLiteral("new"));
+    EXPECT_EQ(rs.text(0, QStringLiteral("Contents")), text);
+    EXPECT_EQ(rs.text(0, QStringLiteral("Extend")), QStringLiteral("x") + text);
+    EXPECT_EQ(rs.text(0, QStringLiteral("Excerpt")), text + QStringLiteral("y"));
+    // An edited field is stored as it shows: the separators are line ends there.
+    typeText(editor->txtContents, QStringLiteral("k"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    EXPECT_EQ(Database(Shell::state().databasePath()).scalar(QStringLiteral("SELECT Contents FROM Contents")).toString(),
+              QStringLiteral("k一\r\n二\r\n三\r\n"));
+}
+
 }  // namespace
 
 namespace {
