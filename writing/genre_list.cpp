@@ -1,5 +1,6 @@
 #include "writing/genre_list.h"
 
+#include "platform/codepage.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -20,15 +21,20 @@ void writeLines(const QString& csvPath, const QStringList& lines) {
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("Genre.csv cannot be written: ") + csvPath);
 }
 
-}  // namespace
-
-QStringList read(const QString& csvPath) {
-    if (!Files::exists(csvPath)) return {};
-    QString text = Files::toLf(Files::readText(csvPath));
+QStringList linesOf(const QByteArray& bytes) {
+    QString text = Files::toLf(Codepage::decodeFile(bytes));
     if (text.isEmpty()) return {};
     // A line end closes a line; it does not begin an empty one.
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text.split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QStringList read(const QString& csvPath) {
+    QByteArray bytes;
+    if (!Files::exists(csvPath) || !Files::readFile(csvPath, bytes)) return {};
+    return linesOf(bytes);
 }
 
 QStringList rebuild(const QString& csvPath, const QString& databasePath) {
@@ -54,10 +60,41 @@ QStringList rebuild(const QString& csvPath, const QString& databasePath) {
 
 bool append(const QString& csvPath, const QString& genre) {
     if (Profile::holdsLineBreak(genre)) return false;
-    QStringList lines = read(csvPath);
+    QByteArray bytes;
+    // A list that is there but cannot be read is not written over with the
+    // one genre.
+    if (Files::exists(csvPath) && !Files::readFile(csvPath, bytes))
+        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("Genre.csv cannot be read: ") + csvPath);
+    QStringList lines = linesOf(bytes);
     if (lines.contains(genre)) return false;
-    lines << genre;
-    writeLines(csvPath, lines);
+    // The line is added to the file's bytes as they are: the list read as
+    // text would give back bytes that are not CP932 (a file saved by hand in
+    // another encoding) as replacement characters, and a rewrite would store
+    // those for good. Only a genre that CP932 cannot hold, added to a CP932
+    // list, turns the whole file to UTF-8 (and a UTF-16 list another editor
+    // saved is written anew).
+    const QString line = genre + QStringLiteral("\r\n");
+    QByteArray added;
+    if (bytes.isEmpty())
+        added = Codepage::encodeFile(line);
+    else if (Codepage::hasByteOrderMark(bytes))
+        added = line.toUtf8();
+    else if (Codepage::utf16MarkOf(bytes) == Codepage::Utf16::None && Codepage::holdsExactly(genre))
+        added = Codepage::fromUnicode(line);
+    else {
+        bool valid = true;
+        Codepage::toUnicode(bytes, &valid);
+        if (Codepage::utf16MarkOf(bytes) == Codepage::Utf16::None && !valid)
+            throw RuntimeError(ErrorNumber::PathNotFound,
+                               QStringLiteral("Genre.csv holds bytes that are not CP932 and cannot take this genre: ") + csvPath);
+        lines << genre;
+        writeLines(csvPath, lines);
+        return true;
+    }
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
+    bytes += added;
+    if (!Files::writeAtomic(csvPath, bytes))
+        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("Genre.csv cannot be written: ") + csvPath);
     return true;
 }
 

@@ -17,7 +17,9 @@ QStringList read(const QString& csvPath);
 // an empty line). The file is replaced only when complete. Returns the lines;
 // throws RuntimeError.
 QStringList rebuild(const QString& csvPath, const QString& databasePath);
-// Appends the genre unless a line is exactly equal or it holds a line break;
+// Appends the genre unless a line is exactly equal or it holds a line break,
+// to the bytes the file holds (a CP932 list that must become UTF-8 for it is
+// written anew, refused when it holds bytes that are not CP932);
 // true when it wrote.
 // Throws RuntimeError when the file cannot be written.
 bool append(const QString& csvPath, const QString& genre);

@@ -50,6 +50,39 @@ TEST(GenreList, GenresOutsideCp932AreKeptWhole) {
                                                  QStringLiteral("café"), QStringLiteral("!x!")}));
 }
 
+// A genre is added to the list's bytes as they stand: a list saved by hand
+// with bytes that are not CP932 (UTF-8 without a mark) kept them only until
+// the next new genre, which wrote them back as replacement characters. A
+// genre that would turn such a list to UTF-8 is refused and the list kept.
+TEST(GenreList, AppendKeepsTheBytesTheListHolds) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray handSaved = QStringLiteral("一般\r\n旅行\r\n").toUtf8();
+    const struct {
+        const char* what;
+        QByteArray before;
+        QString genre;
+        QByteArray after;  // empty: refused, the list as it was
+    } cases[] = {
+        {"not CP932", handSaved, QStringLiteral("食事"), handSaved + cp932(QStringLiteral("食事\r\n"))},
+        {"not CP932, genre outside it", handSaved, QStringLiteral("寿司🍣"), {}},
+        {"no last line end", cp932(QStringLiteral("一般")), QStringLiteral("旅行"), cp932(QStringLiteral("一般\r\n旅行\r\n"))},
+        {"wave dash", cp932(QStringLiteral("一般\r\n")), QStringLiteral("〜"), bom + QStringLiteral("一般\r\n〜\r\n").toUtf8()},
+        {"UTF-8 list", bom + QStringLiteral("🍣\r\n").toUtf8(), QStringLiteral("旅行"), bom + QStringLiteral("🍣\r\n旅行\r\n").toUtf8()},
+    };
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        const QString csv = tmp.file(QStringLiteral("Genre.csv"));
+        tmp.write(QStringLiteral("Genre.csv"), c.before);
+        if (c.after.isEmpty()) {
+            EXPECT_THROW(GenreList::append(csv, c.genre), RuntimeError) << c.what;
+            EXPECT_EQ(tmp.read(QStringLiteral("Genre.csv")), c.before) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(GenreList::append(csv, c.genre)) << c.what;
+        EXPECT_EQ(tmp.read(QStringLiteral("Genre.csv")), c.after) << c.what;
+    }
+}
+
 // A genre with a line break (written by another program, or handed over
 // unchecked) cannot be one line of the list: it is left out rather than
 // split into genres that no entry has.
