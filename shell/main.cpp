@@ -19,8 +19,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Rarav"));
     const QString executableFolder = SingleInstance::executableFolder(argv[0]);
     const QString myPath = ProgramFolder::resolve(executableFolder, QStringLiteral(RARAV_SHARE_DIR));
-    std::unique_ptr<QLockFile> lock = SingleInstance::acquire(myPath);
-    if (!lock) return 0;
+    QString lockProblem;
+    std::unique_ptr<QLockFile> lock = SingleInstance::acquire(myPath, &lockProblem);
+    // Another instance of this computer runs: this start ends unseen. A lock
+    // that could not be taken otherwise is the program's to tell of, in a
+    // window: it is run without the lock, and its start-up asks for the lock
+    // again and says why it cannot have it.
+    if (!lock && lockProblem.isEmpty()) return 0;
 
     QString problem;
     const auto run = reinterpret_cast<ProgramMain>(

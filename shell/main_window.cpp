@@ -149,7 +149,10 @@ MDIFormTop::~MDIFormTop() {
 }
 
 bool MDIFormTop::acquireSingleInstance() {
-    if (!instanceLock_) instanceLock_ = SingleInstance::acquire(state().MyPath);
+    if (instanceLock_) return true;
+    QString problem;
+    instanceLock_ = SingleInstance::acquire(state().MyPath, &problem);
+    if (!instanceLock_ && !problem.isEmpty()) Prompts::MsgBox(problem, Prompts::vbCritical);
     return instanceLock_ != nullptr;
 }
 

@@ -1,6 +1,8 @@
 #include "shell/single_instance.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QThread>
 
 namespace SingleInstance {
 
@@ -10,11 +12,45 @@ QString executableFolder(const char* argv0) {
     return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
 }
 
-std::unique_ptr<QLockFile> acquire(const QString& myPath) {
-    auto lock = std::make_unique<QLockFile>(myPath + QStringLiteral("Rarav.lock"));
+std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
+    QString why;
+    const QString path = myPath + QStringLiteral("Rarav.lock");
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return nullptr;
-    return lock;
+    for (int attempt = 0;; ++attempt) {
+        if (lock->tryLock(0)) {
+            if (problem) problem->clear();
+            return lock;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            why = QStringLiteral("Quillbyのロックファイルを作成できません。フォルダに書き込めないか、ディスクがいっぱいです。\r\n") + path;
+            break;
+        }
+        // The lock checks only a holder of this computer for being alive; one
+        // that names another computer, or none, would keep every later start
+        // out for good without a word.
+        qint64 pid = 0;
+        QString host, application;
+        if (lock->getLockInfo(&pid, &host, &application)) {
+            if (!host.isEmpty() && host != QSysInfo::machineHostName())
+                why = QStringLiteral("Quillbyは他のコンピュータ（%1）で実行中です。\r\n"
+                                     "そのコンピュータでQuillbyが実行されていない場合は、"
+                                     "次のファイルを削除してから起動してください。\r\n%2")
+                          .arg(host, path);
+            break;
+        }
+        if (attempt > 0) {
+            why = QStringLiteral("Quillbyのロックファイルが壊れています。\r\n"
+                                 "Quillbyが実行されていない場合は、次のファイルを削除してから起動してください。\r\n") +
+                  path;
+            break;
+        }
+        // An instance starting this moment has made the file and not yet
+        // written itself into it.
+        QThread::msleep(200);
+    }
+    if (problem) *problem = why;
+    return nullptr;
 }
 
 }  // namespace SingleInstance

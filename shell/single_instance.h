@@ -17,6 +17,12 @@ QString executableFolder(const char* argv0);
 // an instance that died is taken over. The application name must be set
 // before: the lock records it, and a later instance checks it against the
 // holder's process to tell a live lock from a stale one.
-std::unique_ptr<QLockFile> acquire(const QString& myPath);
+// problem, when given, is "" when an instance running on this computer holds
+// the lock, which ends a second start silently; otherwise it says why the lock
+// could not be taken and what the user can do: the lock file cannot be made
+// (a folder not open to writing, a full disk), names an instance of another
+// computer sharing the folder (which this one cannot tell alive or dead), or
+// names no instance at all (a file cut short when the computer stopped).
+std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem = nullptr);
 
 }  // namespace SingleInstance

@@ -95,6 +95,19 @@ TEST_F(MainWindowStart, SecondInstanceEndsAtOnceSilently) {
     EXPECT_EQ(second.exitCode(), 0);
 }
 
+// A lock file that names no running instance of this computer is no
+// second start: the user is told what keeps the program from starting.
+TEST_F(MainWindowStart, ALockLeftByAnotherComputerIsExplained) {
+    QFile lock(myPath + "Rarav.lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\n" + QCoreApplication::applicationName().toUtf8() + "\nlaptop\n");
+    lock.close();
+    ScopedPrompts prompts;
+    prompts->expectMessage("Quillbyは他のコンピュータ（laptop）で実行中です。", Prompts::vbOK, Prompts::vbCritical);
+    EXPECT_FALSE(MDIFormTop::instance()->MDIForm_Load());
+    EXPECT_FALSE(QFile::exists(myPath + "UserData"));
+}
+
 TEST_F(MainWindowStart, StoredWindowPositionIsAppliedOnlyWhereNotZero) {
     QDir().mkpath(myPath + "UserData");
     const QString ini = myPath + "UserData/rarav.ini";

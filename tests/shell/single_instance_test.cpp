@@ -1,10 +1,12 @@
 #include "shell/single_instance.h"
 
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,48 @@ TEST(SingleInstance, ALockLeftByAProgramThatEndedIsTakenOver) {
     ASSERT_TRUE(gone.waitForFinished());
     t.write("Rarav.lock", QByteArray::number(pid) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n\n");
     EXPECT_TRUE(SingleInstance::acquire(t.path()));
+}
+
+// A lock that names a holder of another computer sharing the folder (a
+// portable copy on a memory stick pulled out while it ran), or names none (a
+// file cut short when the computer stopped), or that cannot be made at all,
+// kept every later start out without a word: each is told, naming the file.
+TEST(SingleInstance, ALockThatCannotBeTakenForAnotherReasonIsExplained) {
+    TempFolder t;
+    const QString lockFile = t.file("Rarav.lock");
+    struct Case {
+        const char* what;
+        QByteArray contents;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"another computer", "999999\n" + QCoreApplication::applicationName().toUtf8() + "\nanother-pc\n",
+         "他のコンピュータ（another-pc）"},
+        {"empty", "", "壊れています"},
+        {"garbled", "\x81\x7f~~", "壊れています"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.write("Rarav.lock", c.contents);
+        QString problem;
+        EXPECT_FALSE(SingleInstance::acquire(t.path(), &problem));
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.said))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(lockFile)) << problem.toStdString();
+        EXPECT_EQ(t.read("Rarav.lock"), c.contents);
+    }
+    QFile::remove(lockFile);
+
+    QString problem;
+    EXPECT_FALSE(onFullDisk([&] { return SingleInstance::acquire(t.path(), &problem) != nullptr; }));
+    EXPECT_TRUE(problem.contains("ディスクがいっぱい")) << problem.toStdString();
+
+    // Held by a running instance of this computer: nothing to tell.
+    auto held = SingleInstance::acquire(t.path(), &problem);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(problem.isEmpty());
+    problem = "unchanged";
+    EXPECT_FALSE(SingleInstance::acquire(t.path(), &problem));
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
 }
 
 TEST(SingleInstance, TheExecutableFolderIsKnownBeforeTheApplicationObject) {
