@@ -276,22 +276,27 @@ void MainMenus::Click_FormAboutLabel() { showInBrowser(Addresses::kHomePage); }
 void MainMenus::Click_Lumenfold() { showInBrowser(Addresses::kLumenfoldPage); }
 
 void MainMenus::clearHistory(const QString& question, const QString& fileName, const QString& done,
-                             bool findHistory) {
+                             const QString& failed, bool findHistory) {
     if (Prompts::MsgBox(question, Prompts::vbYesNo) != Prompts::vbYes) return;
     const QString file = Shell::state().UserPath + fileName;
-    if (Files::exists(file)) Files::removeFile(file);
+    // A history left in place is never reported erased: on a shared
+    // computer the next person would find the words.
+    if (Files::exists(file) && !Files::removeFile(file)) {
+        Prompts::MsgBox(failed + QStringLiteral("\r\n") + file, Prompts::vbCritical);
+        return;
+    }
     top_->refreshBrowserHistory(findHistory);
     Prompts::MsgBox(done);
 }
 
 void MainMenus::MnuRefreshFindHist_Click() {
     clearHistory(QStringLiteral("検索履歴を消去しますか？"), QStringLiteral("FindHist.txt"),
-                 QStringLiteral("検索履歴を消去しました。"), true);
+                 QStringLiteral("検索履歴を消去しました。"), QStringLiteral("検索履歴を消去できません。"), true);
 }
 
 void MainMenus::MnuRefreshURLHist_Click() {
     clearHistory(QStringLiteral("URL履歴を消去しますか？"), QStringLiteral("URLHist.txt"),
-                 QStringLiteral("URL履歴を消去しました。"), false);
+                 QStringLiteral("URL履歴を消去しました。"), QStringLiteral("URL履歴を消去できません。"), false);
 }
 
 void MainMenus::Picture1_MouseDown(int button, int x) {

@@ -126,7 +126,8 @@ private:
     void showInBrowser(const QString& address);
     // The preview page at the selected day.
     void previewSelectedDay();
-    void clearHistory(const QString& question, const QString& fileName, const QString& done, bool findHistory);
+    void clearHistory(const QString& question, const QString& fileName, const QString& done, const QString& failed,
+                      bool findHistory);
     void showManual(const QString& fileName);
 
     MDIFormTop* top_;

@@ -366,6 +366,17 @@ TEST_F(MenusTest, ClearingAHistoryAsksDeletesAndConfirms) {
     action("MnuRefreshURLHist")->trigger();
 }
 
+// A history that stays (a user folder the account may not change, here a
+// folder in the file's place) is not reported erased: on a shared computer
+// the words would be left for the next person to see.
+TEST_F(MenusTest, AHistoryThatCannotBeRemovedIsNotReportedErased) {
+    t.write(QStringLiteral("UserData/URLHist.txt/kept"), "http://example.com/\r\n");
+    p->expectMessage(QStringLiteral("URL履歴を消去しますか？"), Prompts::vbYes)
+        .expectMessage(QStringLiteral("URL履歴を消去できません。"), Prompts::vbOK, Prompts::vbCritical);
+    action("MnuRefreshURLHist")->trigger();
+    EXPECT_TRUE(QFile::exists(t.path() + QStringLiteral("UserData/URLHist.txt/kept")));
+}
+
 TEST_F(MenusTest, ImportsReportTheirOutcome) {
     p->expectOpenFile(QString()).expectMessage(QStringLiteral("クリップボード"));
     action("mnuImportCust")->trigger();
