@@ -1,5 +1,6 @@
 #include "web/blog_description.h"
 
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "core/file_names.h"
 #include "core/shared_state.h"
@@ -64,6 +65,16 @@ namespace {
 QString folder() { return Shell::state().DataPath + QStringLiteral("BlogTemplate/"); }
 }  // namespace
 
-QString BlogDescription::pathOf(const QString& blog) { return folder() + blog + QStringLiteral(".ini"); }
+QString BlogDescription::pathOf(const QString& blog) {
+    const QString name = blog + QStringLiteral(".ini");
+    const QString exact = folder() + name;
+    if (Files::exists(exact) || !FileNames::isSingleName(blog)) return exact;
+    // The blog lists take every name ending in ".ini" in any letter case, as
+    // the folder's own system did, so a description copied from there as
+    // "Blog.INI" is read under the name the lists show.
+    for (const QString& found : Files::listFiles(folder(), QStringLiteral("*.ini")))
+        if (found.compare(name, Qt::CaseInsensitive) == 0) return folder() + found;
+    return exact;
+}
 
 QString BlogDescription::nameRefusal(const QString& blog) { return FileNames::refusal(blog, folder()); }

@@ -33,7 +33,8 @@ struct BlogDescription {
 
     // A missing file or key reads as the defaults above.
     static BlogDescription read(const QString& path);
-    // DataPath + "BlogTemplate/" + blog + ".ini".
+    // DataPath + "BlogTemplate/" + blog + ".ini"; without such a file, the
+    // file of that folder whose name is that without regard to letter case.
     static QString pathOf(const QString& blog);
     // "" when blog names a file of BlogTemplate/; otherwise the message that
     // tells the user why not. The blog box of the calendar takes any text.

@@ -272,3 +272,28 @@ TEST(BlogPosting, ConverterNamedOutsideTheProgramFolderIsNotRead) {
     BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry);
     EXPECT_TRUE(page.log.contains(QStringLiteral("set f0.body=本文")));
 }
+
+// The blog lists show every description of BlogTemplate/ whose name ends in
+// ".ini" in any letter case, under its name without the ending; one copied
+// from Windows as "Upper.INI" is read under that name.
+TEST(BlogPosting, DescriptionWhoseEndingDiffersInLetterCaseIsTheOneListed) {
+    PostingFixture f;
+    const QString keys = QStringLiteral("[General]\nBlog=大文字\n[Simple]\nPostURL=http://upper/\nManageURL=http://m/\n"
+                                        "HTML2TXT=conv\nNextURL=http://n/\nVALUE_Title=title\nVALUE_Body=body\n"
+                                        "VALUE_Post=post\n");
+    f.dir.writeText(QStringLiteral("BlogTemplate/Upper.INI"), keys);
+    f.dir.writeText(QStringLiteral("BlogTemplate/Mixed.Ini"), keys);
+    // Of two that differ in case only, the exact one.
+    f.dir.writeText(QStringLiteral("BlogTemplate/exact.ini"), QString(keys).replace(QStringLiteral("upper"), QStringLiteral("exact")));
+    f.dir.writeText(QStringLiteral("BlogTemplate/EXACT.INI"), keys);
+    for (const char* blog : {"Upper", "Mixed", "exact"}) {
+        const QString name = QString::fromLatin1(blog);
+        FakeBlogPage page;
+        ScopedPrompts p;
+        p->expectMessage(kDone);
+        EXPECT_EQ(BlogPosting(page).PostBlog(name, f.entry), BlogPosting::Outcome::Posted) << blog;
+        EXPECT_EQ(page.log.value(1), QStringLiteral("nav http://%1/").arg(name == QLatin1String("exact") ? "exact" : "upper"))
+            << blog;
+        EXPECT_EQ(BlogPages::managementAddress(name), QStringLiteral("http://m/")) << blog;
+    }
+}
