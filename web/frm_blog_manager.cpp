@@ -93,8 +93,10 @@ void frmBlogManager::Form_Load() {
     ListBlogTemplates();
     Btn_Save->setEnabled(false);
     const QString& ini = Shell::state().RaravIniFile;
-    move(RaravIni::read(ini, RaravIni::BlogManagerLeft) / kTwipsPerPixel,
-         RaravIni::read(ini, RaravIni::BlogManagerTop) / kTwipsPerPixel);
+    // Modal: out of sight, a place stored on a larger or a second display
+    // would hold the whole program.
+    move(WindowPlace::onPrimaryScreen({RaravIni::read(ini, RaravIni::BlogManagerLeft) / kTwipsPerPixel,
+                                       RaravIni::read(ini, RaravIni::BlogManagerTop) / kTwipsPerPixel}));
     // A stored blog without a description leaves no selection and the boxes
     // disabled.
     cmbBlog->setCurrentIndex(cmbBlog->findText(RaravIni::read(ini, RaravIni::BlogManagerBlog)));

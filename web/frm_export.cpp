@@ -146,8 +146,10 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent) {
 void frmExport::Form_Load() {
     WaitCursor wait;
     const Shell::SharedState& s = Shell::state();
-    move(RaravIni::read(s.RaravIniFile, RaravIni::ExportLeft) / kTwipsPerPixel,
-         RaravIni::read(s.RaravIniFile, RaravIni::ExportTop) / kTwipsPerPixel);
+    // Modal: out of sight, a place stored on a larger or a second display
+    // would hold the whole program.
+    move(WindowPlace::onPrimaryScreen({RaravIni::read(s.RaravIniFile, RaravIni::ExportLeft) / kTwipsPerPixel,
+                                       RaravIni::read(s.RaravIniFile, RaravIni::ExportTop) / kTwipsPerPixel}));
     if (QWidget* top = Prompts::owner()) setWindowIcon(top->windowIcon());
 
     // The previous month.

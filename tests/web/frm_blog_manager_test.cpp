@@ -7,8 +7,10 @@
 #include "web/frm_blog_manager.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,4 +105,25 @@ TEST_F(frmBlogManagerTest, RefusesWhatTheAccountFileCouldNotReadBack) {
     }
     EXPECT_EQ(dir.read(QStringLiteral("BlogUserData.ini")), before);
     EXPECT_EQ(Profile::sectionNames(file), QStringList{QStringLiteral("alpha")});
+}
+
+// The window is modal: a place stored on a larger or a second display, or
+// written by hand, would put it out of sight and hold the whole program. It
+// opens where it can be seen, and that place is what it stores.
+TEST_F(frmBlogManagerTest, APlaceOffTheScreenIsBroughtBackOnIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString ini = Shell::state().RaravIniFile;
+    for (const auto& [left, top] : {std::pair{"90000", "-30000"}, {"-2147483648", "2147483647"}}) {
+        SCOPED_TRACE(left);
+        Profile::writeString(ini, QStringLiteral("BlogManager"), QStringLiteral("Left"), QLatin1String(left));
+        Profile::writeString(ini, QStringLiteral("BlogManager"), QStringLiteral("Top"), QLatin1String(top));
+        frmBlogManager w;
+        w.Form_Load();
+        EXPECT_TRUE(area.contains(w.pos())) << w.pos().x() << "," << w.pos().y();
+        w.Btn_Close_Click();
+        EXPECT_EQ(Profile::readString(ini, QStringLiteral("BlogManager"), QStringLiteral("Left")),
+                  QString::number(w.pos().x() * 15));
+        EXPECT_EQ(Profile::readString(ini, QStringLiteral("BlogManager"), QStringLiteral("Top")),
+                  QString::number(w.pos().y() * 15));
+    }
 }

@@ -11,8 +11,10 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace {
 
@@ -127,4 +129,18 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     w.Btn_OK_Click();
     EXPECT_EQ(w.result(), 0);
     EXPECT_TRUE(prompts->allAnswered());
+}
+
+// The window is modal: a place stored on a larger or a second display would
+// put it out of sight and hold the whole program.
+TEST_F(ExportWindow, APlaceOffTheScreenIsBroughtBackOnIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    IniFile::WriteIniString(Shell::state().RaravIniFile, "Export", "Left", "90000");
+    IniFile::WriteIniString(Shell::state().RaravIniFile, "Export", "Top", "-30000");
+    ScopedPrompts prompts;
+    frmExport w;
+    w.Form_Load();
+    EXPECT_TRUE(area.contains(w.pos())) << w.pos().x() << "," << w.pos().y();
+    w.Btn_Cancel_Click();
+    EXPECT_EQ(IniFile::GetIniString(Shell::state().RaravIniFile, "Export", "Left"), QString::number(w.pos().x() * 15));
 }
