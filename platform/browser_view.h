@@ -13,12 +13,14 @@ class QWidget;
 
 // What the engine tells the control.
 struct BrowserViewHooks {
-    enum class Loading { Started, Stopped, Finished };
+    enum class Loading { Started, Stopped, Finished, Failed };
     // Asked before every navigation of the page or a frame; true cancels it.
     std::function<bool(const QUrl& url)> beforeNavigate;
-    // Started; stopped, cancelled or replaced (no document); finished, loaded
-    // or failed (a document, perhaps the error page).
-    std::function<void(Loading)> loading;
+    // Started; stopped, cancelled or replaced (no document); finished (the
+    // page loaded); failed (a document all the same: the server's answer
+    // with an error status, or the error page in place of an answer that
+    // did not come or came cut short), with problem telling what went wrong.
+    std::function<void(Loading, const QString& problem)> loading;
     // A link asked for a new window: the address it would have shown.
     std::function<void(const QString& address)> openHere;
 };

@@ -153,7 +153,7 @@ void WebBrowserControl::startEngine() {
     hooks.beforeNavigate = [self](const QUrl& url) {
         return self && self->BeforeNavigate && self->BeforeNavigate(url.toString());
     };
-    hooks.loading = [self](BrowserViewHooks::Loading state) {
+    hooks.loading = [self](BrowserViewHooks::Loading state, const QString& problem) {
         if (!self) return;
         switch (state) {
         case BrowserViewHooks::Loading::Started:
@@ -165,7 +165,9 @@ void WebBrowserControl::startEngine() {
             self->busy_ = false;
             break;
         case BrowserViewHooks::Loading::Finished:
+        case BrowserViewHooks::Loading::Failed:
             self->busy_ = false;
+            self->loadProblem_ = problem;
             emit self->DocumentComplete();
             break;
         }

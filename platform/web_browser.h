@@ -90,6 +90,10 @@ public:
     QString LocationURL() const;
     QString LocationName() const;  // the page's title
     bool Busy() const { return busy_ || !waiting_.isEmpty(); }
+    // What went wrong with the last document completed: "" when it loaded;
+    // otherwise the server's error status ("HTTP 500") or the network's
+    // failure (no answer, one cut short) whose error page the control shows.
+    QString LoadProblem() const { return loadProblem_; }
 
     // Asked before every navigation of the page or a frame (typed, link, form,
     // script, Navigate) with the address; returning true cancels it.
@@ -141,6 +145,7 @@ private:
 
     bool busy_ = false;
     bool started_ = false;
+    QString loadProblem_;
     QString waiting_;  // the address asked for while held
     // A child widget of this control, deleted with it.
     BrowserView* view_ = nullptr;

@@ -38,6 +38,14 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlInvalid); }
 };
 
+// "HTTP 500" for an error status; the network's own words otherwise.
+QString problemOf(const QWebEngineLoadingInfo& info) {
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        return QStringLiteral("HTTP %1").arg(info.errorCode());
+    const QString text = info.errorString();
+    return text.isEmpty() ? QStringLiteral("error %1").arg(info.errorCode()) : text;
+}
+
 class HookedPage : public QWebEnginePage {
 public:
     HookedPage(const BrowserViewHooks& hooks, QObject* parent) : QWebEnginePage(parent), hooks_(hooks) {}
@@ -94,14 +102,16 @@ public:
             if (!hooks_.loading) return;
             switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
-                hooks_.loading(BrowserViewHooks::Loading::Started);
+                hooks_.loading(BrowserViewHooks::Loading::Started, {});
                 break;
             case QWebEngineLoadingInfo::LoadStoppedStatus:
-                hooks_.loading(BrowserViewHooks::Loading::Stopped);
+                hooks_.loading(BrowserViewHooks::Loading::Stopped, {});
                 break;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
+                hooks_.loading(BrowserViewHooks::Loading::Finished, {});
+                break;
             case QWebEngineLoadingInfo::LoadFailedStatus:
-                hooks_.loading(BrowserViewHooks::Loading::Finished);
+                hooks_.loading(BrowserViewHooks::Loading::Failed, problemOf(info));
                 break;
             }
         });

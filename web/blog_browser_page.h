@@ -17,6 +17,7 @@ public:
     void stop() override;
     void navigate(const QString& address) override;
     bool waitDocumentComplete() override;
+    QString loadProblem() override;
     QString locationURL() override;
     int formCount() override;
     bool hasElement(const BlogElement& element) override;

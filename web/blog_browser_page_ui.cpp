@@ -49,6 +49,8 @@ bool BrowserBlogPage::waitDocumentComplete() {
     return true;
 }
 
+QString BrowserBlogPage::loadProblem() { return control().LoadProblem(); }
+
 QString BrowserBlogPage::locationURL() { return control().LocationURL(); }
 int BrowserBlogPage::formCount() { return control().formCount(); }
 bool BrowserBlogPage::hasElement(const BlogElement& element) { return control().hasElement(dom(element)); }

@@ -33,6 +33,10 @@ public:
     // True once a document has finished loading since the last navigation,
     // click or submit (or since the previous wait); false after the limit.
     virtual bool waitDocumentComplete() = 0;
+    // "" when the document in hand loaded; otherwise what went wrong: the
+    // server answered with an error status, or with nothing or less than it
+    // announced.
+    virtual QString loadProblem() = 0;
     virtual QString locationURL() = 0;
     virtual int formCount() = 0;
     virtual bool hasElement(const BlogElement& element) = 0;

@@ -39,6 +39,13 @@ BlogPosting::Outcome BlogPosting::PostBlog(const QString& BLOGTYPE, const BlogEn
         Prompts::MsgBox(QStringLiteral("Blog投稿失敗！") + kCrLf + QStringLiteral("タイムアウト(60秒)です。"),
                         Prompts::vbCritical);
         outcome = Outcome::TimedOut;
+    } catch (const PostNotTaken& refused) {
+        Shell::setStatusText(QStringLiteral("日記投稿失敗！"));
+        Prompts::MsgBox(QStringLiteral("Blog投稿失敗！") + kCrLf +
+                            QStringLiteral("投稿に対するサーバーの応答がエラーでした（%1）。").arg(refused.problem) + kCrLf +
+                            QStringLiteral("ブログの管理画面で、日記が投稿されたかどうかを確かめてください。"),
+                        Prompts::vbCritical);
+        outcome = Outcome::Failed;
     } catch (const std::exception&) {
         Shell::setStatusText(QStringLiteral("日記投稿失敗！"));
         Prompts::MsgBox(QStringLiteral("エラーが発生しました。") + kCrLf + QStringLiteral("Error_Code:") + stage_,
@@ -142,6 +149,9 @@ BlogPosting::Outcome BlogPosting::run(const QString& blog, BlogEntry entry) {
     stage_ = QStringLiteral("投稿ボタンクリックエラー");
     pressPost();
     wait();
+    // The page the post led to is the service's answer: an error status, or
+    // no answer or one cut short, tells that the entry was not taken as sent.
+    if (const QString problem = page_.loadProblem(); !problem.isEmpty()) throw PostNotTaken{problem};
     stage_ = QStringLiteral("確認画面クリックエラー");
     if (!d_.Confirm.value.isEmpty()) BlogFields::pressButton(page_, d_.Confirm, d_.FORM_CONFIRM);
 

@@ -27,6 +27,9 @@ public:
 
 private:
     struct TimedOut {};
+    struct PostNotTaken {
+        QString problem;
+    };
     Outcome run(const QString& blog, BlogEntry entry);
     bool isPostingPage();
     void logIn(const QString& blog);

@@ -13,6 +13,7 @@ struct FakeBlogPage : BlogPage {
     QStringList log;
     int forms = 1;
     QString location;
+    QString problem;  // what loadProblem() tells
     QSet<QString> missing;
     bool timesOut = false;
     std::function<void()> onWait;  // a page load: may change forms or location
@@ -41,6 +42,7 @@ struct FakeBlogPage : BlogPage {
         if (onWait) onWait();
         return true;
     }
+    QString loadProblem() override { return problem; }
     QString locationURL() override { return location; }
     int formCount() override { return forms; }
     bool hasElement(const BlogElement& e) override { return !missing.contains(describe(e)); }

@@ -174,6 +174,17 @@ TEST(BlogPosting, DraftButtonTimeOutAndFailuresAreReportedByStage) {
                          Prompts::vbCritical);
         EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry), BlogPosting::Outcome::Failed);
     }
+    // A post the service answered with an error page is not confirmed.
+    page.missing.clear();
+    page.log.clear();
+    page.problem = QStringLiteral("HTTP 503");
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("Blog投稿失敗！\r\n投稿に対するサーバーの応答がエラーでした（HTTP 503）。"),
+                         Prompts::vbOK, Prompts::vbCritical);
+        EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry), BlogPosting::Outcome::Failed);
+        EXPECT_EQ(page.log.mid(5), (QStringList{"click f0.save", "wait"}));
+    }
     page.timesOut = true;
     ScopedPrompts p;
     p->expectMessage(QStringLiteral("Blog投稿失敗！\r\nタイムアウト(60秒)です。"), Prompts::vbOK, Prompts::vbCritical);

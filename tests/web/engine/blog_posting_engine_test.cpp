@@ -125,3 +125,45 @@ TEST(BlogPostingEngine, GivesUpOnAPageThatNeverLoadsAndOpensThePublicPage) {
     BlogCommands::ViewBlog(QStringLiteral("Sample"));
     EXPECT_TRUE(waitUntil([&] { return f.browser->WebBrowser->LocationURL() == f.server.url(QStringLiteral("/mine")); }));
 }
+
+// A service that answers the post with an error status, closes the
+// connection without an answer or cuts its answer short did not take the
+// entry as sent: the run says so, rather than that the entry is posted.
+TEST(BlogPostingEngine, PostAnsweredWithAnErrorOrNotAtAllIsNotReportedAsPosted) {
+    EngineFixture f;
+    f.dir.writeText(QStringLiteral("BlogTemplate/Plain.ini"),
+                    QStringLiteral("[General]\nBlog=テスト\n[Simple]\nPostURL=%1\nNextURL=%1\nHTML2TXT=HTML2TXT\n"
+                                   "VALUE_Title=title\nVALUE_Body=body\nVALUE_Post=post\n")
+                        .arg(f.server.url(QStringLiteral("/post"))));
+    f.server.page("/post", kPostingPage);
+    const BlogEntry entry{QStringLiteral("x"), QStringLiteral("〜¥−🍣"), QStringLiteral("本文"), QString(), false};
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"error status",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: 20\r\n"
+         "Connection: close\r\n\r\n<html>error</html>\r\n",
+         "（HTTP 500）"},
+        {"no answer", "", "Blog投稿失敗！"},
+        {"cut short",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n"
+         "<html><body>受け付けま",
+         "Blog投稿失敗！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.server.raw("/confirm", c.answer);
+        f.server.requests.clear();
+        BrowserBlogPage page(f.browser.get());
+        QStringList status;
+        Shell::hooks().setStatusText = [&](const QString& text) { status.append(text); };
+        ScopedPrompts p;
+        p->expectMessage(QString::fromUtf8(c.told), Prompts::vbOK, Prompts::vbCritical);
+        EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("Plain"), entry), BlogPosting::Outcome::Failed);
+        EXPECT_TRUE(f.server.requested("/confirm"));
+        EXPECT_EQ(status.value(status.size() - 1), QStringLiteral("日記投稿失敗！"));
+    }
+}

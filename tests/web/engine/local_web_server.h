@@ -41,6 +41,9 @@ public:
     }
     // A path that is never answered: its page keeps loading.
     void hold(const QByteArray& path) { held_.insert(path); }
+    // A path answered with these bytes as they stand (status line, headers
+    // and body, or less), after which the connection is closed.
+    void raw(const QByteArray& path, const QByteArray& bytes) { raw_.insert(path, bytes); }
 
     QString url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
@@ -75,7 +78,9 @@ private:
         if (held_.contains(path)) return;
         const auto it = pages_.constFind(path);
         QByteArray response;
-        if (it == pages_.constEnd()) {
+        if (raw_.contains(path)) {
+            response = raw_.value(path);
+        } else if (it == pages_.constEnd()) {
             response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         } else {
             response = "HTTP/1.1 200 OK\r\n";
@@ -90,4 +95,5 @@ private:
     QTcpServer server_;
     QHash<QByteArray, Page> pages_;
     QSet<QByteArray> held_;
+    QHash<QByteArray, QByteArray> raw_;
 };
