@@ -1,6 +1,7 @@
 #include "web/blog_accounts.h"
 
 #include "platform/profile.h"
+#include "platform/prompts.h"
 #include "core/pub_encrypt.h"
 #include "core/shared_state.h"
 
@@ -12,6 +13,18 @@ QString read(const QString& blog, const QString& key) { return Profile::readStri
 
 bool write(const QString& blog, const QString& key, const QString& value) {
     return Profile::writeString(file(), blog, key, value);
+}
+
+QString nameRefusal(const QString& blog) {
+    if (Profile::isSectionName(blog)) return {};
+    return QStringLiteral("「") + blog + QStringLiteral("」は、「]」や前後の空白を含むため、アカウントを保存できません。");
+}
+
+bool store(const QString& blog, const QString& key, const QString& value) {
+    if (write(blog, key, value)) return true;
+    const QString refused = nameRefusal(blog);
+    Prompts::MsgBox(refused.isEmpty() ? file() + QStringLiteral(" に書き込めませんでした。") : refused, Prompts::vbCritical);
+    return false;
 }
 
 QString password(const QString& blog) { return PubEncrypt::DecryptString(read(blog, QStringLiteral("Password"))); }

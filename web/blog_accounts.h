@@ -9,6 +9,13 @@ QString file();
 QString read(const QString& blog, const QString& key);
 // False when the file could not be written.
 bool write(const QString& blog, const QString& key, const QString& value);
+// "" when the blog's account can be kept under its name; otherwise the
+// message telling why not (no section reads back under a name holding "]"
+// or edge blanks).
+QString nameRefusal(const QString& blog);
+// write() for an answer the user typed into a prompt: a failure is told, so
+// that being asked again does not come as a surprise.
+bool store(const QString& blog, const QString& key, const QString& value);
 // The stored password, unscrambled.
 QString password(const QString& blog);
 // Stores the password scrambled. False, with nothing written, when it holds a

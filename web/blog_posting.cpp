@@ -4,6 +4,7 @@
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "core/file_names.h"
+#include "core/pub_encrypt.h"
 #include "core/shared_state.h"
 #include "site/html2text.h"
 #include "web/blog_accounts.h"
@@ -77,7 +78,7 @@ BlogPosting::Outcome BlogPosting::run(const QString& blog, BlogEntry entry) {
     auto askAddress = [&](const QString& address, const QString& key) {
         if (!address.isEmpty()) return;
         const QString answer = Prompts::InputBox(kAskAddress);
-        if (!answer.isEmpty() && Prompts::refuseLineBreaks({answer})) BlogAccounts::write(blog, key, answer);
+        if (!answer.isEmpty() && Prompts::refuseLineBreaks({answer})) BlogAccounts::store(blog, key, answer);
     };
     askAddress(d_.PostURL, QStringLiteral("PostURL"));
     askAddress(d_.NextURL, QStringLiteral("NextURL"));
@@ -176,13 +177,14 @@ void BlogPosting::logIn(const QString& blog) {
     QString id = BlogAccounts::read(blog, QStringLiteral("LoginID"));
     if (id.isEmpty()) {
         id = Prompts::InputBox(d_.Blog + QStringLiteral("ユーザー名を入れてください"));
-        if (!id.isEmpty() && Prompts::refuseLineBreaks({id})) BlogAccounts::write(blog, QStringLiteral("LoginID"), id);
+        if (!id.isEmpty() && Prompts::refuseLineBreaks({id})) BlogAccounts::store(blog, QStringLiteral("LoginID"), id);
     }
     QString password = BlogAccounts::password(blog);
     if (password.isEmpty()) {
         password = Prompts::InputBox(d_.Blog + QStringLiteral("パスワードを入れてください"));
         // One the scrambling cannot carry is used for this run only.
-        if (!password.isEmpty()) BlogAccounts::setPassword(blog, password);
+        if (!password.isEmpty() && PubEncrypt::CanEncrypt(password))
+            BlogAccounts::store(blog, QStringLiteral("Password"), PubEncrypt::EncryptString(password));
     }
     BlogFields::setField(page_, d_.LoginID, d_.FORM_LOGIN, id);
     BlogFields::setField(page_, d_.Password, d_.FORM_LOGIN, password);

@@ -143,9 +143,8 @@ void frmBlogManager::MarkChanged() {
 void frmBlogManager::Btn_Save_Click() {
     const QString blog = cmbBlog->currentText();
     if (blog.isEmpty()) return;
-    if (!Profile::isSectionName(blog)) {
-        Prompts::MsgBox(u8("「") + blog + u8("」は、「]」や前後の空白を含むため、アカウントを保存できません。"),
-                        Prompts::vbCritical);
+    if (const QString refused = BlogAccounts::nameRefusal(blog); !refused.isEmpty()) {
+        Prompts::MsgBox(refused, Prompts::vbCritical);
         return;
     }
     if (!Prompts::refuseLineBreaks({txtLoginID->text(), txtPassword->text(), txtPostURL->text(), txtNextURL->text(),

@@ -9,6 +9,7 @@
 #include "web/blog_pages.h"
 #include "web/blog_posting.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,4 +308,26 @@ TEST(BlogPosting, DescriptionWhoseEndingDiffersInLetterCaseIsTheOneListed) {
             << blog;
         EXPECT_EQ(BlogPages::managementAddress(name), QStringLiteral("http://m/")) << blog;
     }
+}
+
+// An answer typed into a prompt that the account file cannot keep, for a
+// blog whose name holds "]" or edge blanks (no section reads back under it),
+// is not dropped in silence: the user is told why it will be asked again.
+TEST(BlogPosting, AnswersTheAccountFileCannotKeepAreToldAbout) {
+    PostingFixture f;
+    const QString blog = QStringLiteral("my]blog");
+    f.dir.writeText(QStringLiteral("BlogTemplate/my]blog.ini"),
+                    QStringLiteral("[Simple]\nPostURL=Required\nNextURL=http://n/\nManageURL=Required\n"));
+    const QString cannotKeep = QStringLiteral("「my]blog」は、「]」や前後の空白を含むため、アカウントを保存できません。");
+    FakeBlogPage page;
+    ScopedPrompts p;
+    p->expectInput(QStringLiteral("投稿画面のURLを入力してください。"), QStringLiteral("http://typed/"));
+    p->expectMessage(cannotKeep, Prompts::vbOK, Prompts::vbCritical);
+    p->expectMessage(QStringLiteral("投稿URLの設定ができていないため"), Prompts::vbOK, Prompts::vbCritical);
+    EXPECT_EQ(BlogPosting(page).PostBlog(blog, f.entry), BlogPosting::Outcome::Stopped);
+    p->expectInput(QStringLiteral("接続先URLを入力してください。"), QStringLiteral("http://manage/"));
+    p->expectMessage(cannotKeep, Prompts::vbOK, Prompts::vbCritical);
+    EXPECT_EQ(BlogPages::managementAddress(blog), QStringLiteral("http://manage/"));
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_FALSE(QFile::exists(BlogAccounts::file()));
 }
