@@ -27,9 +27,19 @@ namespace Publish {
 
 namespace {
 
-void copyReplacing(const QString& from, const QString& to, Files::Sync sync = Files::Sync::ToDisk) {
-    if (!Files::copyFile(from, to, sync))
+// Without a sync of its own: the copies that must last wait for the disk
+// together (syncCopies), and a page's copy for the site is made again from
+// the page.
+void copyReplacing(const QString& from, const QString& to) {
+    if (!Files::copyFile(from, to, Files::Sync::None))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + to);
+}
+
+// Copies made without a sync of their own, on the disk together: a first
+// log run copies every shared picture into both log folders.
+void syncCopies(const QStringList& copies) {
+    if (!Files::syncFiles(copies))
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + copies.value(0));
 }
 
 void makeFolder(const QString& path) {
@@ -81,13 +91,19 @@ private:
         if (!db.scalar(QStringLiteral("SELECT 1 FROM LogDB WHERE LogMonth = ?"), {made_.LogMonth}).isValid())
             db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
                     {made_.LogMonth, made_.LogFileName});
-        QStringList moved;
+        QStringList moved, copies;
         for (const Part& part : parts) {
-            for (const QString& folder : to) copyReplacing(from + part.name, folder + part.name);
+            for (const QString& folder : to) {
+                copyReplacing(from + part.name, folder + part.name);
+                copies << folder + part.name;
+            }
             if (usedElsewhere(db, part.name)) continue;
             db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ?"), {part.id});
             moved << part.name;
         }
+        // The copies are on the disk before the commit lets the originals go;
+        // they wait for it together, not one after another.
+        syncCopies(copies);
         change.commitWhen([this] { return listed_.take().value_or(false); });
         return moved;
     }
@@ -186,16 +202,19 @@ LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter
         LeftoverTemporaries::removeOnce(siteLog);
         for (const UploadLine& line : written)
             if (QFileInfo(line.localPath()).isFile())
-                copyReplacing(line.localPath(), siteLog + line.name, Files::Sync::None);
+                copyReplacing(line.localPath(), siteLog + line.name);
         UploadList::Appending listing = UploadList::appending(uploadLog, writtenPaths);
+        QStringList partCopies;
         for (qsizetype r = 0; r < everyPage.size(); ++r) {
             const QString name = IniFile::TrimNull(everyPage.text(r, QStringLiteral("FileName")));
             if (!FileNames::isSingleName(name) || !QFileInfo(parts + name).isFile()) continue;
-            if (!UnchangedFiles::sameBytes(parts + name, dataLogParts + name))
-                copyReplacing(parts + name, dataLogParts + name);
-            if (!UnchangedFiles::sameBytes(parts + name, siteLogParts + name))
-                copyReplacing(parts + name, siteLogParts + name);
+            for (const QString& folder : {dataLogParts, siteLogParts}) {
+                if (UnchangedFiles::sameBytes(parts + name, folder + name)) continue;
+                copyReplacing(parts + name, folder + name);
+                partCopies << folder + name;
+            }
         }
+        syncCopies(partCopies);
         return listing;
     });
     // The pages reach the disk before the list that names them, so that a
