@@ -61,8 +61,10 @@ void frmCustomize::Form_Load() {
     dataPath_ = s.DataPath;
     blocks_.setDataPath(dataPath_);
     CurrentPageName = QStringLiteral("optGeneral");
-    move(RaravIni::read(iniFile(), RaravIni::CustomizeWindowPosLeft) / kTwipsPerPixel,
-         RaravIni::read(iniFile(), RaravIni::CustomizeWindowPosTop) / kTwipsPerPixel);
+    // Modal: out of sight, a place stored on a larger or a second display
+    // would hold the whole program.
+    move(WindowPlace::onPrimaryScreen({RaravIni::read(iniFile(), RaravIni::CustomizeWindowPosLeft) / kTwipsPerPixel,
+                                       RaravIni::read(iniFile(), RaravIni::CustomizeWindowPosTop) / kTwipsPerPixel}));
     for (QGroupBox* pageFrame : {optGeneral, OptHead, optBody, optCalender, optHeadFoot, optContents, optCalenderFrame,
                                  optPageMoveLink})
         pageFrame->hide();

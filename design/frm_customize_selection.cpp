@@ -39,8 +39,8 @@ frmCustomizeSelection::frmCustomizeSelection(QWidget* parent) : QDialog(parent) 
 
 void frmCustomizeSelection::Form_Load() {
     const Shell::SharedState& s = Shell::state();
-    move(RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosLeft) / kTwipsPerPixel,
-         RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosTop) / kTwipsPerPixel);
+    move(WindowPlace::onPrimaryScreen({RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosLeft) / kTwipsPerPixel,
+                                       RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosTop) / kTwipsPerPixel}));
     cmbSelectCustomize->clear();
     cmbSelectCustomize->addItems(DesignSets::names(s.DataPath));
     cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));

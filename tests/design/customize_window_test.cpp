@@ -18,12 +18,14 @@
 #include <QFile>
 #include <QMap>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,6 +238,23 @@ TEST_F(CustomizeWindow, OkRecordsTheSetAndPositionAndShowsTheMainPreviewAgain) {
     EXPECT_EQ(status.last(), "Webページ表示中...");
     EXPECT_EQ(navigated, QStringList({tmp.file("data/Preview/tmp.htm#2026/12/03")}));
     EXPECT_EQ(enabled, QList<bool>({false, true}));
+}
+
+// Both windows are modal: a place stored on a larger or a second display, or
+// written by hand, would put one out of sight and hold the whole program.
+TEST_F(CustomizeWindow, APlaceOffTheScreenIsBroughtBackOnIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString ini = tmp.file("rarav.ini");
+    for (const auto& [left, top] : {std::pair{RaravIni::CustomizeWindowPosLeft, RaravIni::CustomizeWindowPosTop},
+                                    std::pair{RaravIni::CstSlctWindowPosLeft, RaravIni::CstSlctWindowPosTop}}) {
+        RaravIni::write(ini, left, 90000);
+        RaravIni::write(ini, top, -30000);
+    }
+    open(false);
+    EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
+    frmCustomizeSelection dialog;
+    dialog.Form_Load();
+    EXPECT_TRUE(area.contains(dialog.pos())) << dialog.pos().x() << "," << dialog.pos().y();
 }
 
 TEST_F(CustomizeWindow, SwitchingTheSetAndClosingWithoutOkReturnsToTheRecordedSet) {
