@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -189,7 +190,14 @@ void frmExport::Btn_OK_Click() {
         exporter.Period2 = DTPickerEnd->date().toString(kDayFormat);
     } else if (optPeriod_Month->isChecked()) {
         exporter.Period = 2;
-        exporter.Period1 = txtYear->text();
+        // A year that no stored day can begin with would match nothing, and
+        // the chosen file would be emptied for a "done".
+        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+        exporter.Period1 = txtYear->text().trimmed();
+        if (!fourDigits.match(exporter.Period1).hasMatch()) {
+            Prompts::MsgBox(u8("年は半角数字4桁の西暦で入力してください。"), Prompts::vbCritical);
+            return;
+        }
         exporter.Period2 = txtMonth->currentText();
     } else {
         exporter.Period = 3;

@@ -122,6 +122,22 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     }
     EXPECT_EQ(Database(Shell::state().databasePath()).scalar("SELECT count(*) FROM Contents").toInt(), 2);
 
+    // A year no stored day begins with is refused before a file is chosen.
+    w.optPeriod_Month->setChecked(true);
+    for (const QString& year : {QString(), QStringLiteral("06"), QStringLiteral("２００６"), QStringLiteral("2006\n12")}) {
+        w.txtYear->setText(year);
+        prompts->expectMessage("年は半角数字4桁の西暦で入力してください。");
+        w.Btn_OK_Click();
+        EXPECT_EQ(w.result(), 0);
+    }
+    w.txtYear->setText(QStringLiteral(" 2006 "));
+    w.optFormat_Text->setChecked(true);
+    prompts->expectSaveFile(t.path() + "out/m.txt").expectMessage("完了！");
+    w.Btn_OK_Click();
+    EXPECT_EQ(out("m.txt"), QStringLiteral("2006/12/01 dec [日記/晴]\r\nx\r\n2006/12/24 eve [日記/晴]\r\ny\r\n"));
+    w.setResult(0);
+    w.optPeriod_Day->setChecked(true);
+
     // No user-defined format to choose.
     w.cmbExportFormat_User->clear();
     w.optFormat_User->setChecked(true);
