@@ -5,6 +5,7 @@
 #include "site/upload_list.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace Publish {
 
@@ -19,7 +20,10 @@ QList<UploadLine> readUploadList(const QString& path) {
     QList<UploadLine> lines;
     for (const UploadList::Line& l : UploadList::parse(text, path)) {
         UploadLine item{l.folder, l.name};
-        item.folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // The old program's lists part folders with "\"; here it may be a
+        // character of a folder's name, kept when that folder is there.
+        if (item.folder.contains(QLatin1Char('\\')) && !QFileInfo(item.folder).isDir())
+            item.folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!item.folder.isEmpty() && !item.folder.endsWith(QLatin1Char('/'))) item.folder += QLatin1Char('/');
         lines << item;
     }

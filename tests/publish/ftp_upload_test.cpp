@@ -675,6 +675,29 @@ TEST_F(FtpUploadTest, ASiteFolderWithACommaIsUploaded) {
     EXPECT_EQ(root.read("RaravParts/a.gif"), "GIF89a-a");
 }
 
+// A "\\" is a character of a folder's name here, as are the characters that
+// CP932 holds one way only or not at all: the site is found where it was saved.
+TEST_F(FtpUploadTest, ASiteFolderWithABackslashOrCharactersCp932LacksIsUploaded) {
+    ASSERT_TRUE(server.running());
+    IniFile::WriteIniString(iniFile(), "FTP", "StartFolder", "");
+    for (const QString& name : {QStringLiteral("my\\site"), QStringLiteral("日記¥〜−🍣")}) {
+        SCOPED_TRACE(name.toStdString());
+        QDir(root.path()).removeRecursively();
+        QDir().mkpath(root.path());
+        const QString folder = sitePath() + name + "/";
+        page(folder, "index.htm", "<p>" + name + "</p>");
+        site.write(name + "/RaravParts/a.gif", "GIF89a-a");
+        addPart("a.gif", "2006/05/01", 1);
+        UploadList::write(userPath() + "upload.tmp", {folder + "index.htm"});
+        ScopedPrompts prompts;
+        prompts->expectMessage("フォルダ「RaravParts」が作成されていません。", Prompts::vbYes);
+
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+        EXPECT_EQ(root.read("index.htm"), site.read(name + "/index.htm"));
+        EXPECT_EQ(root.read("RaravParts/a.gif"), "GIF89a-a");
+    }
+}
+
 // A list that cannot be read (empty after a failed write, or broken off) ends
 // the run as a refusal that names it, before anything is sent.
 TEST_F(FtpUploadTest, AnUnreadableListIsAFailureNotAnEmptySuccess) {
