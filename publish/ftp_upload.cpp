@@ -9,6 +9,7 @@
 #include "publish/internet_error_text.h"
 #include "publish/remote_folders.h"
 #include "publish/upload_list_reader.h"
+#include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/pub_encrypt.h"
 #include "core/rarav_ini.h"
@@ -197,6 +198,14 @@ FtpUpload::Ending FtpUpload::run() {
     if (s.ID.isEmpty() || s.URL.isEmpty()) {
         refuse(QStringLiteral("FTPのIDもしくはURLが設定されていません。\r\n(FTP_ID or FTP_URL is not invalid.)"));
         status(QStringLiteral("FTP_ID or FTP_URL is not invalid....Upload Failed."));
+        return Ending::Refused;
+    }
+    // A folder CP932 cannot carry as it stands would reach the server as
+    // another folder, so the session refuses it: the user is told which
+    // characters before anything is sent.
+    if (const QString refused = FileNames::remoteNameRefusal(s.StartFolder); !refused.isEmpty()) {
+        refuse(refused + QStringLiteral("\r\n(Upload Folder is invalid.)"));
+        status(QStringLiteral("Upload Folder is invalid....Upload Failed."));
         return Ending::Refused;
     }
     if (services_.setBusyPointer) services_.setBusyPointer(true);

@@ -698,6 +698,36 @@ TEST_F(FtpUploadTest, ASiteFolderWithABackslashOrCharactersCp932LacksIsUploaded)
     }
 }
 
+// An upload folder typed with a character that the server cannot receive as
+// it stands (the wave dash and minus of the input methods, an emoji) is
+// refused before the connection, naming the characters, rather than failing
+// on the server with a bare "invalid operation".
+TEST_F(FtpUploadTest, AnUploadFolderTheServerCannotReceiveIsRefusedNamingItsCharacters) {
+    ASSERT_TRUE(server.running());
+    saveSite({"index.htm"});
+    const struct {
+        QString folder, lacking;
+    } cases[] = {{"日記〜", "〜"}, {"www/a−b", "−"}, {"🍣/www", "🍣"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        IniFile::WriteIniString(iniFile(), "FTP", "StartFolder", c.folder);
+        ScopedPrompts prompts;
+        EXPECT_EQ(upload(), FtpUpload::Ending::Refused);
+        EXPECT_EQ(progress.title, "エラー");
+        EXPECT_TRUE(progress.body.contains(c.folder) && progress.body.contains("（" + c.lacking + "）"))
+            << progress.body.toStdString();
+        EXPECT_TRUE(progress.ok && progress.batsu);
+        EXPECT_FALSE(QFile::exists(userPath() + "uploadold.tmp"));
+    }
+    EXPECT_TRUE(QDir(root.path()).isEmpty());
+    // The wave dash that CP932 itself holds goes up as before.
+    IniFile::WriteIniString(iniFile(), "FTP", "StartFolder", "日記～");
+    ScopedPrompts prompts;
+    prompts->expectMessage("フォルダ「日記～」が作成されていません。", Prompts::vbYes);
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("日記～/index.htm"));
+}
+
 // A list that cannot be read (empty after a failed write, or broken off) ends
 // the run as a refusal that names it, before anything is sent.
 TEST_F(FtpUploadTest, AnUnreadableListIsAFailureNotAnEmptySuccess) {
