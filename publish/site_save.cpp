@@ -106,6 +106,13 @@ void refuseSiteFolder(const QString& filePath, const QString& dataPath) {
 void SaveHTMLFiles(Shell::SharedState& s) {
     ProfileCache::Operation settingsRead;
     refuseSiteFolder(s.FilePath, s.DataPath);
+    // Save As gives a name without a folder; one that a settings file edited
+    // by hand gives with one would put the page outside the site folder.
+    if (s.FileName.contains(QLatin1Char('/')))
+        throw RuntimeError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("「%1」はフォルダを含むため、ページの名前に使えません。"
+                                          "「名前を付けて保存」で保存し直して下さい。")
+                               .arg(s.FileName));
     s.FileName = htmlFileName(s.FileName);
     const QString month = s.Today.left(7);
     PartsLook parts;

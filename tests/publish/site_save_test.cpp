@@ -138,6 +138,27 @@ TEST_F(SiteSave_, FailureLeavesTheSettingsAlone) {
     EXPECT_FALSE(Files::exists(Shell::state().RaravIniFile));
 }
 
+// A top page that a settings file edited by hand names by a path would be
+// written outside the site folder: Save HTML refuses it before writing any
+// file, and Save As still chooses a name.
+TEST_F(SiteSave_, ATopPageNamedByAPathInTheSettingsIsRefused) {
+    Files::makeFolder(site + QStringLiteral("sub"));
+    for (const char* name : {"../outside.htm", "sub/index.htm"}) {
+        SCOPED_TRACE(name);
+        Shell::state().FileName = QString::fromUtf8(name);
+        try {
+            SiteSave::SaveHTMLFiles(Shell::state());
+            ADD_FAILURE() << "saved";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains(QString::fromUtf8(name))) << e.description.toStdString();
+        }
+        EXPECT_FALSE(Files::exists(tmp.file(QStringLiteral("outside.htm"))));
+        EXPECT_FALSE(Files::exists(site + QStringLiteral("sub/index.htm")));
+        EXPECT_FALSE(Files::exists(Shell::state().RaravIniFile));
+        EXPECT_FALSE(Files::exists(ctx.userPath + QStringLiteral("upload.tmp")));
+    }
+}
+
 TEST_F(SiteSave_, SaveAsChoosesTheTargetOrChangesNothing) {
     Files::makeFolder(tmp.file(QStringLiteral("other")));
     {
