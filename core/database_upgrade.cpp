@@ -320,11 +320,16 @@ void copyDatabaseInformation(Database& oldDb, Database& newDb, UpgradeProgress& 
     progress.log(QStringLiteral("Database Informationのコピーを開始。"));
     progress.setMaximum(1);
     try {
-        const Recordset rs = oldDb.query(QStringLiteral("SELECT IsMemoPass, IsPass FROM DBInfo LIMIT 1"));
-        if (rs.isEmpty()) failWith(QStringLiteral("DBInfoにデータがありません。"));
-        newDb.exec(QStringLiteral("UPDATE DBInfo SET IsMemoPass = ?, IsPass = ? "
-                                  "WHERE rowid = (SELECT min(rowid) FROM DBInfo)"),
-                   {rs.rows[0][0], rs.rows[0][1]});
+        // Another client may have deleted the row, or the table: its values
+        // are gone then, and the template's row stays as it is.
+        const Recordset rs =
+            oldDb.tableExists(QStringLiteral("DBInfo"))
+                ? oldDb.query(QStringLiteral("SELECT IsMemoPass, IsPass FROM DBInfo ORDER BY rowid LIMIT 1"))
+                : Recordset();
+        if (!rs.isEmpty())
+            newDb.exec(QStringLiteral("UPDATE DBInfo SET IsMemoPass = ?, IsPass = ? "
+                                      "WHERE rowid = (SELECT min(rowid) FROM DBInfo)"),
+                       {rs.rows[0][0], rs.rows[0][1]});
     } catch (const RuntimeError& e) {
         failWith(QStringLiteral("Database Informationのコピー中に失敗しました。\r\n") + e.description);
     }

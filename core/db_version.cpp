@@ -3,6 +3,9 @@
 #include "platform/database.h"
 #include "platform/files.h"
 
+#include <QHash>
+#include <optional>
+
 namespace Shell {
 
 namespace {
@@ -15,6 +18,110 @@ void requireEntryTables(Database& db) {
                            QStringLiteral("日記のデータベースではありません（Contentsテーブルがありません）。"));
 }
 
+// A recorded version is a whole number a 16-bit integer holds, not below 0;
+// anything else another client stored there says nothing of the layout.
+std::optional<int> versionNumber(const QVariant& value) {
+    bool ok = false;
+    int number = 0;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qlonglong n = value.toLongLong();
+        ok = n >= 0 && n <= 32767;
+        number = int(n);
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        ok = d >= 0 && d <= 32767 && d == double(qlonglong(d));
+        number = int(d);
+        break;
+    }
+    case QMetaType::QString:
+        number = value.toString().trimmed().toInt(&ok);
+        ok = ok && number >= 0 && number <= 32767;
+        break;
+    default:
+        break;
+    }
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+// What each layout added to the one before it; a layout has everything of
+// the layouts before it. Layout 0 (Contents, FileDB and [Option], no LogDB)
+// and 101, which stopped reading [Option], add no column of their own.
+struct LayoutStep {
+    int version;
+    QList<std::pair<QString, QStringList>> added;
+};
+
+const QList<LayoutStep>& layoutSteps() {
+    static const QList<LayoutStep> steps = {
+        {100, {{QStringLiteral("LogDB"), {QStringLiteral("LogMonth"), QStringLiteral("LogFileName")}}}},
+        {110, {{QStringLiteral("Contents"), {QStringLiteral("Weather"), QStringLiteral("Genre")}}}},
+        {150,
+         {{QStringLiteral("Contents"), {QStringLiteral("Number"), QStringLiteral("PublishTime")}},
+          {QStringLiteral("FileDB"), {QStringLiteral("Number")}}}},
+        {200,
+         {{QStringLiteral("Contents"),
+           {QStringLiteral("Private"), QStringLiteral("TrackBack"), QStringLiteral("Extend"),
+            QStringLiteral("Excerpt")}}}},
+        {210, {{QStringLiteral("Contents"), {QStringLiteral("ImportMark")}}}},
+        {220,
+         {{QStringLiteral("Memo"), {QStringLiteral("PublishTime"), QStringLiteral("Title"), QStringLiteral("Memo")}}}},
+        {230, {{QStringLiteral("Memo"), {QStringLiteral("No"), QStringLiteral("Category"), QStringLiteral("IsPass")}}}},
+    };
+    return steps;
+}
+
+[[noreturn]] void layoutUnknown(const QString& why) {
+    throw RuntimeError(ErrorNumber::DatabaseError,
+                       QStringLiteral("データベースの版を読めず、テーブルと列からも判断できません。") + why +
+                           QStringLiteral("\r\nDBInfoテーブルのVersionInfoに正しい版の番号を書き込むか、"
+                                          "バックアップから戻してください。"));
+}
+
+// The layout the tables and columns show, for a file whose recorded version
+// cannot be read. Rebuilding as an older layout than the file has would drop
+// the columns it does not read, and as a newer one would fail half-way, so
+// a file that matches no layout exactly is refused.
+int layoutVersion(Database& db) {
+    QHash<QString, QStringList> columns;
+    auto has = [&](const QString& table, const QString& column) {
+        auto it = columns.find(table);
+        if (it == columns.end()) it = columns.insert(table, db.columnsOf(table));
+        return it->contains(column, Qt::CaseInsensitive);
+    };
+    int version = 0;
+    const QList<LayoutStep>& steps = layoutSteps();
+    qsizetype next = 0;
+    for (; next < steps.size(); ++next) {
+        bool all = true;
+        for (const auto& [table, names] : steps[next].added)
+            for (const QString& name : names) all = all && has(table, name);
+        if (!all) break;
+        version = steps[next].version;
+    }
+    for (qsizetype later = next; later < steps.size(); ++later)
+        for (const auto& [table, names] : steps[later].added)
+            for (const QString& name : names)
+                if (has(table, name))
+                    layoutUnknown(QStringLiteral("（%1.%2はありますが、版%3のほかの列がありません）")
+                                      .arg(table, name)
+                                      .arg(steps[later].version));
+    if (version > 100) return version;
+    const bool option = db.tableExists(QStringLiteral("Option"));
+    if (version == 0) {
+        if (!option) layoutUnknown(QStringLiteral("（LogDBテーブルもOptionテーブルもありません）"));
+        return 0;
+    }
+    // LogDB without the columns of 110: [Option] was read up to 100 and
+    // may have been left behind after it; reading it as 100 would overwrite
+    // the text block files the user has edited since.
+    if (option) layoutUnknown(QStringLiteral("（LogDBとOptionテーブルがあり、版100か101か分かりません）"));
+    return 101;
+}
+
 }  // namespace
 
 int GetDBVersion(const QString& databasePath) {
@@ -23,8 +130,14 @@ int GetDBVersion(const QString& databasePath) {
     // read-only connection would refuse such a file as if it were damaged.
     Database db(databasePath, Database::Mode::ReadWrite);
     requireEntryTables(db);
-    if (!db.tableExists(QStringLiteral("DBInfo"))) return 0;
-    return db.scalar(QStringLiteral("SELECT VersionInfo FROM DBInfo")).toInt();
+    if (db.tableExists(QStringLiteral("DBInfo"))) {
+        const Recordset rs =
+            db.query(QStringLiteral("SELECT VersionInfo FROM DBInfo ORDER BY rowid LIMIT 1"));
+        if (!rs.isEmpty()) {
+            if (const std::optional<int> recorded = versionNumber(rs.rows[0][0])) return *recorded;
+        }
+    }
+    return layoutVersion(db);
 }
 
 QString databaseDamage(const QString& databasePath) {

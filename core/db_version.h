@@ -3,10 +3,13 @@
 
 namespace Shell {
 // The layout version the database records in DBInfo.VersionInfo; 0 when the
-// file is missing or has no DBInfo table. Throws RuntimeError when the file
-// is there but is no entry database that can be read (text, random bytes, an
-// empty file, a database without the Contents table): taking such a file for
-// the oldest layout would have it backed up over a good backup and rebuilt.
+// file is missing. Where no version can be read (no DBInfo table, as in the
+// oldest layout, or its row deleted or holding no number) the version is the
+// layout its tables and columns show. Throws RuntimeError when the file is
+// there but is no entry database that can be read (text, random bytes, an
+// empty file, a database without the Contents table), or when its layout
+// cannot be told: taking such a file for the oldest layout would have it
+// backed up over a good backup and rebuilt without most of its columns.
 int GetDBVersion(const QString& databasePath);
 // Why the file is not a whole, readable entry database; empty when it is.
 // Reads every page of the file, so it belongs before a copy of the file is

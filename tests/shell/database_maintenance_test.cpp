@@ -171,6 +171,68 @@ TEST_F(Maintenance, DamagedDatabaseIsReportedAndNothingIsBackedUp) {
     EXPECT_EQ(RaravIni::read(s.RaravIniFile, RaravIni::DBVersion), "");
 }
 
+// A DBInfo row that another client deleted, or a version that is no number,
+// left every start asking to update, replacing the backup and failing; a
+// layout the tables show is rebuilt as that layout, a current one is left
+// alone and can still be optimised.
+TEST_F(Maintenance, UnreadableVersionIsToldFromTheLayout) {
+    makeOldDatabase(s.databasePath(), 210);
+    Database(s.databasePath()).exec("DELETE FROM DBInfo");
+    {
+        ScopedPrompts p;
+        p->expectMessage("データベースをアップデートします。").expectMessage("rarav.mdbのアップデートは完了しました。");
+        FakeWindow window;
+        EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::Current);
+        EXPECT_EQ(window.progress.lines, expectedLog(210));
+    }
+    EXPECT_EQ(Shell::GetDBVersion(s.databasePath()), Shell::kCurrentDBVersion);
+    {
+        Database db(s.databasePath(), Database::Mode::ReadOnly);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE Private = 1 AND Extend = '続き' AND "
+                            "ImportMark = 'group' AND Weather = '晴'")
+                      .toInt(),
+                  1);
+    }
+
+    makeOldDatabase(s.databasePath(), 230);
+    Database(s.databasePath()).exec("UPDATE DBInfo SET VersionInfo = 'abc'");
+    const QByteArray backup = bytesOf(tmp.file("diarymdb.bak"));
+    {
+        ScopedPrompts p;
+        FakeWindow window;
+        EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::Current);
+        EXPECT_EQ(window.shown, 0);
+        EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
+    }
+    Database(s.databasePath()).exec("DELETE FROM DBInfo");
+    {
+        ScopedPrompts p;
+        p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes).expectMessage("rarav.mdbの最適化は完了しました。");
+        FakeWindow window;
+        EXPECT_TRUE(DatabaseMaintenance::optimize(s, window));
+        EXPECT_EQ(window.progress.lines, expectedLog(230));
+    }
+    Database db(s.databasePath(), Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DBInfo").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Memo WHERE Category = '買い物'").toInt(), 1);
+}
+
+// An old file whose layout cannot be told is not taken for the oldest one:
+// the user is told, and neither rarav.mdb nor diarymdb.bak changes.
+TEST_F(Maintenance, LayoutThatCannotBeToldIsReportedAndNothingIsBackedUp) {
+    makeOldDatabase(s.databasePath(), 100);
+    Database(s.databasePath()).exec("DELETE FROM DBInfo");
+    makeOldDatabase(tmp.file("diarymdb.bak"), 100);
+    const auto before = files();
+    ScopedPrompts p;
+    p->expectMessage("データベースの版を読めず、テーブルと列からも判断できません。", Prompts::vbOK, Prompts::vbCritical);
+    FakeWindow window;
+    EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::Unreadable);
+    EXPECT_EQ(window.shown, 0);
+    EXPECT_EQ(files(), before);
+    EXPECT_FALSE(Files::exists(s.DataPath + "Customize/default_up.htm"));
+}
+
 TEST_F(Maintenance, RefusedOptimizeChangesNoFile) {
     makeOldDatabase(s.databasePath(), 230);
     const auto before = files();
