@@ -619,4 +619,14 @@ QStringList listFiles(const QString& folder, const QString& pattern) {
     return names;
 }
 
+QString nameIgnoringCase(const QString& folder, const QString& name) {
+    if (name.isEmpty()) return {};
+    QString found;
+    for (const QString& other : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (other == name) return other;
+        if (other.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || other < found)) found = other;
+    }
+    return found;
+}
+
 }  // namespace Files

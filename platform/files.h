@@ -73,6 +73,12 @@ bool sameBytes(const QString& a, const QString& b);
 // Names (not paths) of the files directly in folder that match a wildcard
 // pattern such as "*.blg", ignoring case, sorted by name ignoring case.
 QStringList listFiles(const QString& folder, const QString& pattern);
+// The name of the file directly in folder that is name, or that differs from
+// it in letter case alone, as the Windows file system took it for the same
+// file; the exact name when it is there, else the first such name in
+// character order, "" when there is none. Name is compared as it stands, not
+// as a pattern.
+QString nameIgnoringCase(const QString& folder, const QString& name);
 
 // Text with LF line breaks (inside the program) to CR LF (on disk) and back.
 QString toCrLf(const QString& text);

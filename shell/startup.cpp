@@ -125,7 +125,12 @@ void refreshBlogTemplates(const Shell::SharedState& s) {
     if (!existed) Files::makeFolder(folder);
     for (const QString& name : Files::listFiles(s.MyPath, QStringLiteral("*.blg"))) {
         const QString source = s.MyPath + name;
-        const QString target = folder + PathParts::RemoveExtension(name) + QStringLiteral(".ini");
+        QString target = PathParts::RemoveExtension(name) + QStringLiteral(".ini");
+        // The blog lists take a description in any letter case (one copied
+        // from Windows as "SampleBlog.INI") for the blog: a second copy under
+        // the exact name would list the blog twice and hide the user's one.
+        if (const QString own = Files::nameIgnoringCase(folder, target); !own.isEmpty()) target = own;
+        target = folder + target;
         if (existed && Files::exists(target)) {
             if (QFileInfo(source).lastModified() <= QFileInfo(target).lastModified()) continue;
         }

@@ -72,9 +72,8 @@ QString BlogDescription::pathOf(const QString& blog) {
     // The blog lists take every name ending in ".ini" in any letter case, as
     // the folder's own system did, so a description copied from there as
     // "Blog.INI" is read under the name the lists show.
-    for (const QString& found : Files::listFiles(folder(), QStringLiteral("*.ini")))
-        if (found.compare(name, Qt::CaseInsensitive) == 0) return folder() + found;
-    return exact;
+    const QString found = Files::nameIgnoringCase(folder(), name);
+    return found.isEmpty() ? exact : folder() + found;
 }
 
 QString BlogDescription::nameRefusal(const QString& blog) { return FileNames::refusal(blog, folder()); }

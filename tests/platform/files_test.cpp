@@ -24,6 +24,21 @@ TEST(Files, ListingIgnoresCaseAndSortsByName) {
     EXPECT_EQ(Files::listFiles(t.path(), "*.blg"), (QStringList{"a.blg", "b.BLG", "C.Blg"}));
 }
 
+TEST(Files, NameIgnoringCasePrefersTheExactNameAndTakesNoPattern) {
+    TempFolder t;
+    for (const char* name : {"Sample.INI", "both.ini", "BOTH.ini", "[a]*.ini", "寿司🍣.INI"}) t.write(name, "x");
+    Files::makeFolder(t.file("folder.ini"));
+    const struct {
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"sample.ini", "Sample.INI"}, {"both.ini", "both.ini"}, {"Both.ini", "BOTH.ini"},
+        {"[A]*.ini", "[a]*.ini"},     {"a*.ini", ""},           {"寿司🍣.ini", "寿司🍣.INI"},
+        {"folder.ini", ""},           {"missing.ini", ""},      {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Files::nameIgnoringCase(t.path(), c.name), c.found) << c.name;
+}
+
 TEST(Files, TextIsCp932WithCrLf) {
     TempFolder t;
     ASSERT_TRUE(Files::writeText(t.file("a.txt"), QStringLiteral("一\n二\r\n三\r")));

@@ -137,6 +137,31 @@ TEST(Startup, BlogDescriptionsAreRefreshedByDate) {
     EXPECT_EQ(t.read("data/BlogTemplate/gone.ini"), QByteArray("shipped gone"));
 }
 
+// A description copied from Windows may be named in another letter case;
+// the lists take it for the blog, so a second copy under the exact name
+// would show the blog twice and hide the user's edits behind the shipped one.
+TEST(Startup, BlogDescriptionInAnotherLetterCaseIsTheSameOne) {
+    TempFolder t;
+    const QDateTime older(QDate(2020, 1, 1), QTime(0, 0));
+    const QDateTime newer(QDate(2021, 1, 1), QTime(0, 0));
+    auto s = stateIn(t.file("prog/"));
+    s.DataPath = t.file("data/");
+    t.write("prog/SampleBlog.blg", "shipped sample");
+    t.write("prog/newer.blg", "shipped newer");
+    t.write("data/BlogTemplate/SampleBlog.INI", "user copy");
+    t.write("data/BlogTemplate/NEWER.ini", "user copy");
+    setDate(t.file("prog/SampleBlog.blg"), older);
+    setDate(t.file("data/BlogTemplate/SampleBlog.INI"), older);
+    setDate(t.file("prog/newer.blg"), newer);
+    setDate(t.file("data/BlogTemplate/NEWER.ini"), older);
+
+    Startup::refreshBlogTemplates(s);
+    EXPECT_EQ(QDir(t.file("data/BlogTemplate")).entryList(QDir::Files, QDir::Name),
+              QStringList({"NEWER.ini", "SampleBlog.INI"}));
+    EXPECT_EQ(t.read("data/BlogTemplate/SampleBlog.INI"), QByteArray("user copy"));
+    EXPECT_EQ(t.read("data/BlogTemplate/NEWER.ini"), QByteArray("shipped newer"));
+}
+
 TEST(Startup, SettingsFilePathsFallBackAndAreWrittenBack) {
     TempFolder t;
     auto s = stateIn(t.path());
