@@ -621,6 +621,10 @@ QStringList listFiles(const QString& folder, const QString& pattern) {
 
 QString nameIgnoringCase(const QString& folder, const QString& name) {
     if (name.isEmpty()) return {};
+    // The exact name is there almost always: the folder is listed only
+    // when it is not.
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (QFileInfo(prefix + name).isFile()) return name;
     QString found;
     for (const QString& other : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (other == name) return other;

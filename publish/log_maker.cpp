@@ -13,6 +13,7 @@
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
+#include "core/year_text.h"
 #include "site/month_entries.h"
 #include "site/upload_list.h"
 
@@ -118,12 +119,9 @@ private:
 }  // namespace
 
 QString checkLogMonth(const QString& year, const QString& month) {
-    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
     static const QRegularExpression monthDigits(QStringLiteral("^\\d{1,2}$"));
-    const QString y = year.trimmed();
+    if (const QString refused = YearText::refusal(year); !refused.isEmpty()) return refused;
     const QString m = month.trimmed();
-    if (!fourDigits.match(y).hasMatch() || y.toInt() < 1)
-        return QStringLiteral("年は半角数字4桁の西暦で入力してください。");
     if (!monthDigits.match(m).hasMatch() || m.toInt() < 1 || m.toInt() > 12)
         return QStringLiteral("月は1から12の半角数字で入力してください。");
     return QString();

@@ -68,7 +68,7 @@ QString folder() { return Shell::state().DataPath + QStringLiteral("BlogTemplate
 QString BlogDescription::pathOf(const QString& blog) {
     const QString name = blog + QStringLiteral(".ini");
     const QString exact = folder() + name;
-    if (Files::exists(exact) || !FileNames::isSingleName(blog)) return exact;
+    if (!FileNames::isSingleName(blog)) return exact;
     // The blog lists take every name ending in ".ini" in any letter case, as
     // the folder's own system did, so a description copied from there as
     // "Blog.INI" is read under the name the lists show.

@@ -8,6 +8,7 @@
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 #include "core/window_place.h"
+#include "core/year_text.h"
 #include "web/export_entries.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -192,12 +192,11 @@ void frmExport::Btn_OK_Click() {
         exporter.Period = 2;
         // A year that no stored day can begin with would match nothing, and
         // the chosen file would be emptied for a "done".
-        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-        exporter.Period1 = txtYear->text().trimmed();
-        if (!fourDigits.match(exporter.Period1).hasMatch()) {
-            Prompts::MsgBox(u8("年は半角数字4桁の西暦で入力してください。"), Prompts::vbCritical);
+        if (const QString refused = YearText::refusal(txtYear->text()); !refused.isEmpty()) {
+            Prompts::MsgBox(refused, Prompts::vbCritical);
             return;
         }
+        exporter.Period1 = txtYear->text().trimmed();
         exporter.Period2 = txtMonth->currentText();
     } else {
         exporter.Period = 3;

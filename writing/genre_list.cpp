@@ -74,21 +74,21 @@ bool append(const QString& csvPath, const QString& genre) {
     // list, turns the whole file to UTF-8 (and a UTF-16 list another editor
     // saved is written anew).
     const QString line = genre + QStringLiteral("\r\n");
+    const bool utf16 = Codepage::utf16MarkOf(bytes) != Codepage::Utf16::None;
     QByteArray added;
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
         added = Codepage::encodeFile(line);
-    else if (Codepage::hasByteOrderMark(bytes))
+    } else if (Codepage::hasByteOrderMark(bytes)) {
         added = line.toUtf8();
-    else if (Codepage::utf16MarkOf(bytes) == Codepage::Utf16::None && Codepage::holdsExactly(genre))
+    } else if (!utf16 && Codepage::holdsExactly(genre)) {
         added = Codepage::fromUnicode(line);
-    else {
+    } else {
         bool valid = true;
-        Codepage::toUnicode(bytes, &valid);
-        if (Codepage::utf16MarkOf(bytes) == Codepage::Utf16::None && !valid)
+        if (!utf16) Codepage::toUnicode(bytes, &valid);
+        if (!valid)
             throw RuntimeError(ErrorNumber::PathNotFound,
                                QStringLiteral("Genre.csv holds bytes that are not CP932 and cannot take this genre: ") + csvPath);
-        lines << genre;
-        writeLines(csvPath, lines);
+        writeLines(csvPath, lines << genre);
         return true;
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";

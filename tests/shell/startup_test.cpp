@@ -115,51 +115,52 @@ TEST(Startup, DataSubFoldersWithTheirShippedFiles) {
     EXPECT_FALSE(QFileInfo::exists(t.file("data/RaravParts/Rainy.gif")));
 }
 
-TEST(Startup, BlogDescriptionsAreRefreshedByDate) {
+// Shipped blog descriptions in the program folder and the user's copies in
+// the data folder's BlogTemplate/, each with the date it was last changed.
+struct BlogDescriptions {
     TempFolder t;
-    const QDateTime older(QDate(2020, 1, 1), QTime(0, 0));
-    const QDateTime newer(QDate(2021, 1, 1), QTime(0, 0));
-    auto s = stateIn(t.file("prog/"));
-    s.DataPath = t.file("data/");
-    t.write("prog/newer.blg", "shipped newer");
-    t.write("prog/same.BLG", "shipped same");
-    t.write("prog/gone.blg", "shipped gone");
-    t.write("data/BlogTemplate/newer.ini", "user copy");
-    t.write("data/BlogTemplate/same.ini", "user copy");
-    setDate(t.file("prog/newer.blg"), newer);
-    setDate(t.file("data/BlogTemplate/newer.ini"), older);
-    setDate(t.file("prog/same.BLG"), older);
-    setDate(t.file("data/BlogTemplate/same.ini"), older);
+    Shell::SharedState s = stateIn(t.file("prog/"));
+    const QDateTime older{QDate(2020, 1, 1), QTime(0, 0)};
+    const QDateTime newer{QDate(2021, 1, 1), QTime(0, 0)};
+    BlogDescriptions() { s.DataPath = t.file("data/"); }
+    void put(const QString& name, const QByteArray& bytes, const QDateTime& when) {
+        t.write(name, bytes);
+        setDate(t.file(name), when);
+    }
+    void ship(const QString& name, const QByteArray& bytes, const QDateTime& when) { put("prog/" + name, bytes, when); }
+    void keep(const QString& name, const QDateTime& when) { put("data/BlogTemplate/" + name, "user copy", when); }
+    QByteArray read(const QString& name) const { return t.read("data/BlogTemplate/" + name); }
+};
 
-    Startup::refreshBlogTemplates(s);
-    EXPECT_EQ(t.read("data/BlogTemplate/newer.ini"), QByteArray("shipped newer"));
-    EXPECT_EQ(t.read("data/BlogTemplate/same.ini"), QByteArray("user copy"));
-    EXPECT_EQ(t.read("data/BlogTemplate/gone.ini"), QByteArray("shipped gone"));
+TEST(Startup, BlogDescriptionsAreRefreshedByDate) {
+    BlogDescriptions b;
+    b.ship("newer.blg", "shipped newer", b.newer);
+    b.ship("same.BLG", "shipped same", b.older);
+    b.ship("gone.blg", "shipped gone", b.older);
+    b.keep("newer.ini", b.older);
+    b.keep("same.ini", b.older);
+
+    Startup::refreshBlogTemplates(b.s);
+    EXPECT_EQ(b.read("newer.ini"), QByteArray("shipped newer"));
+    EXPECT_EQ(b.read("same.ini"), QByteArray("user copy"));
+    EXPECT_EQ(b.read("gone.ini"), QByteArray("shipped gone"));
 }
 
 // A description copied from Windows may be named in another letter case;
 // the lists take it for the blog, so a second copy under the exact name
 // would show the blog twice and hide the user's edits behind the shipped one.
 TEST(Startup, BlogDescriptionInAnotherLetterCaseIsTheSameOne) {
-    TempFolder t;
-    const QDateTime older(QDate(2020, 1, 1), QTime(0, 0));
-    const QDateTime newer(QDate(2021, 1, 1), QTime(0, 0));
-    auto s = stateIn(t.file("prog/"));
-    s.DataPath = t.file("data/");
-    t.write("prog/SampleBlog.blg", "shipped sample");
-    t.write("prog/newer.blg", "shipped newer");
-    t.write("data/BlogTemplate/SampleBlog.INI", "user copy");
-    t.write("data/BlogTemplate/NEWER.ini", "user copy");
-    setDate(t.file("prog/SampleBlog.blg"), older);
-    setDate(t.file("data/BlogTemplate/SampleBlog.INI"), older);
-    setDate(t.file("prog/newer.blg"), newer);
-    setDate(t.file("data/BlogTemplate/NEWER.ini"), older);
+    BlogDescriptions b;
+    b.ship("SampleBlog.blg", "shipped sample", b.older);
+    b.ship("newer.blg", "shipped newer", b.newer);
+    b.keep("SampleBlog.INI", b.older);
+    b.keep("NEWER.ini", b.older);
 
-    Startup::refreshBlogTemplates(s);
-    EXPECT_EQ(QDir(t.file("data/BlogTemplate")).entryList(QDir::Files, QDir::Name),
+    Startup::refreshBlogTemplates(b.s);
+    EXPECT_EQ(QDir(b.t.file("data/BlogTemplate")).entryList(QDir::Files, QDir::Name),
               QStringList({"NEWER.ini", "SampleBlog.INI"}));
-    EXPECT_EQ(t.read("data/BlogTemplate/SampleBlog.INI"), QByteArray("user copy"));
-    EXPECT_EQ(t.read("data/BlogTemplate/NEWER.ini"), QByteArray("shipped newer"));
+    EXPECT_EQ(b.read("SampleBlog.INI"), QByteArray("user copy"));
+    EXPECT_EQ(b.read("NEWER.ini"), QByteArray("shipped newer"));
 }
 
 TEST(Startup, SettingsFilePathsFallBackAndAreWrittenBack) {

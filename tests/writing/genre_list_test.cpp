@@ -69,17 +69,18 @@ TEST(GenreList, AppendKeepsTheBytesTheListHolds) {
         {"wave dash", cp932(QStringLiteral("一般\r\n")), QStringLiteral("〜"), bom + QStringLiteral("一般\r\n〜\r\n").toUtf8()},
         {"UTF-8 list", bom + QStringLiteral("🍣\r\n").toUtf8(), QStringLiteral("旅行"), bom + QStringLiteral("🍣\r\n旅行\r\n").toUtf8()},
     };
+    // In a data folder whose name CP932 gives back as other characters.
+    const QString name = QStringLiteral("〜¥−🍣/Genre.csv");
     for (const auto& c : cases) {
         TempFolder tmp;
-        const QString csv = tmp.file(QStringLiteral("Genre.csv"));
-        tmp.write(QStringLiteral("Genre.csv"), c.before);
+        const QString csv = tmp.write(name, c.before);
         if (c.after.isEmpty()) {
             EXPECT_THROW(GenreList::append(csv, c.genre), RuntimeError) << c.what;
-            EXPECT_EQ(tmp.read(QStringLiteral("Genre.csv")), c.before) << c.what;
+            EXPECT_EQ(tmp.read(name), c.before) << c.what;
             continue;
         }
         EXPECT_TRUE(GenreList::append(csv, c.genre)) << c.what;
-        EXPECT_EQ(tmp.read(QStringLiteral("Genre.csv")), c.after) << c.what;
+        EXPECT_EQ(tmp.read(name), c.after) << c.what;
     }
 }
 

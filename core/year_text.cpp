@@ -1,0 +1,15 @@
+#include "core/year_text.h"
+
+#include <QRegularExpression>
+
+namespace YearText {
+
+QString refusal(const QString& text) {
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    const QString year = text.trimmed();
+    if (!fourDigits.match(year).hasMatch() || year.toInt() < 1)
+        return QStringLiteral("年は半角数字4桁の西暦で入力してください。");
+    return QString();
+}
+
+}  // namespace YearText
