@@ -27,12 +27,13 @@
 
 namespace {
 
-// The selection as plain text with LF; the document separates paragraphs
-// with U+2029.
+// The selection as the field's text reads it: the document's paragraph
+// breaks (U+2029) become LF, and a line separator pasted from a web page
+// stays one, so that wrapping the selection in a tag, or cutting and pasting
+// it, stores no line end in its place.
 QString selectedText(const QPlainTextEdit* field) {
     QString text = field->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 

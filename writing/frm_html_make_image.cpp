@@ -1,5 +1,6 @@
 #include "writing/frm_html_make_image.h"
 
+#include "platform/field_text.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
@@ -308,19 +309,29 @@ void frmHTMLMakeImage::BuildImageTag() {
 }
 
 void frmHTMLMakeImage::Btn_OK_Click() {
+    // The two attribute texts are remembered one line each in rarav.ini; one
+    // with a pasted line break would not be kept there, without a word.
+    if (!Prompts::refuseLineBreaks({txt_AddDiv->text(), txt_TagOther->text()})) return;
     // A refused name is caught before the tag goes into the body, so that the
-    // entry and every file stay as they were and the name can be corrected.
-    if (chk_Resist->isChecked() && chk_FileRename->isChecked() && !txt_FilePath->text().isEmpty()) {
-        const QString refused =
-            FileNames::refusal(txt_RenamedFileName->text(), Shell::state().DataPath + QStringLiteral("RaravParts/"));
+    // entry and every file stay as they were and the name can be corrected:
+    // the registration refuses a name that is no single file of the parts
+    // folder, and one the server cannot be sent, whether typed or the
+    // picture's own.
+    if (chk_Resist->isChecked() && !txt_FilePath->text().isEmpty()) {
+        const bool renamed = chk_FileRename->isChecked();
+        const QString name = renamed ? txt_RenamedFileName->text() : PathParts::GetFileName(txt_FilePath->text());
+        QString refused = FileNames::refusal(name, Shell::state().DataPath + QStringLiteral("RaravParts/"));
+        if (refused.isEmpty()) refused = FileNames::remoteNameRefusal(name);
         if (!refused.isEmpty()) {
             Prompts::MsgBox(refused, Prompts::vbExclamation);
-            txt_RenamedFileName->setFocus();
+            (renamed ? txt_RenamedFileName : txt_FilePath)->setFocus();
             return;
         }
     }
     frmContents* editor = frmContents::exists() ? frmContents::instance() : nullptr;
-    if (editor) editor->insertBeforeBodySelection(txt_InsertTag->toPlainText());
+    // The tag as the box holds it: its plain text would give a no-break space
+    // typed into the alternative text or the attributes back as a blank.
+    if (editor) editor->insertBeforeBodySelection(FieldText::of(txt_InsertTag));
     if (chk_Resist->isChecked()) {
         bool numbered = false;
         const int number = editor ? editor->ComboNumber->currentText().toInt(&numbered) : 0;
@@ -343,8 +354,10 @@ void frmHTMLMakeImage::Btn_OK_Click() {
         }
     }
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::AddDivText, txt_AddDiv->text());
-    RaravIni::write(ini, RaravIni::TagOtherText, txt_TagOther->text());
+    const bool divKept = RaravIni::write(ini, RaravIni::AddDivText, txt_AddDiv->text());
+    const bool otherKept = RaravIni::write(ini, RaravIni::TagOtherText, txt_TagOther->text());
+    if (!ini.isEmpty() && !(divKept && otherKept))
+        Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + ini, Prompts::vbExclamation);
     Unload();
 }
 

@@ -1,5 +1,6 @@
 #include "writing/frm_html_make_list.h"
 
+#include "platform/field_text.h"
 #include "platform/prompts.h"
 #include "core/window_place.h"
 #include "writing/tag_text.h"
@@ -103,9 +104,13 @@ void frmHTMLMakeList::txtOLStart_LostFocus() {
 }
 
 void frmHTMLMakeList::Btn_OK_Click() {
+    // Each line the box shows is an item, a line separator's too; a no-break
+    // space pasted into an item stays one (the box's plain text would make it
+    // a blank).
+    QString lines = FieldText::of(txtListContents);
+    lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
     insertIntoBody(TagText::listTag(optTypeOL->isChecked(), listIndexOf(cmbUL), listIndexOf(cmbOL),
-                                    txtOLStart->text(), txtListContents->toPlainText(),
-                                    chkDeleteLastLi->isChecked()));
+                                    txtOLStart->text(), lines, chkDeleteLastLi->isChecked()));
     Unload();
 }
 

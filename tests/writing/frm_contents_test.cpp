@@ -270,6 +270,20 @@ TEST_F(ContentsWindow, TagsAndLinksGoToTheSelectedTab) {
     EXPECT_EQ(editor->txtContents->toPlainText(), QString());
 }
 
+// A line separator pasted from a web page is one character of the field:
+// moving it by Cut and Paste keeps it, and no line end takes its place.
+TEST_F(ContentsWindow, CutAndPasteMoveLineSeparatorsAsTheyAre) {
+    open();
+    click(2006, 5, 3);
+    editor->txtContents->setPlainText(QStringLiteral("a\u2028b\u00A0c|"));
+    select(editor->txtContents, 0, 5);
+    editor->Cut();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\u2028b\u00A0c"));
+    select(editor->txtContents, 1, 1);
+    editor->Paste();
+    EXPECT_EQ(FieldText::of(editor->txtContents), QStringLiteral("|a\u2028b\u00A0c"));
+}
+
 TEST_F(ContentsWindow, ClipboardCommandsOnEachTab) {
     open();
     click(2006, 5, 3);

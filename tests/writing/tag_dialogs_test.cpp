@@ -1,3 +1,4 @@
+#include "platform/field_text.h"
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "tests/support/folder_snapshot.h"
@@ -9,6 +10,8 @@
 #include "writing/frm_html_make_list.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +164,40 @@ TEST_F(TagDialogs, FontWrapsTheSelection) {
     EXPECT_TRUE(body().startsWith(QStringLiteral("one<FONT></FONT> <FONT")));
 }
 
+// Text pasted from web pages carries no-break spaces and line separators:
+// the body keeps each of them through the font, list and picture dialogs, as
+// it does through the editor's own tags. A line separator typed or pasted
+// into the list box begins an item, as every line the box shows does.
+TEST_F(TagDialogs, DialogsKeepNoBreakSpacesAndLineSeparators) {
+    const auto stored = [this] { return FieldText::of(editor->txtContents); };
+    editor->txtContents->setPlainText(QStringLiteral("a\u00A0b\u2028c"));
+    selectBody(0, 5);
+    editor->InsertHtmlTag(2);
+    EXPECT_EQ(stored(), QStringLiteral("<B>a\u00A0b\u2028c</B>"));
+
+    selectBody(3, 8);
+    frmHTMLMakeFont* font = frmHTMLMakeFont::showDialog();
+    font->cmbSize->setCurrentText(QStringLiteral("2"));
+    font->Btn_OK->click();
+    EXPECT_EQ(stored(), QStringLiteral("<B><FONT Size=\"2\">a\u00A0b\u2028c</FONT></B>"));
+
+    editor->txtContents->setPlainText(QStringLiteral("|"));
+    selectBody(1, 1);
+    frmHTMLMakeList* list = frmHTMLMakeList::showDialog();
+    list->txtListContents->setPlainText(QStringLiteral("東京\u00A0タワー\u2028〜¥−🍣"));
+    list->Btn_OK->click();
+    EXPECT_EQ(stored(), QStringLiteral("|<UL TYPE='disc'><li>東京\u00A0タワー<li>〜¥−🍣</UL>"));
+
+    editor->txtContents->setPlainText(QString());
+    frmHTMLMakeImage* image = frmHTMLMakeImage::showDialog();
+    image->chk_Resist->setChecked(false);
+    image->txt_TagSRC->setText(QStringLiteral("./RaravParts/x.png"));
+    image->chk_TagAlt->setChecked(true);
+    image->txt_TagAlt->setText(QStringLiteral("猫\u00A0🍣"));
+    image->Btn_OK->click();
+    EXPECT_EQ(stored(), QStringLiteral("<IMG SRC=\"./RaravParts/x.png\" alt=\"猫\u00A0🍣\">"));
+}
+
 class ImageDialog : public TagDialogs {
 protected:
     QString picture(const QString& name, int w, int h) {
@@ -252,6 +289,35 @@ TEST_F(ImageDialog, RenamingOffAndOkWithoutRegistering) {
     EXPECT_EQ(RaravIni::read(Shell::state().RaravIniFile, RaravIni::TagOtherText), QStringLiteral("class=\"p\""));
 }
 
+// The attribute texts OK remembers are one line each in rarav.ini: one with a
+// pasted line break is refused before the tag goes in, with the dialog still
+// open to mend it; a file that cannot take them says so once the tag is in.
+TEST_F(ImageDialog, AttributeTextsThatCannotBeRememberedAreToldAbout) {
+    frmHTMLMakeImage* d = openDialog();
+    ASSERT_TRUE(d);
+    d->chk_Resist->setChecked(false);
+    d->chk_TagOther->setChecked(true);
+    const QString iniBefore = QString::fromLatin1(tmp.read(QStringLiteral("rarav.ini")).toHex());
+    for (QLineEdit* box : {d->txt_AddDiv, d->txt_TagOther}) {
+        box->setText(QStringLiteral("class=\"a\"\r\nid=\"b\""));
+        ScopedPrompts p;
+        p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+        d->Btn_OK->click();
+        EXPECT_EQ(frmHTMLMakeImage::current(), d);
+        EXPECT_EQ(body(), QStringLiteral("one word two"));
+        EXPECT_EQ(QString::fromLatin1(tmp.read(QStringLiteral("rarav.ini")).toHex()), iniBefore);
+        box->setText(QStringLiteral("class=\"a\""));
+    }
+
+    QFile::remove(Shell::state().RaravIniFile);
+    QDir().mkpath(Shell::state().RaravIniFile);  // a folder where the file is to be written
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("設定ファイルを保存できませんでした。"), Prompts::vbOK, Prompts::vbExclamation);
+    d->Btn_OK->click();
+    EXPECT_EQ(body(), QStringLiteral("one <IMG SRC=\"\" class=\"a\">word two"));
+    EXPECT_FALSE(frmHTMLMakeImage::current());
+}
+
 // The entry deleted from the calendar while the dialog stands open: OK puts
 // nothing into the emptied editor, marks nothing changed and registers no
 // picture, so the next date click asks nothing.
@@ -292,11 +358,20 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
     d->chk_Resist->setChecked(true);
     d->chk_FileRename->setChecked(true);
     const auto before = folderSnapshot(tmp.path());
-    for (const char* name : {"../../rarav.mdb", "../x.png", "sub/x.png", "..", ""}) {
+    const QString unusable = QStringLiteral("はファイル名に使えません。");
+    // A name the server cannot be sent is refused here too: once the tag was
+    // in the body, the registration refused it and the page showed no picture.
+    const QString unsendable = QStringLiteral("はサーバーに送れない文字");
+    const std::pair<const char*, QString> cases[] = {
+        {"../../rarav.mdb", unusable}, {"../x.png", unusable}, {"sub/x.png", unusable},
+        {"..", unusable},              {"", QStringLiteral("ファイル名が空です。")},
+        {"猫〜.png", unsendable},      {"🍣.png", unsendable},
+    };
+    for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
         d->txt_RenamedFileName->setText(QString::fromUtf8(name));
         ScopedPrompts p;
-        p->expectMessage(*name ? QStringLiteral("はファイル名に使えません。") : QStringLiteral("ファイル名が空です。"));
+        p->expectMessage(message);
         d->Btn_OK->click();
         EXPECT_EQ(frmHTMLMakeImage::current(), d);
         EXPECT_EQ(body(), QStringLiteral("one word two"));
@@ -304,7 +379,23 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
         EXPECT_EQ(folderSnapshot(tmp.path()), before);
     }
 
+    // The picture's own name, when it is not renamed, is checked alike.
+    const QString sushi = picture(QStringLiteral("寿司🍣.png"), 10, 10);
+    {
+        ScopedPrompts p;
+        p->expectOpenFile(sushi);
+        d->Btn_Open->click();
+        d->chk_FileRename->setChecked(false);
+        const auto withSushi = folderSnapshot(tmp.path());
+        p->expectMessage(unsendable);
+        d->Btn_OK->click();
+        EXPECT_EQ(frmHTMLMakeImage::current(), d);
+        EXPECT_EQ(body(), QStringLiteral("one word two"));
+        EXPECT_EQ(folderSnapshot(tmp.path()), withSushi);
+    }
+
     // Corrected, the same dialog registers the picture.
+    d->chk_FileRename->setChecked(true);
     d->txt_RenamedFileName->setText(QStringLiteral("x.png"));
     d->Btn_OK->click();
     EXPECT_TRUE(Files::exists(Shell::state().DataPath + QStringLiteral("RaravParts/x.png")));
