@@ -56,6 +56,7 @@ frmCustomize::~frmCustomize() {
 void frmCustomize::Form_Load() {
     loading_ = true;
     changed_ = false;
+    settingsChanged_ = false;
     committed_ = false;
     Shell::SharedState& s = Shell::state();
     dataPath_ = s.DataPath;
@@ -131,9 +132,12 @@ void frmCustomize::showFirstCategory() {
     else CurrentPageName = QStringLiteral("optGeneral");
 }
 
-void frmCustomize::MarkChanged() {
+void frmCustomize::MarkChanged() { markChanged(true); }
+
+void frmCustomize::markChanged(bool ofSettings) {
     if (loading_) return;
     changed_ = true;
+    if (ofSettings) settingsChanged_ = true;
     Btn_Apply->setEnabled(true);
 }
 
@@ -163,7 +167,19 @@ void frmCustomize::LoadCustomizeSettings() {
             break;
         case DesignSet::Form::Choice: {
             const int option = DesignSet::optionFor(s.choice, value);
-            if (option >= 0) findChild<QRadioButton*>(s.choice.options.at(option))->setChecked(true);
+            if (option >= 0) {
+                findChild<QRadioButton*>(s.choice.options.at(option))->setChecked(true);
+                break;
+            }
+            // A value the group does not offer (none stored, "center") shows
+            // no option: the one left from the set shown before would be
+            // written into this set by the next Apply, over its own value.
+            for (const QString& name : s.choice.options) {
+                auto* button = findChild<QRadioButton*>(name);
+                button->setAutoExclusive(false);
+                button->setChecked(false);
+                button->setAutoExclusive(true);
+            }
             break;
         }
         }
@@ -229,6 +245,7 @@ bool frmCustomize::applySettings(bool withPreview) {
     if (!livePreview_) {
         committed_ = true;
         changed_ = false;
+        settingsChanged_ = false;
     }
     const QString caption = categoryCaption();
     if (withPreview && livePreview_ &&
@@ -385,6 +402,7 @@ void frmCustomize::cmbSelectCustomize_Click() {
     dropBlockEdits();
     loading_ = true;
     changed_ = false;
+    settingsChanged_ = false;
     committed_ = false;
     showFirstCategory();
     s.CustIniFile = DesignSets::setPath(dataPath_, cmbSelectCustomize->currentText());
@@ -435,6 +453,7 @@ void frmCustomize::Btn_New_Click() {
         if (!applySettings(true)) return failed(true);
         blocks_.takeSaved();
         changed_ = false;
+        settingsChanged_ = false;
         ListCustomizeSets();
         cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(name));
         report(QStringLiteral("新しいカスタマイズセットを作成しました。"), true);
@@ -500,6 +519,7 @@ void frmCustomize::Btn_Delete_Click() {
     LoadCustomizeSettings();
     RefreshPreview();
     changed_ = false;
+    settingsChanged_ = false;
     loading_ = false;
 }
 

@@ -172,8 +172,13 @@ private:
     void takeBackup(const QString& set);
     QString categoryCaption() const;
 
+    void markChanged(bool ofSettings);
+
     bool loading_ = false;
     bool changed_ = false;
+    // Some control other than the two text-block boxes has an edit not yet
+    // written: a block pick, which settles the blocks' own edits, keeps it.
+    bool settingsChanged_ = false;
     bool committed_ = false;
     bool livePreview_ = false;
     bool unloaded_ = false;

@@ -182,8 +182,9 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         }
     }
     loading_ = true;
-    // Edits typed for other blocks still wait for Apply.
-    changed_ = blocks_.hasEdits();
+    // Edits typed for other blocks still wait for Apply, and so do the
+    // settings typed before the pick: a set switch is to ask for them.
+    changed_ = blocks_.hasEdits() || settingsChanged_;
     committed_ = false;
     const TextBlocks::Key key =
         head ? TextBlocks::headKey(categoryCaption(), IsLeftFrameCategory)

@@ -99,9 +99,10 @@ void frmCustomize::Immediate_Click(QWidget* control) {
 }
 
 void frmCustomize::Deferred_Change(QWidget* control) {
-    MarkChanged();
+    const bool blockBox = control == txtOtherHead || control == txtContents;
+    markChanged(!blockBox);
     if (loading_) return;
-    if (control == txtOtherHead || control == txtContents) {
+    if (blockBox) {
         auto* box = static_cast<QPlainTextEdit*>(control);
         blocks_.edit(boxOf(box), FieldText::of(box));
         showMark(box);

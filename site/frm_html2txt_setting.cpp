@@ -184,20 +184,19 @@ void frmHTML2TXTSetting::Form_Load() {
     TabStrip1_Click();
     FillTagList();
 
-    bool loaded = false;
-    QString reason;
-    try {
-        loaded = LoadSettings(settingsFile());
-    } catch (const RuntimeError& e) {
-        // A number out of range in the file: the controls stay as they were.
-        reason = QStringLiteral("\r\n") + e.description;
-    }
-    if (!loaded) Prompts::MsgBox(tr8("設定ファイルの読み込みに失敗しました。") + reason, Prompts::vbCritical);
+    QStringList outOfRange;
+    const bool loaded = LoadSettings(settingsFile(), outOfRange);
+    if (!loaded) Prompts::MsgBox(tr8("設定ファイルの読み込みに失敗しました。"), Prompts::vbCritical);
+    // A number out of range (a hand edit) is named; the window shows the rest
+    // of the file, and that setting as it is when missing.
+    for (const QString& what : std::as_const(outOfRange))
+        Prompts::MsgBox(tr8("設定ファイルの読み込みに失敗しました。\r\nオーバーフローしました。(%1)").arg(what),
+                        Prompts::vbCritical);
 }
 
-bool frmHTML2TXTSetting::LoadSettings(const QString& path) {
+bool frmHTML2TXTSetting::LoadSettings(const QString& path, QStringList& outOfRange) {
     clsHTML2TEXT converter;
-    if (!converter.Initialize(path)) return false;
+    if (!converter.Initialize(path, outOfRange)) return false;
 
     const QString mode = converter.GetValue(QStringLiteral("MODE"));
     if (mode == QLatin1String("TEXT")) optMODE_TEXT->setChecked(true);
@@ -258,13 +257,12 @@ void frmHTML2TXTSetting::TabStrip1_Click() {
 
 bool frmHTML2TXTSetting::StoreSettings(const QString& path) {
     // Settings without a control (and a mode or link form left unchosen) keep
-    // what the file held, or the converter's defaults when it cannot be read.
+    // what the file held, or the converter's defaults when it is missing: a
+    // number out of range elsewhere in it, which the opening named, must not
+    // cost the others.
     clsHTML2TEXT converter;
-    try {
-        if (!converter.Initialize(path)) converter.LoadDefaults();
-    } catch (const RuntimeError&) {
-        converter.LoadDefaults();
-    }
+    QStringList outOfRange;
+    if (!converter.Initialize(path, outOfRange)) converter.LoadDefaults();
 
     if (optMODE_TEXT->isChecked()) converter.SetValue(QStringLiteral("MODE"), QStringLiteral("TEXT"));
     else if (optMODE_HTML->isChecked()) converter.SetValue(QStringLiteral("MODE"), QStringLiteral("HTML"));

@@ -2,6 +2,7 @@
 // The settings window of the HTML-to-text converter: edits HTML2TXT.ini in the
 // program folder, the file the text export converts bodies with.
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
 class QCheckBox;
@@ -60,7 +61,7 @@ private:
     void buildGeneralPage();
     void buildTextPage();
     void buildHtmlPage();
-    bool LoadSettings(const QString& path);
+    bool LoadSettings(const QString& path, QStringList& outOfRange);
     void FillTagList();
     void SetTagChecked(const QString& name, int value);
     void StoreTagChecks(clsHTML2TEXT& converter) const;

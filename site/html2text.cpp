@@ -96,15 +96,27 @@ int indexOfName(const QString& name) {
 
 clsHTML2TEXT::clsHTML2TEXT() = default;
 
-bool clsHTML2TEXT::Initialize(const QString& IniFilePath) {
+bool clsHTML2TEXT::Initialize(const QString& IniFilePath) { return read(IniFilePath, nullptr); }
+
+bool clsHTML2TEXT::Initialize(const QString& IniFilePath, QStringList& outOfRange) {
+    return read(IniFilePath, &outOfRange);
+}
+
+bool clsHTML2TEXT::read(const QString& IniFilePath, QStringList* outOfRange) {
     if (IniFilePath.isEmpty() || !QFileInfo(IniFilePath).isFile()) return false;
     mode_ = IniFile::GetIniString(IniFilePath, kGeneral, kMode, kTextMode);
     pbr_ = 0;
     for (int i = 0; i < SettingCount; ++i) {
         const SettingInfo& s = kSettings[i];
-        values_[i] = toSetting(IniFile::GetIniIntDefault(IniFilePath, QLatin1String(s.section),
-                                                         QLatin1String(s.key), s.defaultValue),
-                               QLatin1String(s.section) + QLatin1Char('/') + QLatin1String(s.key));
+        const QString what = QLatin1String(s.section) + QLatin1Char('/') + QLatin1String(s.key);
+        const int stored =
+            IniFile::GetIniIntDefault(IniFilePath, QLatin1String(s.section), QLatin1String(s.key), s.defaultValue);
+        if (outOfRange && (stored < std::numeric_limits<qint16>::min() || stored > std::numeric_limits<qint16>::max())) {
+            *outOfRange << what;
+            values_[i] = s.defaultValue;
+            continue;
+        }
+        values_[i] = toSetting(stored, what);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // or into HTML with chosen tags removed, for the feeds, the text export and
 // the blog posting. Its rules come from a converter settings file.
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class clsHTML2TEXT {
@@ -15,6 +16,11 @@ public:
     // missing. A number outside -32768..32767 throws RuntimeError (Overflow);
     // the settings read before it stay.
     bool Initialize(const QString& IniFilePath);
+    // As above, but a number out of range does not stop the reading: that
+    // setting takes the value a missing key gives, and its "section/key" is
+    // added to outOfRange. For the settings window, which must show and keep
+    // every other setting of a file edited by hand.
+    bool Initialize(const QString& IniFilePath, QStringList& outOfRange);
     // The values Initialize takes for missing keys (TEXT mode), for callers
     // that must convert even without their settings file.
     void LoadDefaults();
@@ -41,6 +47,7 @@ public:
     };
 
 private:
+    bool read(const QString& IniFilePath, QStringList* outOfRange);
     QString convertTextTag(const QString& tag, QString& linkHref) const;
     QString convertHtmlTag(QString tag, QString& result) const;
     QString GetImgText(const QString& tag) const;

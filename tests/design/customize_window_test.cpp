@@ -273,6 +273,78 @@ TEST_F(CustomizeWindow, SwitchingTheSetAndClosingWithoutOkReturnsToTheRecordedSe
     EXPECT_EQ(Profile::readString(tmp.file("data/Customize/B.ini"), "General", "HPTitle"), "B");
 }
 
+// A set that stores no option of a group, or one the window does not offer,
+// shows none chosen: the set shown before (its choice, or a pick declined at
+// the switch) gave the group its option, which an Apply wrote into this set,
+// and under the live preview the switch itself wrote it.
+TEST_F(CustomizeWindow, AChoiceTheSetDoesNotHoldIsNotTakenFromTheSetShownBefore) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live preview" : "no live preview");
+        Shell::state().CustIniFile = tmp.file("data/Customize/Customize.ini");
+        tmp.writeText("data/Customize/Customize.ini", kActiveSet);
+        tmp.writeText("data/Customize/B.ini", "[General]\nHPTitle=B\nDayTitleAlign=center\n");
+        open(live);
+        control<QRadioButton>("OptDayTitleAlignLeft")->click();
+        control<QRadioButton>("OptLogTypeJS")->click();
+        ASSERT_TRUE(window->isChanged());
+        {
+            ScopedPrompts p;
+            p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+            window->cmbSelectCustomize->setCurrentIndex(window->cmbSelectCustomize->findText("B"));
+        }
+        ASSERT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/B.ini"));
+        for (const char* option : {"OptTitleAlignRight", "OptDayTitleAlignLeft", "OptLogTypeJS", "OptLogTypeNormal"})
+            EXPECT_FALSE(control<QRadioButton>(option)->isChecked()) << option;
+        type(control<QLineEdit>("txtHPTitle"), "B2");
+        window->Btn_Apply_Click();
+        EXPECT_EQ(setValue("General", "HPTitle"), "B2");
+        EXPECT_EQ(setValue("General", "TitleAlign"), "");
+        EXPECT_EQ(setValue("General", "DayTitleAlign"), "center");
+        EXPECT_EQ(setValue("General", "LogType"), "");
+        // A group the user then picks is written as before.
+        control<QRadioButton>("OptTitleAlignLeft")->click();
+        window->Btn_Apply_Click();
+        EXPECT_EQ(setValue("General", "TitleAlign"), "Left");
+        delete window.data();
+    }
+}
+
+// A pick of a block settles the blocks' edits only: a title typed before it
+// was dropped at the next set switch, which no longer asked about it.
+TEST_F(CustomizeWindow, ASettingTypedBeforeABlockPickIsStillAskedForAtASetSwitch) {
+    open(false);
+    type(control<QLineEdit>("txtHPTitle"), "新しい題");
+    chooseCategory("Head");
+    pick(window->cmbHeadTag, "Top");  // the shown block has no edit: no question
+    EXPECT_EQ(setValue("General", "HeadTag"), "Top");
+    EXPECT_TRUE(window->isChanged());
+    {
+        ScopedPrompts p;
+        p->expectMessage("変更されていますが、保存しますか？", Prompts::vbYes, Prompts::vbYesNo);
+        window->cmbSelectCustomize->setCurrentIndex(window->cmbSelectCustomize->findText("B"));
+    }
+    const QString former = tmp.file("data/Customize/Customize.ini");
+    EXPECT_EQ(Profile::readString(former, "General", "HPTitle"), "新しい題");
+    EXPECT_EQ(Profile::readString(former, "General", "HeadTag"), "Top");
+
+    // A block edit answered No at the pick leaves the typed setting waiting too.
+    type(control<QLineEdit>("txtHPTitle"), "Bの題");
+    chooseCategory("Head");
+    pick(window->cmbHeadTag, "Meta");
+    typeBlock(window->txtOtherHead, "書きかけ");
+    {
+        ScopedPrompts p;
+        p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+        pick(window->cmbHeadTag, "Bottom");
+    }
+    EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), "Meta");
+    EXPECT_TRUE(window->isChanged());
+    ScopedPrompts p;
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+    window->Btn_Cancel_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("data/Customize/B.ini"), "General", "HPTitle"), "B");
+}
+
 TEST_F(CustomizeWindow, ColourButtonsSwapNamesAndCodesAndTakeTheDialogsColour) {
     open(true);
     QComboBox* field = control<QComboBox>("cmbBodyTextColor");

@@ -9,8 +9,10 @@
 #include "tests/support/temp_folder.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,6 +224,15 @@ TEST_F(ExchangeFiles, ExportDialogListsEverySetAndRemembersTheAuthorWhateverTheR
 // A set whose file ends in ".INI" is the set of that name: an import under
 // its name, or a new name that is it, asks or gives up as for any set, and
 // the set stays the one the lists show under that name.
+TEST_F(ExchangeFiles, TheExportDialogOpensOnTheScreenWhereverItWasStored) {
+    RaravIni::write(tmp.file("rarav.ini"), RaravIni::ExportCustLeft, 90000);
+    RaravIni::write(tmp.file("rarav.ini"), RaravIni::ExportCustTop, -30000);
+    frmExportCust dialog;
+    dialog.Form_Load();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(dialog.pos())) << dialog.pos().x() << "," << dialog.pos().y();
+}
+
 TEST_F(ExchangeFiles, AnImportDoesNotHideASetWhoseExtensionIsInCapitals) {
     const QByteArray mine = "[General]\r\nHPTitle=mine\r\n";
     tmp.write("data/Customize/look.INI", mine);

@@ -9,11 +9,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -235,4 +237,12 @@ TEST_F(SiteSettingsWindow, TabsBlogManagerAndRegistrationLink) {
     window->lblURL->linkActivated(Addresses::kCommentServiceRegistration);
     EXPECT_EQ(calls.last(), Addresses::kCommentServiceRegistration);
     EXPECT_FALSE(siteFilesExist());
+}
+
+TEST_F(SiteSettingsWindow, APlaceOffTheScreenIsBroughtBackOnIt) {
+    RaravIni::write(tmp.file("rarav.ini"), RaravIni::FrameWindowPosLeft, 90000);
+    RaravIni::write(tmp.file("rarav.ini"), RaravIni::FrameWindowPosTop, -30000);
+    open();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
 }

@@ -2,6 +2,7 @@
 
 #include "core/ini_file.h"
 #include "core/shared_state.h"
+#include "site/html2text.h"
 
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
@@ -122,13 +123,13 @@ TEST_F(ConverterSettingsWindow, UnreadableFilesAreReportedAndTheWindowStillWorks
     EXPECT_EQ(read("HTML2HTML", "B"), "0");
     EXPECT_EQ(read("HTML", "AHREFSharp"), "0");
 
-    {  // a number out of range is trapped and told
+    {  // a number out of range is trapped and told, and the rest is shown
         IniFile::WriteIniString(ini, "HTML2HTML", "SPAN", "40000");
         ScopedPrompts prompts;
         prompts->expectMessage("設定ファイルの読み込みに失敗しました。");
         frmHTML2TXTSetting w;
         w.Form_Load();
-        EXPECT_FALSE(w.optMODE_TEXT->isChecked());
+        EXPECT_TRUE(w.optMODE_TEXT->isChecked());
     }
     {  // folder gone: told, and the window closes all the same
         Shell::state().MyPath = t.path() + "gone/";
@@ -141,6 +142,41 @@ TEST_F(ConverterSettingsWindow, UnreadableFilesAreReportedAndTheWindowStillWorks
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_FALSE(QFile::exists(t.path() + "gone/HTML2TXT.ini"));
     }
+}
+
+// A number out of range in a file edited by hand cost every other setting:
+// the window showed none of them, and OK wrote the defaults over all that
+// have no control (the mode, the HTML-mode rules of EM, B and the others).
+TEST_F(ConverterSettingsWindow, ANumberOutOfRangeIsNamedAndCostsNoOtherSetting) {
+    t.writeText("HTML2TXT.ini", "[GENERAL]\nMODE=HTML\nENTER=0\n[HTML2HTML]\nBR=99999\nSPAN=1\nEM=1\nB=-1\n"
+                                "[HTML]\nIMG=0\n[HR]\nNUM=-40000\n");
+    {
+        ScopedPrompts prompts;
+        prompts->expectMessage("オーバーフローしました。(HTML2HTML/BR)", Prompts::vbOK, Prompts::vbCritical)
+            .expectMessage("オーバーフローしました。(HR/NUM)", Prompts::vbOK, Prompts::vbCritical);
+        frmHTML2TXTSetting w;
+        w.Form_Load();
+        EXPECT_TRUE(w.optMODE_HTML->isChecked());
+        EXPECT_EQ(tag(w, "SPAN"), Qt::Checked);
+        EXPECT_EQ(tag(w, "BR"), Qt::Unchecked);
+        EXPECT_FALSE(w.chkIMG->isChecked());
+        EXPECT_EQ(w.txtHR_NUM->text(), "5");
+        w.chkENTER->setChecked(true);
+        w.Btn_OK_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(read("GENERAL", "MODE"), "HTML");
+    EXPECT_EQ(read("GENERAL", "ENTER"), "1");
+    EXPECT_EQ(read("HTML2HTML", "SPAN"), "-1");
+    EXPECT_EQ(read("HTML2HTML", "EM"), "1");
+    EXPECT_EQ(read("HTML2HTML", "B"), "-1");
+    EXPECT_EQ(read("HTML", "IMG"), "0");
+    // The numbers out of range take their value as when missing, so that the
+    // converter reads the file again.
+    EXPECT_EQ(read("HTML2HTML", "BR"), "0");
+    EXPECT_EQ(read("HR", "NUM"), "5");
+    clsHTML2TEXT converter;
+    EXPECT_TRUE(converter.Initialize(ini));
 }
 
 TEST_F(ConverterSettingsWindow, DashCountThatCannotBeStoredIsRefusedBeforeWriting) {
