@@ -134,7 +134,12 @@ void setPreviousId(const QString& listFile, const QString& user) {
 }
 
 QString userFolder(const QString& myPath, const QString& user) {
-    return withSlash(Profile::readString(fileIn(myPath), user, kPath, myPath + user + QLatin1Char('/')));
+    const QString stored = Profile::readString(fileIn(myPath), user, kPath);
+    // A list edited by hand may leave the folder empty or give it relative:
+    // taken as it stands, it would lie in whatever folder the program was
+    // started from, and the user's diary would be another one at each start.
+    if (stored.isEmpty()) return myPath + user + QLatin1Char('/');
+    return withSlash(QDir::isRelativePath(stored) ? myPath + stored : stored);
 }
 
 bool addId(const QString& listFile, const QString& user) { return Profile::writeString(listFile, user, kId, user); }

@@ -23,8 +23,8 @@ QStringList users(const QString& listFile);
 QString previousId(const QString& listFile);
 void setPreviousId(const QString& listFile, const QString& user);
 
-// The user's folder with "/": the stored Path, else the program folder's
-// sub-folder of the user's name.
+// The user's folder with "/": the stored Path (a relative one within the
+// program folder), else the program folder's sub-folder of the user's name.
 QString userFolder(const QString& myPath, const QString& user);
 
 bool addId(const QString& listFile, const QString& user);

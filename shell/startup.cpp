@@ -7,8 +7,10 @@
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
 #include "core/update_journal.h"
+#include "core/user_list.h"
 #include "platform/prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using ProgramFolder::withSlash;
@@ -66,9 +68,7 @@ bool setUpSingleUser(Shell::SharedState& s) {
 bool setUpUser(Shell::SharedState& s, const QString& userId) {
     s.IsLogin = true;
     s.UserID = userId;
-    const QString stored = IniFile::GetIniString(s.MyPath + ProgramFiles::kUserList, userId, QStringLiteral("Path"),
-                                                 s.MyPath + userId + QLatin1Char('/'));
-    s.UserPath = withSlash(stored);
+    s.UserPath = UserList::userFolder(s.MyPath, userId);
     s.RaravIniFile = s.UserPath + QStringLiteral("rarav.ini");
     if (!Files::makeFolder(s.UserPath)) return false;
     return seedUserFiles(s, false);
@@ -83,6 +83,10 @@ void readFolderValues(Shell::SharedState& s) {
 
 bool isValidDataFolder(const QString& dataPath) {
     if (dataPath.isEmpty() || dataPath == QLatin1String("/")) return false;
+    // A relative folder (typed, or in a settings file edited by hand) would
+    // be found in whatever folder the program was started from: the pages
+    // went to another folder at each start.
+    if (QDir::isRelativePath(dataPath)) return false;
     return Files::isFolder(dataPath);
 }
 

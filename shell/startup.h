@@ -22,7 +22,8 @@ bool setUpUser(Shell::SharedState& s, const QString& userId);
 
 // [ALL] DataPath, SaveFilePath and SaveFileName into the state.
 void readFolderValues(Shell::SharedState& s);
-// A data folder start-up can use: non-empty, not the root, an existing folder.
+// A data folder start-up can use: an absolute path, not the root, of an
+// existing folder.
 bool isValidDataFolder(const QString& dataPath);
 // Records a folder the user chose: in memory with "/", in the file as chosen.
 // False when the settings file could not be written.

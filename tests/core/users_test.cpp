@@ -104,6 +104,16 @@ TEST(UserList, DeletingKeepsTheFolderKey) {
     EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("jiro")), t.path() + QStringLiteral("jiro/"));
 }
 
+// A folder given relative (a list edited by hand) is the program folder's, so
+// that a new user cannot be given a folder another user already has.
+TEST(UserList, AFolderGivenRelativeIsTheProgramFolders) {
+    TempFolder t;
+    t.writeText(QStringLiteral("quillbyuser.ini"), QStringLiteral("[jiro]\nID=jiro\nPath=taro\n[saburo]\nID=saburo\nPath=\n"));
+    EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("jiro")), t.path() + QStringLiteral("taro/"));
+    EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("saburo")), t.path() + QStringLiteral("saburo/"));
+    EXPECT_NE(UserList::newUserRefusal(t.path(), QString(), QStringLiteral("taro")), QString());
+}
+
 TEST(UserList, MovingSingleUserDataBacksUpAndPointsTheUserAtItsFolder) {
     TempFolder t;
     t.writeText(QStringLiteral("UserData/rarav.ini"), QStringLiteral("[ALL]\nDataPath=/old/\nMenuLanguage=English\n"));

@@ -76,12 +76,39 @@ TEST(Startup, LoggedInUserWithAnEmptyFolderIsSeededFromTheTemplates) {
     EXPECT_EQ(t.read("people/taro/rarav.mdb"), QByteArray("template"));
 }
 
+// A user list edited by hand may give the folder relative or leave it empty:
+// it lies in the program folder, not in the folder the program was started
+// from, so that every start finds the same diary.
+TEST(Startup, AUserFolderGivenRelativeOrEmptyLiesInTheProgramFolder) {
+    TempFolder t, startedFrom;
+    t.write("default.mdb", "template");
+    t.writeText("quillbyuser.ini", "[taro]\nPath=people/taro\n[hanako]\nPath=\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
+    for (const auto& [user, folder] : {std::pair{"taro", "people/taro/"}, std::pair{"hanako", "hanako/"}}) {
+        auto s = stateIn(t.path());
+        EXPECT_TRUE(Startup::setUpUser(s, user)) << user;
+        EXPECT_EQ(s.UserPath, t.path() + folder);
+        EXPECT_EQ(t.read(QString::fromUtf8(folder) + "rarav.mdb"), QByteArray("template")) << user;
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
+}
+
 TEST(Startup, DataFolderCheck) {
     TempFolder t;
     EXPECT_FALSE(Startup::isValidDataFolder(""));
     EXPECT_FALSE(Startup::isValidDataFolder("/"));
     EXPECT_FALSE(Startup::isValidDataFolder(t.file("missing/")));
     EXPECT_TRUE(Startup::isValidDataFolder(t.path()));
+    // Relative, it would name another folder for each folder the program is
+    // started from.
+    t.write("data/.keep", "");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(t.path()));
+    for (const char* relative : {"data", "data/", ".", "./data"})
+        EXPECT_FALSE(Startup::isValidDataFolder(relative)) << relative;
+    QDir::setCurrent(before);
 
     auto s = stateIn(t.path());
     s.RaravIniFile = t.file("rarav.ini");
