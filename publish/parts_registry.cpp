@@ -78,9 +78,8 @@ QString nameDifferingInCaseOnly(Database& db, const QString& name) {
 void registerPart(const QString& path, const QString& name, const QString& day, int number) {
     using namespace Prompts;
     if (path.isEmpty()) return;
-    QString refused = FileNames::refusal(name, partsFolder());
-    if (refused.isEmpty()) refused = FileNames::remoteNameRefusal(name);
-    if (!refused.isEmpty()) throw RuntimeError(ErrorNumber::InvalidArgument, refused);
+    if (const QString refused = partRegistrationRefusal(name); !refused.isEmpty())
+        throw RuntimeError(ErrorNumber::InvalidArgument, refused);
     const QString source = IniFile::TrimNull(path);
     const QString folder = PathParts::GetFolderPath(source);
     const QString stored = partsFolder() + name;
@@ -89,11 +88,6 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
     const bool isStoredCopy = sameFolder(folder, partsFolder()) && PathParts::GetFileName(source) == name;
 
     Database db(Shell::state().databasePath());
-    if (const QString other = nameDifferingInCaseOnly(db, name); !other.isEmpty())
-        throw RuntimeError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("「%1」は登録済みの「%2」と大文字・小文字だけが違います。"
-                                          "サーバーでは同じファイルになるため、別の名前にして下さい。")
-                               .arg(name, other));
     const Recordset rows =
         db.query(QStringLiteral("SELECT FileName, Day, Number, Logged FROM FileDB WHERE FileName = ?"), {name});
     bool repeat = false, repeatLogged = false, openRows = false;
@@ -145,6 +139,18 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
 }  // namespace
 
 QString partNameRefusal(const QString& name) { return FileNames::refusal(name, partsFolder()); }
+
+QString partRegistrationRefusal(const QString& name) {
+    QString refused = partNameRefusal(name);
+    if (refused.isEmpty()) refused = FileNames::remoteNameRefusal(name);
+    if (!refused.isEmpty()) return refused;
+    Database db(Shell::state().databasePath(), Database::Mode::ReadOnly);
+    if (const QString other = nameDifferingInCaseOnly(db, name); !other.isEmpty())
+        return QStringLiteral("「%1」は登録済みの「%2」と大文字・小文字だけが違います。"
+                              "サーバーでは同じファイルになるため、別の名前にして下さい。")
+            .arg(name, other);
+    return {};
+}
 
 QString PartRegistration::line() const {
     return Day + QStringLiteral(" : ") + QString::number(Number) + QStringLiteral(" : ") + FileName;

@@ -30,6 +30,13 @@ void ResistFile2(const QString& iptFileFullPath, const QString& renamedFileName,
 // which must reach no file outside those folders.
 QString partNameRefusal(const QString& name);
 
+// "" when the registration takes the name; else why not, as the user is told:
+// a name that is no single file name of the parts folder, one the server
+// cannot be sent, or one that differs from a registered name in letter case
+// alone. A window that puts the name into an entry asks this first, so that
+// the entry never names a picture the registration then refuses.
+QString partRegistrationRefusal(const QString& name);
+
 // "ALL", then "yyyy/mm/dd : n" for every entry, newest day first.
 QStringList registeredDays();
 QList<PartRegistration> partRegistrations();

@@ -119,9 +119,14 @@ void frmCalender::Form_Load() {
     cmbBlogAction_Click();
 }
 
+// The blog box is remembered as the program closes, with no window left to
+// mend it in: a name that cannot be kept is told about, so that the blog
+// offered at the next start is no surprise.
 void frmCalender::Form_Unload() {
-    if (!Shell::state().RaravIniFile.isEmpty())
-        RaravIni::write(Shell::state().RaravIniFile, RaravIni::CalenderBlog, cmbBlog->currentText());
+    const QString ini = Shell::state().RaravIniFile;
+    if (ini.isEmpty() || !Prompts::refuseLineBreaks({cmbBlog->currentText()})) return;
+    if (!RaravIni::write(ini, RaravIni::CalenderBlog, cmbBlog->currentText()))
+        Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + ini, Prompts::vbExclamation);
 }
 
 void frmCalender::LoadBlogTemplateList() {

@@ -5,7 +5,6 @@
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
 #include "core/file_dialogs.h"
-#include "core/file_names.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -312,16 +311,18 @@ void frmHTMLMakeImage::Btn_OK_Click() {
     // The two attribute texts are remembered one line each in rarav.ini; one
     // with a pasted line break would not be kept there, without a word.
     if (!Prompts::refuseLineBreaks({txt_AddDiv->text(), txt_TagOther->text()})) return;
-    // A refused name is caught before the tag goes into the body, so that the
-    // entry and every file stay as they were and the name can be corrected:
-    // the registration refuses a name that is no single file of the parts
-    // folder, and one the server cannot be sent, whether typed or the
-    // picture's own.
+    // A name the registration would refuse, typed or the picture's own, is
+    // caught before the tag goes into the body, so that the entry and every
+    // file stay as they were and the name can be corrected.
     if (chk_Resist->isChecked() && !txt_FilePath->text().isEmpty()) {
         const bool renamed = chk_FileRename->isChecked();
         const QString name = renamed ? txt_RenamedFileName->text() : PathParts::GetFileName(txt_FilePath->text());
-        QString refused = FileNames::refusal(name, Shell::state().DataPath + QStringLiteral("RaravParts/"));
-        if (refused.isEmpty()) refused = FileNames::remoteNameRefusal(name);
+        QString refused;
+        try {
+            refused = Publish::partRegistrationRefusal(name);
+        } catch (const RuntimeError& e) {
+            refused = QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description;
+        }
         if (!refused.isEmpty()) {
             Prompts::MsgBox(refused, Prompts::vbExclamation);
             (renamed ? txt_RenamedFileName : txt_FilePath)->setFocus();

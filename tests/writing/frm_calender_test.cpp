@@ -4,6 +4,8 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -237,6 +239,30 @@ TEST_F(CalenderWindow, BlogRowListsDescriptionsAndKeepsTheChoice) {
     EXPECT_EQ(calls, (QStringList{"manage Hatena", "post Hatena", "view Hatena"}));
     calender->Form_Unload();
     EXPECT_EQ(RaravIni::read(Shell::state().RaravIniFile, RaravIni::CalenderBlog), QStringLiteral("Hatena"));
+}
+
+// The blog box is remembered as the program closes: a name with a pasted line
+// break, or a settings file that cannot be written, is told about, and the
+// name remembered before stays as it was.
+TEST_F(CalenderWindow, ABlogChoiceThatCannotBeRememberedIsToldAbout) {
+    RaravIni::write(Shell::state().RaravIniFile, RaravIni::CalenderBlog, QStringLiteral("Hatena"));
+    open();
+    calender->cmbBlog->setEditText(QStringLiteral("ameba\r\nmixi"));
+    const QByteArray before = tmp.read(QStringLiteral("rarav.ini"));
+    {
+        ScopedPrompts p;
+        p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+        calender->Form_Unload();
+    }
+    EXPECT_EQ(tmp.read(QStringLiteral("rarav.ini")), before);
+
+    calender->cmbBlog->setEditText(QStringLiteral("ameba"));
+    QFile::remove(Shell::state().RaravIniFile);
+    QDir().mkpath(Shell::state().RaravIniFile);  // a folder where the file is to be written
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + Shell::state().RaravIniFile,
+                     Prompts::vbOK, Prompts::vbExclamation);
+    calender->Form_Unload();
 }
 
 }  // namespace

@@ -357,6 +357,8 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
     }
     d->chk_Resist->setChecked(true);
     d->chk_FileRename->setChecked(true);
+    Database(Shell::state().databasePath())
+        .exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number) VALUES ('Cat.png', '2006/05/01', 1)"));
     const auto before = folderSnapshot(tmp.path());
     const QString unusable = QStringLiteral("はファイル名に使えません。");
     // A name the server cannot be sent is refused here too: once the tag was
@@ -366,6 +368,8 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
         {"../../rarav.mdb", unusable}, {"../x.png", unusable}, {"sub/x.png", unusable},
         {"..", unusable},              {"", QStringLiteral("ファイル名が空です。")},
         {"猫〜.png", unsendable},      {"🍣.png", unsendable},
+        // One on the server with a registered picture, which it would replace.
+        {"CAT.png", QStringLiteral("登録済みの「Cat.png」と大文字・小文字だけが違います")},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
