@@ -17,8 +17,11 @@ Setting colour(const char* section, const char* key, const char* control) {
 Setting integer(const char* section, const char* key, const char* control) {
     return text(section, key, control, Form::Integer);
 }
-Setting flag(const char* section, const char* key, const char* control) {
-    return text(section, key, control, Form::Flag);
+Setting flag(const char* section, const char* key, const char* control,
+             FlagReading reading = FlagReading::OnlyOne) {
+    Setting s = text(section, key, control, Form::Flag);
+    s.reading = reading;
+    return s;
 }
 Setting choice(const char* section, const char* key, Choice c) {
     return Setting{QString::fromLatin1(section), QString::fromLatin1(key), Form::Choice, QString(), std::move(c)};
@@ -48,9 +51,9 @@ QList<Setting> makeSettings() {
                Choice{{QStringLiteral("OptLogTypeNormal"), QStringLiteral("OptLogTypeJS")},
                       {QStringLiteral("Normal"), QStringLiteral("JavaScript")}}),
         choice("General", "LogAlign", alignment(QStringLiteral("OptLogAlign"))),
-        flag("General", "Weather", "chkWeather"),
-        flag("General", "Genre", "chkGenre"),
-        flag("DayList", "Use", "chkTitleList"),
+        flag("General", "Weather", "chkWeather", FlagReading::NotZero),
+        flag("General", "Genre", "chkGenre", FlagReading::NotZero),
+        flag("DayList", "Use", "chkTitleList", FlagReading::NotZero),
         flag("DayList", "AddTitle", "chkIncludeTitle"),
         integer("DayList", "MarginLeft", "txtListMarginLeft"),
         choice("DayList", "Type",
@@ -132,6 +135,16 @@ Values read(const QString& file) {
                                      : IniFile::TrimNull(IniFile::GetIniStringRaw(file, s.section, s.key)));
     }
     return out;
+}
+
+bool flagIsOn(int stored, FlagReading reading) {
+    return reading == FlagReading::NotZero ? stored != 0 : stored == 1;
+}
+
+bool keepsStoredFlag(const QString& file, const QString& section, const QString& key, bool on, FlagReading reading,
+                     int defaultValue) {
+    if (IniFile::TrimNull(IniFile::GetIniStringRaw(file, section, key)).trimmed().isEmpty()) return false;
+    return flagIsOn(IniFile::GetIniIntDefault(file, section, key, defaultValue), reading) == on;
 }
 
 int optionFor(const Choice& choice, const QString& stored) {

@@ -25,12 +25,18 @@ struct Choice {
     bool alwaysWritten = false;
 };
 
+// How the program that acts on a flag reads it: some only take 1 as on,
+// others any value but 0 (a set or settings file edited by hand may hold -1
+// or 2).
+enum class FlagReading { OnlyOne, NotZero };
+
 struct Setting {
     QString section;
     QString key;
     Form form;
     QString control;  // empty for a choice, whose controls are its options
     Choice choice;
+    FlagReading reading = FlagReading::OnlyOne;  // flags only: as the page generator reads it
     QString id() const { return section + QLatin1Char('/') + key; }
 };
 
@@ -39,8 +45,8 @@ struct Setting {
 // CalenderWindow).
 const QList<Setting>& settings();
 
-// Values by Setting::id(). A choice without a value is not written, so the
-// file keeps what it held.
+// Values by Setting::id(). A choice or flag without a value is not written,
+// so the file keeps what it held.
 using Values = QHash<QString, QString>;
 
 // Writes every value present, key by key in the table's order; keys not in
@@ -51,6 +57,15 @@ bool write(const QString& file, const Values& values);
 // the integer reading (default 0), choices as stored (or as the integer's
 // text for those read as integers).
 Values read(const QString& file);
+
+bool flagIsOn(int stored, FlagReading reading);
+// Whether a flag shown as on (or off) is to be left as the file holds it:
+// true while the stored value already means that, so that a value the
+// window would not write (2, -1) outlives an Apply made for another edit.
+// A key missing or left empty is written. defaultValue is the reader's
+// value for a missing key.
+bool keepsStoredFlag(const QString& file, const QString& section, const QString& key, bool on, FlagReading reading,
+                     int defaultValue = 0);
 
 // Index of the option a stored value chooses; the fall-back (maybe -1) when
 // no word matches exactly.

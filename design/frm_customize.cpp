@@ -156,7 +156,9 @@ void frmCustomize::LoadCustomizeSettings() {
         const QString value = values.value(s.id());
         switch (s.form) {
         case DesignSet::Form::Flag:
-            findChild<QCheckBox*>(s.control)->setChecked(value == QLatin1String("1"));
+            // As the pages read it: a box that hid a stored 2 would have
+            // the next Apply write 0, and the pages would lose, say, their genres.
+            findChild<QCheckBox*>(s.control)->setChecked(DesignSet::flagIsOn(value.toInt(), s.reading));
             break;
         case DesignSet::Form::Colour:
             findChild<QComboBox*>(s.control)->setEditText(value);
@@ -212,11 +214,16 @@ bool frmCustomize::storeSet() {
 
 bool frmCustomize::applySettings(bool withPreview) {
     DesignSet::Values values;
+    const QString file = Shell::state().CustIniFile;
     for (const DesignSet::Setting& s : DesignSet::settings()) {
         switch (s.form) {
-        case DesignSet::Form::Flag:
-            values[s.id()] = findChild<QCheckBox*>(s.control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        case DesignSet::Form::Flag: {
+            // A box the user left as it shows keeps the set's own value (null: not written).
+            const bool on = findChild<QCheckBox*>(s.control)->isChecked();
+            if (!DesignSet::keepsStoredFlag(file, s.section, s.key, on, s.reading))
+                values[s.id()] = on ? QStringLiteral("1") : QStringLiteral("0");
             break;
+        }
         case DesignSet::Form::Colour: values[s.id()] = findChild<QComboBox*>(s.control)->currentText(); break;
         case DesignSet::Form::Text:
         case DesignSet::Form::Integer: values[s.id()] = findChild<QLineEdit*>(s.control)->text(); break;
@@ -230,7 +237,6 @@ bool frmCustomize::applySettings(bool withPreview) {
         }
     }
     if (!Prompts::refuseLineBreaks(values.values())) return false;
-    const QString file = Shell::state().CustIniFile;
     const bool written = DesignSet::write(file, values);
     if (!written)
         Prompts::MsgBox(QStringLiteral("カスタマイズセットを保存できませんでした。\n") + file, Prompts::vbExclamation);
@@ -437,9 +443,14 @@ void frmCustomize::Btn_New_Click() {
     const QString former = s.CustIniFile;
     // With the live preview the former set already holds the window's
     // settings; they now go to the named set, so the former one gets its
-    // backup back.
+    // backup back. Where that copy fails (a full disk) nothing is made: the
+    // new set's backup would replace the former one's, and the former set
+    // would keep for good what was moved away from it.
     auto giveBackFormer = [&] {
-        if (livePreview_ && Files::exists(backupPath())) Files::copyFile(backupPath(), former);
+        if (!livePreview_ || !Files::exists(backupPath()) || Files::copyFile(backupPath(), former)) return true;
+        Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + former, Prompts::vbExclamation);
+        Shell::setStatusText(QStringLiteral("中止しました。"));
+        return false;
     };
     // A set that could not be written is not announced and stays unnamed.
     auto failed = [&](bool created) {
@@ -448,7 +459,7 @@ void frmCustomize::Btn_New_Click() {
         Shell::setStatusText(QStringLiteral("中止しました。"));
     };
     if (!Files::exists(path)) {
-        giveBackFormer();
+        if (!giveBackFormer()) return;
         s.CustIniFile = path;
         if (!applySettings(true)) return failed(true);
         blocks_.takeSaved();
@@ -461,7 +472,7 @@ void frmCustomize::Btn_New_Click() {
     }
     if (Prompts::MsgBox(QStringLiteral("すでにその名前のカスタマイズセットはあります。\n上書きしますか？"), Prompts::vbYesNo) ==
         Prompts::vbYes) {
-        giveBackFormer();
+        if (!giveBackFormer()) return;
         rememberSet(path);
         s.CustIniFile = path;
         if (!applySettings(true)) return failed(false);

@@ -1,5 +1,6 @@
 #include "design/site_settings.h"
 
+#include "design/design_set.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 
@@ -17,6 +18,13 @@ QString oneLine(QString text) {
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 bool isOn(const QString& file, const char* section, const char* key, int defaultValue = 0) {
     return IniFile::GetIniIntDefault(file, QString::fromLatin1(section), QString::fromLatin1(key), defaultValue) == 1;
+}
+// The blog posting takes any value but 0 as on, a missing key as 1; the
+// page-break choice it hands on as a number (0, 1, 2), of which the box
+// shows 1. A value the window does not write stays while its box does.
+bool blogFlag(const QString& file, const char* section, const char* key, DesignSet::FlagReading reading) {
+    return DesignSet::flagIsOn(
+        IniFile::GetIniIntDefault(file, QString::fromLatin1(section), QString::fromLatin1(key), 1), reading);
 }
 QString text(const QString& file, const char* section, const char* key, const QString& defaultValue = QString()) {
     return IniFile::GetIniString(file, QString::fromLatin1(section), QString::fromLatin1(key), defaultValue);
@@ -55,10 +63,10 @@ Values read() {
     v.HaloScanUserName = text(s.HaloScanIniFile, "GENERAL", "UserName");
 
     const QString blog = s.BlogIniFile;
-    v.BlogStatus = isOn(blog, "SIMPLE", "Status", 1);
-    v.BlogAcceptComment = isOn(blog, "SIMPLE", "AcceptComment", 1);
-    v.BlogAcceptTrackBack = isOn(blog, "SIMPLE", "AcceptTrackBack", 1);
-    v.BlogPandBRTag = isOn(blog, "PandBRTag", "Type", 1);
+    v.BlogStatus = blogFlag(blog, "SIMPLE", "Status", DesignSet::FlagReading::NotZero);
+    v.BlogAcceptComment = blogFlag(blog, "SIMPLE", "AcceptComment", DesignSet::FlagReading::NotZero);
+    v.BlogAcceptTrackBack = blogFlag(blog, "SIMPLE", "AcceptTrackBack", DesignSet::FlagReading::NotZero);
+    v.BlogPandBRTag = blogFlag(blog, "PandBRTag", "Type", DesignSet::FlagReading::OnlyOne);
     return v;
 }
 
@@ -89,10 +97,15 @@ bool write(const Values& v) {
     put(s.RSSIniFile, "ATOM", "Author", v.AtomAuthor);
     put(s.HaloScanIniFile, "GENERAL", "HaloScanOn", flag(v.HaloScanOn));
     put(s.HaloScanIniFile, "GENERAL", "UserName", v.HaloScanUserName);
-    put(s.BlogIniFile, "SIMPLE", "Status", flag(v.BlogStatus));
-    put(s.BlogIniFile, "SIMPLE", "AcceptComment", flag(v.BlogAcceptComment));
-    put(s.BlogIniFile, "SIMPLE", "AcceptTrackBack", flag(v.BlogAcceptTrackBack));
-    put(s.BlogIniFile, "PandBRTag", "Type", flag(v.BlogPandBRTag));
+    auto putBlogFlag = [&](const char* section, const char* key, bool on, DesignSet::FlagReading reading) {
+        if (!DesignSet::keepsStoredFlag(s.BlogIniFile, QString::fromLatin1(section), QString::fromLatin1(key), on,
+                                        reading, 1))
+            put(s.BlogIniFile, section, key, flag(on));
+    };
+    putBlogFlag("SIMPLE", "Status", v.BlogStatus, DesignSet::FlagReading::NotZero);
+    putBlogFlag("SIMPLE", "AcceptComment", v.BlogAcceptComment, DesignSet::FlagReading::NotZero);
+    putBlogFlag("SIMPLE", "AcceptTrackBack", v.BlogAcceptTrackBack, DesignSet::FlagReading::NotZero);
+    putBlogFlag("PandBRTag", "Type", v.BlogPandBRTag, DesignSet::FlagReading::OnlyOne);
     return ok;
 }
 

@@ -43,7 +43,8 @@ struct Values {
 // reads as "31".
 Values read();
 // Writes all 25 keys, whatever changed, each text on one line (line breaks
-// become blanks); false when any write failed.
+// become blanks), except a blog flag whose stored value already means what
+// the box shows: it keeps that value. False when any write failed.
 bool write(const Values& v);
 
 }  // namespace SiteSettings

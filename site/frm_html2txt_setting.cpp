@@ -296,7 +296,10 @@ void frmHTML2TXTSetting::Btn_OK_Click() {
         return;
     }
     if (!StoreSettings(settingsFile())) {
+        // Closed now, the choices made in the window would be lost with it;
+        // open, they wait for another OK once the file can be written.
         Prompts::MsgBox(tr8("設定ファイルの保存に失敗しました。"), Prompts::vbCritical);
+        return;
     }
     accept();
 }

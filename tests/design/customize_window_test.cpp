@@ -199,6 +199,40 @@ TEST_F(CustomizeWindow, ApplyWithoutLivePreviewCommitsSoCancelAsksNothing) {
     EXPECT_TRUE(Files::exists(tmp.file("prog/Customize.bak")));
 }
 
+// A set edited by hand may hold a flag other than 0 and 1. The pages show
+// genres, weather and the title list for any value but 0, the rest of the
+// flags for 1 only; the window shows each so, and an Apply for another edit
+// keeps the stored value of a box left as it shows (it wrote 0 over a -1,
+// and the pages lost their genres).
+TEST_F(CustomizeWindow, AHandEditedFlagShowsAsThePagesReadItAndStaysUnlessItsBoxChanges) {
+    tmp.writeText("data/Customize/Customize.ini",
+                  "[General]\nHPTitle=わたしの日記\nGenre=-1\nWeather=2\nUseLog=2\n[DayList]\nUse=2\n"
+                  "[Calender]\nUse=-1\n");
+    open(false);
+    EXPECT_TRUE(control<QCheckBox>("chkGenre")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkWeather")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkTitleList")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("chkLogShow")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("chkCalender")->isChecked());
+    type(control<QLineEdit>("txtHPTitle"), "別の題");
+    window->Btn_Apply_Click();
+    ASSERT_EQ(setValue("General", "HPTitle"), "別の題");
+    EXPECT_EQ(setValue("General", "Genre"), "-1");
+    EXPECT_EQ(setValue("General", "Weather"), "2");
+    EXPECT_EQ(setValue("General", "UseLog"), "2");
+    EXPECT_EQ(setValue("DayList", "Use"), "2");
+    EXPECT_EQ(setValue("Calender", "Use"), "-1");
+    EXPECT_EQ(setValue("General", "QuillbyLinkOn"), "0");  // a flag the set lacked is written as before
+
+    // A box the user changes is written as 0 or 1.
+    control<QCheckBox>("chkGenre")->setChecked(false);
+    control<QCheckBox>("chkCalender")->setChecked(true);
+    window->Btn_Apply_Click();
+    EXPECT_EQ(setValue("General", "Genre"), "0");
+    EXPECT_EQ(setValue("Calender", "Use"), "1");
+    EXPECT_EQ(setValue("General", "Weather"), "2");
+}
+
 TEST_F(CustomizeWindow, AValuePastedWithALineBreakIsRefusedAndTheSetKept) {
     open(false);
     const QByteArray before = tmp.read("data/Customize/Customize.ini");
@@ -555,6 +589,44 @@ TEST_F(CustomizeWindow, ANewSetMadeUnderTheLivePreviewLeavesTheFormerSetAsItWas)
     EXPECT_EQ(Profile::readString(tmp.file("data/Customize/C.ini"), "General", "HPTitle"), "新");
     window->Btn_OK_Click();
     EXPECT_EQ(RaravIni::read(tmp.file("rarav.ini"), RaravIni::CustomizeIniFileName), tmp.file("data/Customize/C.ini"));
+}
+
+// Under the live preview a new set takes the edits away from the former set,
+// which gets its backup back. When that copy fails (a full disk) nothing is
+// made and the former set's backup stays: the new set was made all the
+// same, its backup replaced the former one's, and the former set kept the
+// edits for good, also after OK.
+TEST_F(CustomizeWindow, ANewSetWhoseFormerSetCannotBeGivenBackIsNotMade) {
+    // A former set much larger than the new one, so that only its copy fails.
+    tmp.writeText("data/Customize/Customize.ini", QString::fromUtf8(kActiveSet) + "[Notes]\nText=" +
+                                                      QString(8000, QLatin1Char('x')) + "\n");
+    const QString set = tmp.file("data/Customize/Customize.ini");
+    const QString fresh = tmp.file("data/Customize/C.ini");
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "新");
+    ASSERT_NE(tmp.read("data/Customize/Customize.ini"), original);
+    ScopedPrompts p;
+    p->expectInput("新しいカスタマイズセットの名前", "C")
+        .expectMessage("カスタマイズセットを元に戻せませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk(
+        [&] {
+            window->Btn_New_Click();
+            return true;
+        },
+        4000);
+    EXPECT_FALSE(Files::exists(fresh));
+    EXPECT_EQ(Shell::state().CustIniFile, set);
+    EXPECT_EQ(tmp.read("prog/Customize.bak"), original);
+    EXPECT_EQ(control<QLineEdit>("txtHPTitle")->text(), "新");
+    EXPECT_TRUE(window->isChanged());
+
+    // With room on the disk the new set is made and the former one given back.
+    p->expectInput("新しいカスタマイズセットの名前", "C").expectMessage("新しいカスタマイズセットを作成しました。");
+    window->Btn_New_Click();
+    EXPECT_EQ(Profile::readString(fresh, "General", "HPTitle"), "新");
+    window->Btn_OK_Click();
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
 }
 
 TEST_F(CustomizeWindow, SelectionDialogRecordsTheChosenSet) {

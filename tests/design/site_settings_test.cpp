@@ -56,3 +56,30 @@ TEST_F(SiteSettingsFiles, HandEditedValuesComeBackAsTheWindowCanShowThem) {
     SiteSettings::write(v);
     EXPECT_TRUE(SiteSettings::read().TopLinkToTopPage);
 }
+
+// The blog posting takes any Blog.ini flag but 0 as on (its page-break
+// choice as a number, of which the box shows 1): the window shows each so,
+// and a box left as it shows keeps a hand-edited value, which an Apply for
+// another setting wrote over with 0 (turning posting, comments or trackbacks
+// off) or 1.
+TEST_F(SiteSettingsFiles, HandEditedBlogFlagsShowAsThePostingReadsThemAndStayUnlessChanged) {
+    const QByteArray stored =
+        "[SIMPLE]\r\nStatus=-1\r\nAcceptComment=2\r\nAcceptTrackBack=0\r\n[PandBRTag]\r\nType=2\r\n";
+    tmp.writeText("Blog.ini", QString::fromLatin1(stored));
+    SiteSettings::Values v = SiteSettings::read();
+    EXPECT_TRUE(v.BlogStatus);
+    EXPECT_TRUE(v.BlogAcceptComment);
+    EXPECT_FALSE(v.BlogAcceptTrackBack);
+    EXPECT_FALSE(v.BlogPandBRTag);
+    v.Title = "別の設定";
+    ASSERT_TRUE(SiteSettings::write(v));
+    EXPECT_EQ(tmp.read("Blog.ini"), stored);
+
+    // A box the user changes is written as 0 or 1.
+    v.BlogStatus = false;
+    v.BlogAcceptTrackBack = true;
+    v.BlogPandBRTag = true;
+    ASSERT_TRUE(SiteSettings::write(v));
+    EXPECT_EQ(tmp.read("Blog.ini"),
+              QByteArray("[SIMPLE]\r\nStatus=0\r\nAcceptComment=2\r\nAcceptTrackBack=1\r\n[PandBRTag]\r\nType=1\r\n"));
+}

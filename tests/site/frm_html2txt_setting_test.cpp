@@ -8,6 +8,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -131,16 +132,28 @@ TEST_F(ConverterSettingsWindow, UnreadableFilesAreReportedAndTheWindowStillWorks
         w.Form_Load();
         EXPECT_TRUE(w.optMODE_TEXT->isChecked());
     }
-    {  // folder gone: told, and the window closes all the same
+    {  // folder gone: told, and the window stays open with the choices
+       // made in it (it closed, and they were lost), for an OK once the
+       // file can be written
         Shell::state().MyPath = t.path() + "gone/";
         ScopedPrompts prompts;
         prompts->expectMessage("設定ファイルの読み込みに失敗しました。")
             .expectMessage("設定ファイルの保存に失敗しました。");
         frmHTML2TXTSetting w;
         w.Form_Load();
+        w.optMODE_HTML->setChecked(true);
+        w.chkENTER->setChecked(true);
+        w.Btn_OK_Click();
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(QFile::exists(t.path() + "gone/HTML2TXT.ini"));
+        EXPECT_TRUE(w.optMODE_HTML->isChecked());
+        EXPECT_TRUE(w.chkENTER->isChecked());
+
+        ASSERT_TRUE(QDir().mkpath(t.path() + "gone"));
         w.Btn_OK_Click();
         EXPECT_EQ(w.result(), QDialog::Accepted);
-        EXPECT_FALSE(QFile::exists(t.path() + "gone/HTML2TXT.ini"));
+        EXPECT_EQ(IniFile::GetIniString(t.path() + "gone/HTML2TXT.ini", "GENERAL", "MODE", "missing"), "HTML");
+        EXPECT_EQ(IniFile::GetIniString(t.path() + "gone/HTML2TXT.ini", "GENERAL", "ENTER", "missing"), "1");
     }
 }
 
