@@ -82,14 +82,26 @@ QString newUserRefusal(const QString& myPath, const QString& dataPath, const QSt
             return QStringLiteral("ユーザー「%1」と大文字・小文字だけが違う名前なので、使えません。").arg(section);
     const QString folder = myPath + name + QLatin1Char('/');
     if (FileNames::isProgramFile(name)) return inUse(folder);
+    return folderRefusal(myPath, dataPath, name, folder);
+}
+
+QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder) {
+    const QString f = withSlash(folder);
     QStringList taken = withOwnSubFolders(myPath) + withOwnSubFolders(myPath + QStringLiteral("UserData/"));
     if (!dataPath.isEmpty()) taken += withOwnSubFolders(withSlash(dataPath));
-    for (const QString& f : std::as_const(taken))
-        if (sameFolder(folder, f)) return inUse(folder);
-    for (const QString& user : users(list))
-        if (user != name && sameFolder(folder, userFolder(myPath, user)))
-            return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダなので、使えません。").arg(folder, user);
+    for (const QString& t : std::as_const(taken))
+        if (sameFolder(f, t)) return inUse(f);
+    for (const QString& other : users(fileIn(myPath)))
+        if (other != user && sameFolder(f, userFolder(myPath, other)))
+            return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
     return {};
+}
+
+QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,
+                             const QString& folder) {
+    // Choosing the folder the user already has changes nothing.
+    if (sameFolder(withSlash(folder), userFolder(myPath, user))) return {};
+    return folderRefusal(myPath, dataPath, user, folder);
 }
 
 QString singleUserMoveRefusal(const QString& myPath, const QString& folder) {

@@ -41,6 +41,14 @@ bool setUserFolder(const QString& listFile, const QString& user, const QString& 
 // them), the data folder in use or one of its sub-folders, or another user's
 // folder.
 QString newUserRefusal(const QString& myPath, const QString& dataPath, const QString& name);
+// "" when folder may be the user's folder; otherwise why not: it is the
+// program folder's own, the data folder in use (dataPath, when given) or one
+// of its sub-folders, or another user's folder.
+QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder);
+// folderRefusal for a change of the user's folder: the folder the user
+// already has is always allowed.
+QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,
+                             const QString& folder);
 // "" when the single-user data may be moved into folder; otherwise why not:
 // the folder is where that data lies, and the move would replace what it
 // copies from.

@@ -11,6 +11,7 @@
 #include "core/rarav_ini.h"
 #include "site/month_page.h"
 
+#include <QDir>
 #include <QSet>
 #include <exception>
 
@@ -105,6 +106,13 @@ void refuseSiteFolder(const QString& filePath, const QString& dataPath) {
 
 void SaveHTMLFiles(Shell::SharedState& s) {
     ProfileCache::Operation settingsRead;
+    // A relative folder would be found under whatever folder the program was
+    // started from: each start would write another site.
+    if (QDir::isRelativePath(s.FilePath))
+        throw RuntimeError(ErrorNumber::InvalidArgument,
+                           QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。"
+                                          "「名前を付けて保存」で保存し直して下さい。")
+                               .arg(s.FilePath));
     refuseSiteFolder(s.FilePath, s.DataPath);
     // Save As gives a name without a folder; one that a settings file edited
     // by hand gives with one would put the page outside the site folder.

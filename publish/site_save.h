@@ -13,8 +13,8 @@ QString htmlFileName(const QString& name);
 // Writes Today's month into FilePath + FileName with upload.tmp, copies the
 // registered parts files the site folder lacks into its RaravParts/, and
 // records the target in rarav.ini. Throws RuntimeError, before writing
-// anything when FilePath is the browser pages' folder; rarav.ini is then
-// left as it was.
+// anything when FilePath is relative or the browser pages' folder; rarav.ini
+// is then left as it was.
 void SaveHTMLFiles(Shell::SharedState& s);
 
 // Asks for the site folder and top page and sets FilePath and FileName.

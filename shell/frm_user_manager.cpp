@@ -228,6 +228,16 @@ void frmUserManager::Btn_ChangeUserPath_Click() {
         return;
     }
     if (!Prompts::refuseLineBreaks({folder})) return;
+    // Two accounts on one folder would share one diary, and a single-user
+    // move into it would write over the other user's files. The data folder
+    // in use is the logged-in user's own.
+    const auto& s = Shell::state();
+    if (const QString why = UserList::changedFolderRefusal(s.MyPath, user == s.UserID ? QString() : s.DataPath, user,
+                                                           folder);
+        !why.isEmpty()) {
+        refuse(why);
+        return;
+    }
     if (UserList::setUserFolder(listFile(), user, folder))
         inform(QStringLiteral("ユーザーパスの変更が完了しました。"));
     else

@@ -269,6 +269,10 @@ bool MDIFormTop::MDIForm_Load() {
     showSplash();
 
     if (!checkDataFolder()) return false;
+    if (const QString why = Startup::storedSiteFolderRefusal(s.RaravIniFile); !why.isEmpty()) {
+        closeSplash();
+        Prompts::MsgBox(why, Prompts::vbExclamation);
+    }
     if (!checkDatabaseVersion()) return false;
     Startup::makeDataFolders(s);
     Startup::refreshBlogTemplates(s);

@@ -77,8 +77,28 @@ bool setUpUser(Shell::SharedState& s, const QString& userId) {
 void readFolderValues(Shell::SharedState& s) {
     s.DataPath = withSlash(RaravIni::read(s.RaravIniFile, RaravIni::DataPath));
     // A value edited by hand may lack the slash that the pages' names follow.
-    s.FilePath = withSlash(RaravIni::read(s.RaravIniFile, RaravIni::SaveFilePath));
+    const QString site = RaravIni::read(s.RaravIniFile, RaravIni::SaveFilePath);
     s.FileName = RaravIni::read(s.RaravIniFile, RaravIni::SaveFileName);
+    if (site.isEmpty()) {
+        // As for a new setup: the site lies in the user folder until another
+        // is chosen, not in whatever folder the program was started from.
+        s.FilePath = s.UserPath;
+    } else if (QDir::isRelativePath(site)) {
+        // A relative one (a file edited by hand) would name another folder at
+        // each start; Save HTML asks for the target instead of writing there.
+        s.FilePath = s.UserPath;
+        s.FileName.clear();
+    } else {
+        s.FilePath = withSlash(site);
+    }
+}
+
+QString storedSiteFolderRefusal(const QString& raravIniFile) {
+    const QString site = RaravIni::read(raravIniFile, RaravIni::SaveFilePath);
+    if (site.isEmpty() || !QDir::isRelativePath(site)) return {};
+    return QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。\r\n"
+                          "「名前を付けて保存」で保存先を指定し直して下さい。")
+        .arg(site);
 }
 
 bool isValidDataFolder(const QString& dataPath) {

@@ -20,8 +20,13 @@ bool setUpSingleUser(Shell::SharedState& s);
 // start-up where the user's folder lacks the files.
 bool setUpUser(Shell::SharedState& s, const QString& userId);
 
-// [ALL] DataPath, SaveFilePath and SaveFileName into the state.
+// [ALL] DataPath, SaveFilePath and SaveFileName into the state. The site
+// folder is always absolute: UserPath when none is stored, and UserPath with
+// no FileName (Save HTML then asks) when a relative one is stored.
 void readFolderValues(Shell::SharedState& s);
+// The message for a relative [ALL] SaveFilePath, which start-up does not use;
+// "" when the stored one is empty or absolute.
+QString storedSiteFolderRefusal(const QString& raravIniFile);
 // A data folder start-up can use: an absolute path, not the root, of an
 // existing folder.
 bool isValidDataFolder(const QString& dataPath);

@@ -138,6 +138,28 @@ TEST_F(SiteSave_, FailureLeavesTheSettingsAlone) {
     EXPECT_FALSE(Files::exists(Shell::state().RaravIniFile));
 }
 
+// A relative site folder (from a plug-in or a settings file edited by hand)
+// would be found under the folder the program was started from.
+TEST_F(SiteSave_, ARelativeSiteFolderIsRefusedBeforeWriting) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    for (const char* folder : {"site/", "./out/", ""}) {
+        SCOPED_TRACE(folder);
+        Shell::state().FilePath = QString::fromUtf8(folder);
+        try {
+            SiteSave::SaveHTMLFiles(Shell::state());
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains(QStringLiteral("相対パス"))) << e.description.toStdString();
+        }
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("index.htm")));
+    EXPECT_FALSE(Files::exists(tmp.file(QStringLiteral("index.htm"))));
+    EXPECT_FALSE(Files::exists(tmp.file(QStringLiteral("out"))));
+    EXPECT_FALSE(Files::exists(Shell::state().RaravIniFile));
+}
+
 // A top page that a settings file edited by hand names by a path would be
 // written outside the site folder: Save HTML refuses it before writing any
 // file, and Save As still chooses a name.

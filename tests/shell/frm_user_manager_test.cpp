@@ -219,6 +219,46 @@ TEST_F(UserManagerTest, PasswordAndFolderChanges) {
     EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("taro")), t.path() + QStringLiteral("elsewhere/"));
 }
 
+// A folder the program, the data in use or another user has is refused as
+// for a new user: two accounts would share one diary, and a single-user move
+// would write over the other's files. The user's own folder may be chosen.
+TEST_F(UserManagerTest, FolderChangeRefusesAFolderInUse) {
+    addUser(QStringLiteral("taro"), QStringLiteral("pw"));
+    addUser(QStringLiteral("jiro"), QStringLiteral("pw2"));
+    UserList::setUserFolder(list(), QStringLiteral("taro"), t.path() + QStringLiteral("taro/"));
+    UserList::setUserFolder(list(), QStringLiteral("jiro"), t.path() + QStringLiteral("home〜jiro/"));
+    t.write(QStringLiteral("home〜jiro/rarav.mdb"), "jiro's diary");
+    Shell::state().UserID = QStringLiteral("taro");
+    Shell::state().DataPath = t.path() + QStringLiteral("taro-data/");
+    const QByteArray before = t.read(QStringLiteral("quillbyuser.ini"));
+    frmUserManager m;
+    const struct {
+        const char* user;
+        QString folder;
+        const char* message;
+    } refused[] = {
+        {"taro", t.path() + QStringLiteral("home〜jiro"), "はユーザー「jiro」のフォルダなので、使えません。"},
+        {"taro", t.path(), "はQuillbyが使っているフォルダなので、使えません。"},
+        {"taro", t.path() + QStringLiteral("UserData/"), "はQuillbyが使っているフォルダなので、使えません。"},
+        {"jiro", t.path() + QStringLiteral("taro"), "はユーザー「taro」のフォルダなので、使えません。"},
+        {"jiro", t.path() + QStringLiteral("taro-data"), "はQuillbyが使っているフォルダなので、使えません。"},
+    };
+    for (const auto& c : refused) {
+        const QString user = QString::fromUtf8(c.user);
+        m.txtUID->setCurrentText(user);
+        p->expectFolder(c.folder, QStringLiteral("ユーザーパスの指定")).expectMessage(QString::fromUtf8(c.message));
+        answerPassword(user == QStringLiteral("taro") ? QStringLiteral("pw") : QStringLiteral("pw2"), QString());
+        m.Btn_ChangeUserPath_Click();
+        EXPECT_EQ(t.read(QStringLiteral("quillbyuser.ini")), before) << c.user << " " << c.folder.toStdString();
+    }
+    m.txtUID->setCurrentText(QStringLiteral("jiro"));
+    p->expectFolder(t.path() + QStringLiteral("home〜jiro"), QStringLiteral("ユーザーパスの指定"))
+        .expectMessage(QStringLiteral("ユーザーパスの変更が完了しました。"));
+    answerPassword(QStringLiteral("pw2"), QString());
+    m.Btn_ChangeUserPath_Click();
+    EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("jiro")), t.path() + QStringLiteral("home〜jiro/"));
+}
+
 TEST_F(UserManagerTest, SingleUserMoveAsksAndReports) {
     addUser(QStringLiteral("taro"), QStringLiteral("pw"));
     t.write(QStringLiteral("UserData/rarav.mdb"), "single");

@@ -81,6 +81,22 @@ TEST_F(MainWindowStart, ChosenDataFolderIsStoredAsReturned) {
     EXPECT_TRUE(QFile::exists(chosen + "/RaravParts/Snowy.gif"));
 }
 
+// A relative site folder edited into the settings is named at start-up and
+// not used: Save HTML then asks for the target.
+TEST_F(MainWindowStart, RelativeSiteFolderIsNamedAndNotUsed) {
+    QDir().mkpath(myPath + "UserData");
+    const QString ini = myPath + "UserData/rarav.ini";
+    IniFile::WriteIniString(ini, "ALL", "DataPath", myPath + "UserData/");
+    IniFile::WriteIniString(ini, "ALL", "SaveFilePath", "site");
+    IniFile::WriteIniString(ini, "ALL", "SaveFileName", "index.htm");
+    ScopedPrompts prompts;
+    prompts->expectMessage("サイトの保存先フォルダ（site）が相対パスなので、使えません。", Prompts::vbOK);
+    ASSERT_TRUE(MDIFormTop::instance()->MDIForm_Load());
+    EXPECT_EQ(Shell::state().FilePath, myPath + "UserData/");
+    EXPECT_TRUE(Shell::state().FileName.isEmpty());
+    EXPECT_EQ(IniFile::GetIniString(ini, "ALL", "SaveFilePath"), QStringLiteral("site"));
+}
+
 TEST_F(MainWindowStart, SecondInstanceEndsAtOnceSilently) {
     ScopedPrompts prompts;
     ASSERT_TRUE(MDIFormTop::instance()->MDIForm_Load());

@@ -95,6 +95,40 @@ TEST(Startup, AUserFolderGivenRelativeOrEmptyLiesInTheProgramFolder) {
     EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
 }
 
+// Without a site folder stored, the site goes to the user folder as after a
+// first start; a relative one (a file edited by hand) is not used, and Save
+// HTML asks for the target. Neither names a folder under the one the
+// program was started from.
+TEST(Startup, TheSiteFolderIsAbsolute) {
+    TempFolder t, startedFrom;
+    t.write("default.mdb", "template");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
+    const struct {
+        const char* line;
+        const char* fileName;
+        bool refused;
+    } cases[] = {
+        {"", "index.htm", false},
+        {"SaveFilePath=\n", "index.htm", false},
+        {"SaveFilePath=site\n", "", true},
+        {"SaveFilePath=./site/\n", "", true},
+        {"SaveFilePath=../サイト〜\n", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        t.writeText("UserData/rarav.ini", "[ALL]\nDataPath=" + t.path() + "UserData/\nSaveFileName=index.htm\n" +
+                                              QString::fromUtf8(c.line));
+        auto s = stateIn(t.path());
+        ASSERT_TRUE(Startup::setUpSingleUser(s));
+        EXPECT_EQ(s.FilePath, t.path() + "UserData/");
+        EXPECT_EQ(s.FileName, QString::fromUtf8(c.fileName));
+        EXPECT_EQ(Startup::storedSiteFolderRefusal(s.RaravIniFile).isEmpty(), !c.refused);
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
+}
+
 TEST(Startup, DataFolderCheck) {
     TempFolder t;
     EXPECT_FALSE(Startup::isValidDataFolder(""));
