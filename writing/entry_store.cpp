@@ -14,7 +14,8 @@ namespace {
 // program wrote there (Jet's True -1, a word): each of those is private here
 // too, or the next save would publish it. Null stays public.
 const QString kColumns = QStringLiteral(
-    "rowid AS EntryRow, Day, Number, Title, Contents, Extend, Excerpt, Weather, Genre, Private <> 0 AS PrivateFlag");
+    "rowid AS EntryRow, Day, Number, Title, Contents, Extend, Excerpt, Weather, Genre, Private <> 0 AS PrivateFlag, "
+    "PublishTime");
 // A number the editor's number list can name.
 const QString kListedNumber = QStringLiteral("(typeof(Number) = 'integer' AND Number BETWEEN 1 AND 2147483647)");
 
@@ -38,6 +39,7 @@ Entry entryFrom(const Recordset& rs, qsizetype row) {
     const QVariant genre = rs.value(row, QStringLiteral("Genre"));
     e.genre = genre.isNull() ? QStringLiteral("一般") : genre.toString();
     e.isPrivate = rs.value(row, QStringLiteral("PrivateFlag")).toInt() != 0;
+    e.publishTime = rs.text(row, QStringLiteral("PublishTime"));
     return e;
 }
 
@@ -46,20 +48,23 @@ bool sameTexts(const Entry& a, const Entry& b) {
 }
 
 // The row a shown entry was read from, with the number it has now; none when
-// it is gone. Its rowid, while that row keeps the entry's day and number (its
-// texts may have been changed there: the later save stands); else a row of
-// the day that holds the texts it was read with, which follows the entry
-// through a renumbering or a rebuild that gave it another rowid.
+// it is gone. Its rowid, while that row keeps the entry's day and number and
+// is still that entry: it holds the texts the entry was read with, or the
+// PublishTime (its texts may have been changed there, and the later save
+// stands). A row deleted there gives its rowid to the next row added when it
+// was the last, and that row, of the same day and number, is another entry
+// the save must not write over. Else a row of the day that holds the texts
+// it was read with, which follows the entry through a renumbering or a
+// rebuild that gave it another rowid.
 std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
     if (shown.row > 0) {
         const Recordset at =
-            db.query(QStringLiteral("SELECT Day, Number FROM Contents WHERE rowid = ?"), {shown.row});
-        if (!at.isEmpty() && at.text(0, QStringLiteral("Day")) == shown.day &&
-            numberFrom(at.value(0, QStringLiteral("Number"))) == shown.number) {
-            Entry e;
-            e.row = shown.row;
-            e.number = shown.number;
-            return e;
+            db.query(QStringLiteral("SELECT %1 FROM Contents WHERE rowid = ?").arg(kColumns), {shown.row});
+        if (!at.isEmpty()) {
+            const Entry e = entryFrom(at, 0);
+            if (e.day == shown.day && e.number == shown.number &&
+                (sameTexts(e, shown) || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)))
+                return e;
         }
     }
     const Recordset day = db.query(
@@ -166,6 +171,7 @@ Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optiona
         db.exec(QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values);
         stored.row = at->row;
         stored.number = at->number;
+        stored.publishTime = Dates::timeText(when);
     } else {
         stored.number = freeNumber(db, e.day, e.number);
         db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre, "
@@ -173,25 +179,27 @@ Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optiona
                 {e.day, e.title, e.contents, e.extend, e.excerpt, e.weather, e.genre, stored.number,
                  Dates::timeText(when), e.isPrivate ? 1 : 0});
         stored.row = db.lastInsertId();
+        stored.publishTime = Dates::timeText(when);
     }
     t.commit();
     return stored;
 }
 
-void EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
+bool EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
     Database db(path_);
     Transaction t(db);
     // The shown entry alone: not rows another program stored under its number
     // (all of a day's entries under one default number, or one that took the
     // number after a renumbering there).
-    if (shown && shown->day == day)
-        if (const std::optional<Entry> at = storedRowOf(db, *shown))
-            db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
+    const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
+    if (!at) return false;
+    db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
     const Recordset rest =
         db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
     for (qsizetype i = 0; i < rest.size(); ++i)
         db.exec(QStringLiteral("UPDATE Contents SET Number = ? WHERE rowid = ?"), {int(i + 1), rest.rows[i].at(0)});
     t.commit();
+    return true;
 }
 
 bool EntryStore::hasOtherYears(const QString& day) const {

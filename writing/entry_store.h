@@ -20,6 +20,8 @@ struct Entry {
     // The stored row it was read from or saved to (its rowid); 0 for an
     // entry not stored.
     qint64 row = 0;
+    // PublishTime as that row held it then (empty when it held none).
+    QString publishTime;
 };
 
 class EntryStore {
@@ -35,17 +37,20 @@ public:
     // (as read, or as the last save returned it), none for a new entry. Its
     // row takes the entry, with the number it has there, as long as it is
     // there: another program may have numbered the day anew or written the
-    // table anew meanwhile. Otherwise (a new entry, or one deleted meanwhile)
+    // table anew meanwhile. A row that has only taken its rowid since is not
+    // it. Otherwise (a new entry, or one deleted meanwhile)
     // a row is added under the entry's number, or under the day's next
     // number when another row holds that one: no other entry is written
     // over. PublishTime is rewritten every time; TrackBack and ImportMark are
     // left alone. Returns the entry as stored. Throws RuntimeError; a failure
     // leaves the stored rows as they were.
     Entry save(const Entry& entry, const QDateTime& when, const std::optional<Entry>& shown = std::nullopt) const;
-    // Deletes the stored entry `shown` (found as save() finds it; nothing when
-    // it is gone or none is given) and numbers the rest of the day 1..k in
-    // their old order, in one transaction.
-    void remove(const QString& day, const std::optional<Entry>& shown) const;
+    // Deletes the stored entry `shown` (found as save() finds it) and numbers
+    // the rest of the day 1..k in their old order, in one transaction. False,
+    // with no row changed, when it is gone or none is given: the day's numbers
+    // are another program's or the user's to keep, and no deletion gives a
+    // reason to close a gap among them.
+    bool remove(const QString& day, const std::optional<Entry>& shown) const;
     // True when a day of another year has an entry on the same month and day.
     bool hasOtherYears(const QString& day) const;
 

@@ -282,8 +282,9 @@ void frmCalender::Btn_Delete_Click() {
         return;
     }
     WaitCursor wait;
+    bool deleted = false;
     try {
-        EntryStore(Shell::state().databasePath()).remove(day, shown);
+        deleted = EntryStore(Shell::state().databasePath()).remove(day, shown);
     } catch (const RuntimeError&) {
         Prompts::MsgBox(kErrorText, Prompts::vbInformation);
         return;
@@ -296,5 +297,9 @@ void frmCalender::Btn_Delete_Click() {
     if (h.saveTmpFile) h.saveTmpFile();
     Shell::setStatusText(QStringLiteral("Webページ表示中..."));
     if (h.navigateBrowser) h.navigateBrowser(BrowserPages::page(QStringLiteral("tmp.htm#")) + day);
-    Shell::setStatusText(day + QStringLiteral("の日記を削除しました。"));
+    // A new entry never saved, or one another program deleted meanwhile:
+    // what the editor held is dropped, but no stored entry went.
+    Shell::setStatusText(deleted ? day + QStringLiteral("の日記を削除しました。")
+                                 : day + QStringLiteral("の") + number +
+                                       QStringLiteral("番目の日記は保存されていないため、入力内容を破棄しました。"));
 }

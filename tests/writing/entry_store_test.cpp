@@ -112,6 +112,28 @@ TEST_F(EntryStoreTest, RemoveRenumbersTheDayInItsOrder) {
     EXPECT_EQ(store.entriesOf(QStringLiteral("2006/05/04")).first().number, 2);
 }
 
+// Nothing to delete (no entry given, or its row gone): the day's numbers,
+// a gap and one the number list cannot name among them, stay as stored.
+TEST_F(EntryStoreTest, RemoveOfAnEntryNotStoredChangesNoRow) {
+    for (const auto& [n, t] : {std::pair{1, "a"}, std::pair{3, "c"}, std::pair{0, "z"}})
+        exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', ?, ?)"),
+             {n, QString::fromLatin1(t)});
+    EntryStore store(path);
+    const QString day = QStringLiteral("2006/05/03");
+    const std::optional<Entry> gone = store.load(day, 3);
+    exec(QStringLiteral("DELETE FROM Contents WHERE Title = 'c'"));
+    const auto numbers = [&] {
+        QList<int> list;
+        for (const Entry& e : store.entriesOf(day)) list << e.number;
+        return list;
+    };
+    EXPECT_FALSE(store.remove(day, std::nullopt));
+    EXPECT_FALSE(store.remove(day, gone));
+    EXPECT_EQ(numbers(), (QList<int>{1, 0}));
+    EXPECT_TRUE(store.remove(day, store.load(day, 1)));
+    EXPECT_EQ(numbers(), (QList<int>{1}));
+}
+
 TEST_F(EntryStoreTest, OtherYearsOnTheSameMonthAndDay) {
     struct Case {
         QStringList days;

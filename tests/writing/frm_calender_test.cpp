@@ -329,6 +329,42 @@ TEST_F(CalenderWindow, DeleteLeavesARowThatTookTheShownNumber) {
     EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:c", "3:imported"}));
 }
 
+// Delete of an entry with no stored row (a new one never saved, or one
+// another program deleted meanwhile) drops what the editor held and changes
+// no stored row: the gap and the number another program left stay, and the
+// status does not report a deletion.
+TEST_F(CalenderWindow, DeleteOfAnEntryNotStoredLeavesTheDayAsItIs) {
+    addRow(kDay, 1, QStringLiteral("a"));
+    addRow(kDay, 2, QStringLiteral("b"));
+    addRow(kDay, 4, QStringLiteral("d"));
+    addRow(kDay, 0, QStringLiteral("zero"));
+    const QStringList before{"0:zero", "1:a", "2:b", "4:d"};
+    const auto deleteShown = [this](const QString& number) {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("2006/05/03の") + number + QStringLiteral("番目の日記を削除します。"),
+                         Prompts::vbYes);
+        calender->Btn_Delete_Click();
+    };
+    open();
+    click(2006, 5, 3);
+    ASSERT_TRUE(calender->Btn_New_Click());
+    const QString number = editor->ComboNumber->currentText();
+    editor->txtTitle->setText(QStringLiteral("never saved"));
+    deleteShown(number);
+    EXPECT_EQ(titles(kDay), before);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("日記作成"));
+    EXPECT_FALSE(editor->ChangeYesNo);
+    EXPECT_EQ(status.last(),
+              QStringLiteral("2006/05/03の") + number + QStringLiteral("番目の日記は保存されていないため、入力内容を破棄しました。"));
+
+    click(2006, 5, 3);
+    pickNumber(2);
+    Database(Shell::state().databasePath()).exec(QStringLiteral("DELETE FROM Contents WHERE Number = 2"));
+    deleteShown(QStringLiteral("2"));
+    EXPECT_EQ(titles(kDay), (QStringList{"0:zero", "1:a", "4:d"}));
+    EXPECT_FALSE(status.last().endsWith(QStringLiteral("の日記を削除しました。")));
+}
+
 }  // namespace
 
 namespace {

@@ -552,6 +552,48 @@ TEST_F(ContentsWindow, ASaveWritesTheRowTheEntryWasReadFrom) {
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("2006/05/03分の日記[4/4]"));
 }
 
+// The open entry deleted by another path (the import-group deletion, another
+// client) and its rowid taken at once by a new row of the day under the same
+// number, as SQLite gives the highest rowid again: the save adds the open
+// entry as a row of its own and leaves the new row as it was stored.
+TEST_F(ContentsWindow, ASaveLeavesANewRowThatTookTheRowidOfTheEntry) {
+    addRow(kDay, 1, QStringLiteral("a"));
+    addRow(kDay, 2, QStringLiteral("b"));
+    open();
+    click(2006, 5, 3);
+    ASSERT_EQ(editor->txtTitle->text(), QStringLiteral("b"));
+    const qint64 row = editor->shownEntry->row;
+    Database(Shell::state().databasePath())
+        .execScript(QStringLiteral("DELETE FROM Contents WHERE Title = 'b';"
+                                   "INSERT INTO Contents (Day, Number, Title, Contents) "
+                                   "VALUES ('2006/05/03', 2, 'theirs', 'their body');"));
+    ASSERT_EQ(Database(Shell::state().databasePath())
+                  .scalar(QStringLiteral("SELECT rowid FROM Contents WHERE Title = 'theirs'"))
+                  .toLongLong(),
+              row);
+    editor->txtTitle->setText(QStringLiteral("b edited"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:theirs", "3:b edited"}));
+    EXPECT_EQ(rows(kDay).text(1, QStringLiteral("Contents")), QStringLiteral("their body"));
+    EXPECT_EQ(editor->ComboNumber->currentText(), QStringLiteral("3"));
+
+    // The entry saved again goes to the row it was just added as.
+    editor->txtTitle->setText(QStringLiteral("b again"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:theirs", "3:b again"}));
+
+    // Nor does the calendar's deletion of the open entry remove such a row.
+    Database(Shell::state().databasePath())
+        .execScript(QStringLiteral("DELETE FROM Contents WHERE Title = 'b again';"
+                                   "INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', 3, 'later');"));
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("2006/05/03の3番目の日記を削除します。"), Prompts::vbYes);
+        calender->Btn_Delete_Click();
+    }
+    EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:theirs", "3:later"}));
+}
+
 }  // namespace
 
 namespace {
