@@ -18,10 +18,6 @@ QString nameRefusal(const QString& blog);
 bool store(const QString& blog, const QString& key, const QString& value);
 // The stored password, unscrambled.
 QString password(const QString& blog);
-// Stores the password scrambled. False, with nothing written, when it holds a
-// character the scrambling cannot carry (it could not be read back) or the
-// write failed.
-bool setPassword(const QString& blog, const QString& plain);
 
 }  // namespace BlogAccounts
 
@@ -30,6 +26,7 @@ struct BlogAccount {
     QString LoginID, Password, PostURL, NextURL, AccessURL;  // Password unscrambled
 
     static BlogAccount load(const QString& blog);
-    // Writes all five keys, LoginID first; false when a write failed.
+    // Writes all five keys in one write of the file; false, with the file
+    // as it was, when the password cannot be scrambled or a step failed.
     bool save(const QString& blog) const;
 };

@@ -19,7 +19,10 @@ std::optional<QString> accountAddress(const QString& blog, const QString& key) {
         Prompts::MsgBox(QStringLiteral("中止します。"), Prompts::vbCritical);
         return std::nullopt;
     }
-    if (Prompts::refuseLineBreaks({address})) BlogAccounts::store(blog, key, address);
+    // Refused before anything opens: the page would be shown from an
+    // address the account never keeps, and asked for again next time.
+    if (!Prompts::refuseLineBreaks({address})) return std::nullopt;
+    BlogAccounts::store(blog, key, address);
     return address;
 }
 

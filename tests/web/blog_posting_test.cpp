@@ -202,6 +202,16 @@ TEST(BlogPages, AddressesAreAskedForOnceAndAnEmptyAnswerStopsTheCommand) {
         p->expectMessage(QStringLiteral("中止します。"), Prompts::vbOK, Prompts::vbCritical);
         EXPECT_FALSE(BlogPages::managementAddress(QStringLiteral("b")));
         EXPECT_TRUE(f.account("ManagementURL").isEmpty());
+        // A pasted line break is refused before any page opens, not opened
+        // while the account stays without it.
+        p->expectInput(QStringLiteral("接続先URLを入力してください。"), QStringLiteral("http://manage/\r\nhttp://evil/"));
+        p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+        EXPECT_FALSE(BlogPages::managementAddress(QStringLiteral("b")));
+        EXPECT_TRUE(f.account("ManagementURL").isEmpty());
+        p->expectInput(QStringLiteral("接続先URLを入力してください。"), QStringLiteral("http://public/\n"));
+        p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+        EXPECT_FALSE(BlogPages::publicAddress(QStringLiteral("b")));
+        EXPECT_TRUE(f.account("AccessURL").isEmpty());
         p->expectInput(QStringLiteral("接続先URLを入力してください。"), QStringLiteral("http://manage/"));
         EXPECT_EQ(BlogPages::managementAddress(QStringLiteral("b")), QStringLiteral("http://manage/"));
         // Without a description the public page still comes from the account.

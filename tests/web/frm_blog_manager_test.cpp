@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 #include "core/pub_encrypt.h"
 #include "core/shared_state.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "web/blog_accounts.h"
@@ -105,6 +106,39 @@ TEST_F(frmBlogManagerTest, RefusesWhatTheAccountFileCouldNotReadBack) {
     }
     EXPECT_EQ(dir.read(QStringLiteral("BlogUserData.ini")), before);
     EXPECT_EQ(Profile::sectionNames(file), QStringList{QStringLiteral("alpha")});
+}
+
+// A write failing half-way through the account (a full disk) leaves the
+// whole account as it was: a new login name beside the old password would
+// have the next post log in with neither account.
+TEST_F(frmBlogManagerTest, AnAccountIsSavedWholeOrNotAtAll) {
+    const QString old = QStringLiteral("[alpha]\nLoginID=old\nPassword=") + PubEncrypt::EncryptString(QStringLiteral("pw1")) +
+                        QStringLiteral("\nPostURL=http://post/\nNextURL=\nAccessURL=http://old/\n");
+    dir.writeText(QStringLiteral("BlogUserData.ini"), old);
+    const QByteArray before = dir.read(QStringLiteral("BlogUserData.ini"));
+    ScopedPrompts prompts;
+    frmBlogManager w;
+    w.Form_Load();
+    w.cmbBlog->setCurrentText(QStringLiteral("alpha"));
+    // The first keys keep the file's size; the last one makes it grow.
+    w.txtLoginID->setText(QStringLiteral("new"));
+    w.txtPassword->setText(QStringLiteral("pw2"));
+    w.txtAccessURL->setText(QStringLiteral("http://new/") + QString(200, QLatin1Char('a')));
+    prompts->expectMessage(QStringLiteral("BlogUserData.ini に書き込めませんでした。"), Prompts::vbOK, Prompts::vbCritical);
+    onFullDisk([&] {
+        w.Btn_Save_Click();
+        return true;
+    }, before.size());
+    EXPECT_TRUE(prompts->allAnswered());
+    EXPECT_EQ(dir.read(QStringLiteral("BlogUserData.ini")), before);
+    EXPECT_TRUE(w.Btn_Save->isEnabled()) << "the edits are still unsaved";
+
+    w.Btn_Save_Click();
+    const BlogAccount saved = BlogAccount::load(QStringLiteral("alpha"));
+    EXPECT_EQ(saved.LoginID, QStringLiteral("new"));
+    EXPECT_EQ(saved.Password, QStringLiteral("pw2"));
+    EXPECT_EQ(saved.PostURL, QStringLiteral("http://post/"));
+    EXPECT_EQ(saved.AccessURL, w.txtAccessURL->text());
 }
 
 // The window is modal: a place stored on a larger or a second display, or
