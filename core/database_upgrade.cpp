@@ -418,6 +418,8 @@ void UpgradeDatabase(int version, UpgradeProgress& progress) {
 
 void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolders& folders) {
     if (running) failWith(QStringLiteral("データベースの更新はすでに実行中です。"));
+    // Read as the newest layout known, a newer file would lose what it added.
+    if (const QString refusal = Shell::newerLayoutRefusal(version); !refusal.isEmpty()) failWith(refusal);
     running = true;
     const QString database = folders.userPath + kDatabaseFile;
     const QString oldPath = folders.userPath + kOldFile;

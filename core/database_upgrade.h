@@ -42,6 +42,8 @@ void BackupDatabase(const QString& userPath);
 // was, old.mdb and new.mdb are removed, and RuntimeError says what failed;
 // another client that commits into rarav.mdb while the rebuild runs, or holds
 // a transaction open at its end, makes it fail so.
+// A version newer than this program knows is refused before any file is
+// touched.
 void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolders& folders);
 void UpgradeDatabase(int version, UpgradeProgress& progress);
 

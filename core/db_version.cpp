@@ -140,6 +140,15 @@ int GetDBVersion(const QString& databasePath) {
     return layoutVersion(db);
 }
 
+QString newerLayoutRefusal(int version) {
+    if (version <= kCurrentDBVersion) return QString();
+    return QStringLiteral("rarav.mdbはこのQuillbyより新しい版%1のデータベースです（このQuillbyが扱える版は%2までです）。\r\n"
+                          "このQuillbyで作り直すと、知らないテーブルや列のデータが失われるため、更新も最適化もしません。\r\n"
+                          "新しいQuillbyで開くか、DBInfoテーブルのVersionInfoを書き換えた場合は正しい版の番号に戻してください。")
+        .arg(version)
+        .arg(kCurrentDBVersion);
+}
+
 QString databaseDamage(const QString& databasePath) {
     try {
         Database db(databasePath, Database::Mode::ReadWrite);

@@ -18,4 +18,8 @@ QString databaseDamage(const QString& databasePath);
 // The version this program's databases have.
 constexpr int kCurrentDBVersion = 230;
 constexpr int kMinimumDBVersion = 220;
+// Why a database of `version` must be neither rebuilt nor updated; empty when
+// this program knows its layout. A newer program (or a hand edit) may have
+// added columns the rebuild would not carry, so the file is kept as it is.
+QString newerLayoutRefusal(int version);
 }  // namespace Shell

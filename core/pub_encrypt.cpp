@@ -58,16 +58,24 @@ QString EncryptString(const QString& text) { return shifted(text, +1); }
 QString DecryptString(const QString& text) { return shifted(text, -1); }
 
 bool CanEncrypt(const QString& text) {
+    // Each character needs a CP932 code whose shifted code is a character:
+    // one without is stored unscrambled (an emoji) or unchanged by the shift.
     for (const QString& ch : characters(text)) {
         const int code = codeOf(ch);
-        if (code < 0) return false;
-        const QString moved = charOf(code + 1);
-        if (moved.isEmpty() || charOf(codeOf(moved) - 1) != ch) return false;
-        // Tab becomes a line feed and form feed a carriage return: a settings
-        // file cannot hold them, nor keep other control characters intact.
-        if (moved.front().category() == QChar::Other_Control) return false;
+        if (code < 0 || charOf(code + 1).isEmpty()) return false;
     }
-    return true;
+    // A settings file keeps any other character of a value as it is (a
+    // delete, a tab inside the value, blanks at its ends in quotes), but
+    // not a line break, and its readers cut a value at a NUL: tab scrambles
+    // to a line feed, form feed to a carriage return.
+    const QString scrambled = EncryptString(text);
+    if (scrambled.contains(QLatin1Char('\r')) || scrambled.contains(QLatin1Char('\n')) ||
+        scrambled.contains(QChar(0)))
+        return false;
+    // The wave dash, the minus sign and the yen sign are stored under codes
+    // that read back as other characters (〜 as ～, ¥ as \), so only a text
+    // that unscrambles to itself is taken.
+    return DecryptString(scrambled) == text;
 }
 
 }  // namespace PubEncrypt

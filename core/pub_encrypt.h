@@ -9,10 +9,11 @@ namespace PubEncrypt {
 QString EncryptString(const QString& text);
 QString DecryptString(const QString& text);
 
-// True when every character survives the scrambling and storing: it is a
-// CP932 character, its shifted code is a CP932 character again, and that one
-// is no control character. Callers refuse other passwords, since they could
-// not be read back.
+// True when the text survives the scrambling and storing whole: every
+// character is a CP932 character whose shifted code is a character again,
+// the scrambled text holds no line break or NUL that a settings file could
+// not keep, and unscrambling it gives the text back exactly. Callers refuse
+// other passwords, since they would be read back changed.
 bool CanEncrypt(const QString& text);
 
 }  // namespace PubEncrypt

@@ -17,6 +17,10 @@ using ProgramFolder::withSlash;
 namespace {
 const QString kId = QStringLiteral("ID");
 const QString kPass = QStringLiteral("Pass");
+// Stored as a scrambled password, it would unscramble to the control
+// character U+0001, which no password this program accepts scrambles to
+// (its source would be a NUL); logins refuse it outright all the same.
+const QString kPendingPass = QStringLiteral("\x01");
 const QString kPath = QStringLiteral("Path");
 const QString kPrevious = QStringLiteral("Previous");
 
@@ -124,7 +128,8 @@ bool checkLogin(const QString& listFile, const QString& user, const QString& pas
     const QString pass = Profile::readString(listFile, user, kPass);
     // The section lookup ignores case, so the name must also be a listed user:
     // [Hanako] with ID=hanako is no one's account.
-    return PubEncrypt::DecryptString(pass) == password && id == user && users(listFile).contains(user);
+    return pass != kPendingPass && PubEncrypt::DecryptString(pass) == password && id == user &&
+           users(listFile).contains(user);
 }
 
 bool userExists(const QString& listFile, const QString& user) {
@@ -155,7 +160,18 @@ QString userFolder(const QString& myPath, const QString& user) {
 }
 
 bool addId(const QString& listFile, const QString& user) { return Profile::writeString(listFile, user, kId, user); }
-void withdrawId(const QString& listFile, const QString& user) { Profile::deleteKey(listFile, user, kId); }
+bool reserveId(const QString& listFile, const QString& user) {
+    return Profile::writeString(listFile, user, kPass, kPendingPass) && addId(listFile, user);
+}
+
+bool isHalfMade(const QString& listFile, const QString& user) {
+    return userExists(listFile, user) && Profile::readString(listFile, user, kPass) == kPendingPass;
+}
+
+void withdrawId(const QString& listFile, const QString& user) {
+    Profile::deleteKey(listFile, user, kId);
+    Profile::deleteKey(listFile, user, kPass);
+}
 
 bool setPassword(const QString& listFile, const QString& user, const QString& password) {
     return Profile::writeString(listFile, user, kPass, PubEncrypt::EncryptString(password));

@@ -28,6 +28,15 @@ void setPreviousId(const QString& listFile, const QString& user);
 QString userFolder(const QString& myPath, const QString& user);
 
 bool addId(const QString& listFile, const QString& user);
+// The ID of a user being made, written while its password is still asked
+// for. A password no login accepts goes in first, so that a program killed
+// in between leaves a user who cannot log in, not one with the empty
+// password. False when the list could not be written.
+bool reserveId(const QString& listFile, const QString& user);
+// A user that a making killed before its password was written; making the
+// name again takes it over.
+bool isHalfMade(const QString& listFile, const QString& user);
+// Removes ID and Pass of a user whose making ends without one.
 void withdrawId(const QString& listFile, const QString& user);
 bool setPassword(const QString& listFile, const QString& user, const QString& password);
 // Removes ID and Pass; the section keeps its Path.

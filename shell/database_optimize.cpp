@@ -119,6 +119,13 @@ bool optimize(const Shell::SharedState& s, RebuildWindow& window) {
     }
     const std::optional<int> version = readVersion(s, {});
     if (!version) return false;
+    // Told before the backup: diarymdb.bak may hold the only other copy.
+    if (const QString refusal = Shell::newerLayoutRefusal(*version); !refusal.isEmpty()) {
+        Prompts::MsgBox(QStringLiteral("rarav.mdbの最適化を中止しました。\r\n") + refusal +
+                            QStringLiteral("\r\nrarav.mdbもdiarymdb.bakも変更していません。"),
+                        Prompts::vbExclamation);
+        return false;
+    }
     if (!rebuild(s, *version, window, QStringLiteral("rarav.mdbの最適化に失敗しました。"),
                  QStringLiteral("rarav.mdbの最適化は完了しました。\r\n念のためにQuillbyを再起動してください。")))
         return false;

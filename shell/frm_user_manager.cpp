@@ -115,7 +115,9 @@ void frmUserManager::Btn_MakeUser_Click() {
         refuse(QStringLiteral("ユーザー名に使用できない文字が含まれています。"));
         return;
     }
-    if (UserList::userExists(list, name)) {
+    // A user whose making was killed in the password dialog has no password
+    // anyone could give: making it again is the way to finish or remove it.
+    if (UserList::userExists(list, name) && !UserList::isHalfMade(list, name)) {
         refuse(QStringLiteral("すでにそのユーザーは存在します。"));
         RefreshUserList();
         return;
@@ -125,7 +127,12 @@ void frmUserManager::Btn_MakeUser_Click() {
         refuse(why);
         return;
     }
-    UserList::addId(list, name);
+    if (!UserList::reserveId(list, name)) {
+        UserList::withdrawId(list, name);
+        refuseUnwritten(list);
+        RefreshUserList();
+        return;
+    }
     frmPassword dialog(this);
     dialog.setWindowTitle(QStringLiteral("パスワードの入力"));
     dialog.exec();

@@ -335,6 +335,36 @@ TEST(UpgradeDatabase, FailureLeavesTheDatabaseUntouched) {
     }
 }
 
+// A file from a newer program (or whose version was raised by hand) may hold
+// columns and tables this program does not know; read as the newest known
+// layout they were dropped. It is refused before any file is made.
+TEST(UpgradeDatabase, AVersionNewerThanKnownIsRefusedAndNothingIsTouched) {
+    for (const int version : {Shell::kCurrentDBVersion + 1, 300, 32767}) {
+        SCOPED_TRACE(version);
+        Folders f;
+        makeOldDatabase(f.database(), 230);
+        {
+            Database db(f.database());
+            db.execScript("ALTER TABLE Contents ADD COLUMN Mood TEXT; UPDATE Contents SET Mood = '上機嫌';"
+                          "CREATE TABLE Tags (Name TEXT); INSERT INTO Tags VALUES ('旅');");
+            db.exec("UPDATE DBInfo SET VersionInfo = ?", {version});
+        }
+        const QByteArray before = bytesOf(f.database());
+        Recorder progress;
+        try {
+            DatabaseUpgrade::UpgradeDatabase(version, progress, f.paths);
+            ADD_FAILURE() << "no refusal";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains(QString::number(version))) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains("更新も最適化もしません")) << e.description.toStdString();
+        }
+        EXPECT_EQ(bytesOf(f.database()), before);
+        EXPECT_TRUE(progress.lines.isEmpty());
+        EXPECT_EQ(QDir(f.paths.userPath).entryList(QDir::Files), QStringList{"rarav.mdb"});
+        EXPECT_FALSE(DatabaseUpgrade::isUpgrading());
+    }
+}
+
 // The older layouts let an entry's number be Null, as a plug-in or the
 // sqlite3 shell leaves it when they add a row without one; the rebuilt table
 // holds none. Such an entry goes after its day's others, past numbers of rows

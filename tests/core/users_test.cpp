@@ -1,5 +1,6 @@
 #include "core/pub_encrypt.h"
 #include "core/user_list.h"
+#include "platform/profile.h"
 #include "platform/database.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,23 +29,55 @@ TEST(PubEncrypt, ScramblesLikeTheStoredFiles) {
     }
 }
 
-TEST(PubEncrypt, RoundTripsAndRefusesWhatCannotBeStored) {
-    for (const char* text : {"secret", "日記作成", "ｶﾀｶﾅ", "パスワード123", "!@#$ _"}) {
-        const QString clear = QString::fromUtf8(text);
-        EXPECT_TRUE(PubEncrypt::CanEncrypt(clear)) << text;
-        EXPECT_EQ(PubEncrypt::DecryptString(PubEncrypt::EncryptString(clear)), clear) << text;
+// Each password scrambled, stored in a settings file, read back and
+// unscrambled: it is accepted exactly when it comes back as it was typed.
+TEST(PubEncrypt, AcceptsExactlyThePasswordsThatReadBackWhole) {
+    struct Case {
+        QString password;
+        bool readsBack;
+    };
+    const Case cases[] = {
+        {QStringLiteral("secret"), true},
+        {QStringLiteral("日記作成"), true},
+        {QStringLiteral("ｶﾀｶﾅ"), true},
+        {QStringLiteral("パスワード123"), true},
+        {QStringLiteral("!@#$ _"), true},
+        // "~" scrambles to a delete, which the file keeps as it is.
+        {QStringLiteral("a~"), true},
+        {QStringLiteral("~"), true},
+        {QStringLiteral("~pa~ss~"), true},
+        {QStringLiteral(" ~ "), true},
+        // Backspace scrambles to a tab, unit separator to a blank.
+        {QStringLiteral("\bab\b"), true},
+        {QStringLiteral("\x1F" "ab" "\x1F"), true},
+        // CP932 gives these back as other characters (～, ＼ or \, －).
+        {QStringLiteral("a〜"), false},
+        {QStringLiteral("¥100"), false},
+        {QStringLiteral("1−2"), false},
+        // Tab and form feed scramble to line breaks; NUL has no shift back.
+        {QStringLiteral("ab\tcd"), false},
+        {QStringLiteral("\t"), false},
+        {QStringLiteral("ab\fcd"), false},
+        {QString(QChar(0)) + QStringLiteral("a"), false},
+        // The last half-width katakana shifts onto a lone lead byte.
+        {QStringLiteral("ﾟ"), false},
+    };
+    TempFolder t;
+    const QString list = t.file(QStringLiteral("quillbyuser.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        EXPECT_EQ(PubEncrypt::CanEncrypt(c.password), c.readsBack);
+        const bool stored = UserList::setPassword(list, QStringLiteral("taro"), c.password);
+        const QString readBack = PubEncrypt::DecryptString(
+            Profile::readString(list, QStringLiteral("taro"), QStringLiteral("Pass")));
+        EXPECT_EQ(stored && readBack == c.password, c.readsBack) << readBack.toStdString();
     }
-    // The last half-width katakana shifts onto a lone lead byte; an emoji has
-    // no CP932 code at all.
-    EXPECT_FALSE(PubEncrypt::CanEncrypt(QStringLiteral("ﾟ")));
-    EXPECT_FALSE(PubEncrypt::CanEncrypt(QStringLiteral("a😀")));
-    // Scrambled, these become a line feed, a carriage return and a delete:
-    // control characters that a settings file cannot carry as they are.
-    for (const char* text : {"ab\tcd", "ab\fcd", "a~"})
-        EXPECT_FALSE(PubEncrypt::CanEncrypt(QString::fromUtf8(text))) << text;
-    // The wave dash and the yen sign read back as other characters.
-    EXPECT_FALSE(PubEncrypt::CanEncrypt(QStringLiteral("a〜")));
-    EXPECT_FALSE(PubEncrypt::CanEncrypt(QStringLiteral("¥100")));
+    // A character without a CP932 code reads back only because it is stored
+    // unscrambled, in clear text in the file.
+    for (const QString& clear : {QStringLiteral("😀"), QStringLiteral("é")}) {
+        EXPECT_FALSE(PubEncrypt::CanEncrypt(QStringLiteral("pw") + clear));
+        EXPECT_TRUE(PubEncrypt::EncryptString(QStringLiteral("pw") + clear).startsWith(clear));
+    }
 }
 
 // Every character accepted, in one password stored in a settings file with

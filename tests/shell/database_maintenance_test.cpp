@@ -261,6 +261,36 @@ TEST_F(Maintenance, OptimizeBacksUpUnderTheNameItGivesAndRebuilds) {
     EXPECT_EQ(RaravIni::read(s.RaravIniFile, RaravIni::DBVersion), "");
 }
 
+// A diary a newer program wrote keeps what that program added: the optimise
+// command says why it stops before the backup, and start-up leaves it alone.
+TEST_F(Maintenance, ADatabaseNewerThanKnownIsNeitherBackedUpNorRebuilt) {
+    makeOldDatabase(s.databasePath(), 230);
+    {
+        Database db(s.databasePath());
+        db.execScript("ALTER TABLE Contents ADD COLUMN Mood TEXT; UPDATE Contents SET Mood = '上機嫌';"
+                      "ALTER TABLE Memo ADD COLUMN Color TEXT; UPDATE DBInfo SET VersionInfo = 240;");
+    }
+    makeOldDatabase(tmp.file("diarymdb.bak"), 230);
+    const auto before = files();
+    {
+        ScopedPrompts p;
+        p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes)
+            .expectMessage("新しい版240のデータベースです", Prompts::vbOK, Prompts::vbExclamation);
+        FakeWindow window;
+        EXPECT_FALSE(DatabaseMaintenance::optimize(s, window));
+        EXPECT_EQ(window.shown, 0);
+    }
+    EXPECT_EQ(files(), before);
+    {
+        ScopedPrompts p;
+        FakeWindow window;
+        EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::Current);
+        EXPECT_EQ(window.shown, 0);
+    }
+    Database db(s.databasePath(), Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE Mood = '上機嫌'").toInt(), 3);
+}
+
 TEST_F(Maintenance, OptimizeWithoutADatabaseSaysWhatFailed) {
     ScopedPrompts p;
     p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes)

@@ -135,10 +135,12 @@ TEST_F(OptionsTest, ApplyStoresWhatTheWindowShows) {
     EXPECT_TRUE(again.optMnuLanguageEng->isChecked());
 }
 
-// "!" scrambles to a double quote: such a password still reads back whole.
-// One the scrambling cannot carry is refused and nothing is written.
+// "!" scrambles to a double quote and "~" to a delete: such a password still
+// reads back whole. One the scrambling cannot carry is refused and nothing is
+// written.
 TEST_F(OptionsTest, FtpPasswordsReadBackWholeOrAreRefused) {
-    for (const QString& pass : {QStringLiteral("!abc!"), QStringLiteral("!x!"), QStringLiteral("!")}) {
+    for (const QString& pass : {QStringLiteral("!abc!"), QStringLiteral("!x!"), QStringLiteral("!"), QStringLiteral("a~"),
+                                QStringLiteral("~ !~")}) {
         frmOptions o;
         o.txtFTP_Pass->setText(pass);
         EXPECT_TRUE(o.Btn_Apply_Click());
@@ -146,8 +148,10 @@ TEST_F(OptionsTest, FtpPasswordsReadBackWholeOrAreRefused) {
         EXPECT_EQ(again.txtFTP_Pass->text(), pass);
     }
     const QByteArray before = t.read(QStringLiteral("rarav.ini"));
-    // Tab and form feed scramble to line breaks, "~" to a delete.
-    for (const QString& pass : {QStringLiteral("pé"), QStringLiteral("ab\tcd"), QStringLiteral("ab\fcd"), QStringLiteral("a~")}) {
+    // Tab and form feed scramble to line breaks; the wave dash, the yen sign
+    // and the minus sign would read back as other characters.
+    for (const QString& pass : {QStringLiteral("pé"), QStringLiteral("ab\tcd"), QStringLiteral("ab\fcd"),
+                                QStringLiteral("a〜"), QStringLiteral("¥100"), QStringLiteral("1−2")}) {
         frmOptions o;
         o.txtFTP_Pass->setText(pass);
         o.txtFTP_ID->setText(QStringLiteral("other"));
@@ -155,6 +159,21 @@ TEST_F(OptionsTest, FtpPasswordsReadBackWholeOrAreRefused) {
         EXPECT_FALSE(o.Btn_Apply_Click());
         EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), before);
     }
+}
+
+// A password with "~" that an earlier run (or the old program) stored no
+// longer keeps every other option from being applied.
+TEST_F(OptionsTest, AStoredPasswordWithATildeLetsOtherOptionsBeApplied) {
+    t.writeText(QStringLiteral("rarav.ini"), QStringLiteral("[FTP]\nPass=") + QChar(0x7F) + QStringLiteral("b\n"));
+    const QByteArray stored = t.read(QStringLiteral("rarav.ini"));
+    frmOptions o;
+    EXPECT_EQ(o.txtFTP_Pass->text(), QStringLiteral("a~"));
+    o.txtFTP_ID->setText(QStringLiteral("hanako"));
+    EXPECT_TRUE(o.Btn_Apply_Click());
+    EXPECT_EQ(key("FTP", "ID"), QStringLiteral("hanako"));
+    EXPECT_TRUE(t.read(QStringLiteral("rarav.ini")).contains("Pass=\x7f" "b")) << stored.toStdString();
+    frmOptions again;
+    EXPECT_EQ(again.txtFTP_Pass->text(), QStringLiteral("a~"));
 }
 
 // A pasted text with line breaks would add a second [ALL] section and move

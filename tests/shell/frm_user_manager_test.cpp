@@ -80,6 +80,35 @@ TEST_F(UserManagerTest, MismatchedOrCancelledPasswordsMakeNoUser) {
 
 // A pasted name or a folder whose name holds a line break would add lines to
 // the user list: both are refused and the list keeps its bytes.
+// The new user's ID is in the list while the password dialog is open; a
+// program killed there leaves a user nobody can log in as, not one whose
+// empty password opens the diary, and making the name again finishes it.
+TEST_F(UserManagerTest, AKillInThePasswordDialogLeavesNoUserWithAnEmptyPassword) {
+    frmUserManager m;
+    p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QStringLiteral("jiro"));
+    bool listedWhileAsked = false, emptyPasswordOpened = true;
+    QByteArray leftByAKill;
+    onNextModal<frmPassword>([&](frmPassword* d) {
+        listedWhileAsked = UserList::userExists(list(), QStringLiteral("jiro"));
+        emptyPasswordOpened = UserList::checkLogin(list(), QStringLiteral("jiro"), QString());
+        leftByAKill = t.read(QStringLiteral("quillbyuser.ini"));
+        d->Btn_Cancel->click();
+    });
+    m.Btn_MakeUser_Click();
+    EXPECT_TRUE(listedWhileAsked);
+    EXPECT_FALSE(emptyPasswordOpened);
+    EXPECT_FALSE(UserList::userExists(list(), QStringLiteral("jiro")));
+
+    t.write(QStringLiteral("quillbyuser.ini"), leftByAKill);
+    EXPECT_FALSE(UserList::checkLogin(list(), QStringLiteral("jiro"), QString()));
+    EXPECT_FALSE(UserList::checkLogin(list(), QStringLiteral("jiro"), QStringLiteral("\x01")));
+    p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QStringLiteral("jiro"))
+        .expectMessage(QStringLiteral("新しいユーザー「jiro」を作成しました。"));
+    answerPassword(QStringLiteral("pw"), QStringLiteral("pw"));
+    m.Btn_MakeUser_Click();
+    EXPECT_TRUE(UserList::checkLogin(list(), QStringLiteral("jiro"), QStringLiteral("pw")));
+}
+
 TEST_F(UserManagerTest, LineBreaksInNamesAndFoldersAreRefused) {
     addUser(QStringLiteral("taro"), QStringLiteral("pw"));
     Shell::state().UserID = QStringLiteral("taro");
