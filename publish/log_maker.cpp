@@ -9,6 +9,7 @@
 #include "platform/runtime_error.h"
 #include "platform/unchanged_files.h"
 #include "publish/parts_registry.h"
+#include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
@@ -135,8 +136,10 @@ bool IsFileUsedElsewhere(const QString& FileName) {
 LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter& MakeMonthPage) {
     const QString problem = checkLogMonth(year, month);
     if (!problem.isEmpty()) throw RuntimeError(ErrorNumber::InvalidArgument, problem);
-    ProfileCache::Operation settingsRead;
     const Shell::SharedState& state = Shell::state();
+    if (const QString refused = SiteSave::siteFolderRefusal(state.FilePath); !refused.isEmpty())
+        throw RuntimeError(ErrorNumber::InvalidArgument, refused);
+    ProfileCache::Operation settingsRead;
     const QString dataLog = state.DataPath + QStringLiteral("RaravLog/");
     QString sitePath = state.FilePath;
     if (!sitePath.endsWith(QLatin1Char('/'))) sitePath += QLatin1Char('/');

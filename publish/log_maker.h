@@ -25,7 +25,8 @@ struct LogMade {
 };
 
 // Makes the log of year/month (checked with checkLogMonth first; throws
-// RuntimeError(InvalidArgument) otherwise, before any work). A registered
+// RuntimeError(InvalidArgument) otherwise, before any work, as it does for a
+// site folder that SiteSave::siteFolderRefusal refuses). A registered
 // file missing from the parts folder is reported per file through the
 // prompts layer and its row is left as it was.
 LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter& MakeMonthPage);

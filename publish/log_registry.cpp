@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
 #include "core/file_names.h"
 #include "core/path_parts.h"
@@ -20,6 +21,12 @@ namespace {
 
 const QString kLogTitle = QStringLiteral("Resist Log Files");
 const QString kFilesTitle = QStringLiteral("Resist Files");
+
+// The site's log folder is made, written and emptied under the site folder.
+void refuseSiteFolder() {
+    if (const QString refused = SiteSave::siteFolderRefusal(Shell::state().FilePath); !refused.isEmpty())
+        throw RuntimeError(ErrorNumber::InvalidArgument, refused);
+}
 
 QString siteLog() {
     QString site = Shell::state().FilePath;
@@ -86,6 +93,7 @@ QString checkLogYear(const QString& text) {
 void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, const QString& ResistMonth) {
     using namespace Prompts;
     if (ResistYear.isEmpty() || iptFileFullPath.isEmpty() || ResistMonth.isEmpty()) return;
+    refuseSiteFolder();
     const QString month = ResistMonth.size() == 1 ? QLatin1Char('0') + ResistMonth : ResistMonth;
     const QString folder = PathParts::GetFolderPath(iptFileFullPath);
     const QString name = PathParts::GetFileName(iptFileFullPath);
@@ -124,6 +132,7 @@ QList<LogRegistration> logRegistrations() {
 
 void removeLogRegistration(const QString& LogFileName) {
     using namespace Prompts;
+    refuseSiteFolder();
     if (MsgBox(QStringLiteral("本当に削除しますか？"), vbYesNo, kLogTitle) != vbYes) return;
     {
         Database db(Shell::state().databasePath());

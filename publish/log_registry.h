@@ -17,7 +17,9 @@ QString checkLogYear(const QString& text);
 
 // Registers the page; does nothing when any argument is empty. Questions go
 // through the prompts layer; a failing copy or database step throws
-// RuntimeError, the copies coming before the row.
+// RuntimeError, the copies coming before the row; a site folder that
+// SiteSave::siteFolderRefusal refuses throws before any work, here and in
+// the removal.
 void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, const QString& ResistMonth);
 // Newest month first.
 QList<LogRegistration> logRegistrations();

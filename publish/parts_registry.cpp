@@ -10,6 +10,7 @@
 #include "core/path_parts.h"
 #include "core/shared_state.h"
 #include "publish/ftp_upload.h"
+#include "publish/site_save.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,11 +49,14 @@ QString dataLogPart(const QString& name) {
 }
 
 // Puts the file beside the log pages in the data folder and, when the site
-// has its log folder, in the site folder, as the log maker does.
+// has its log folder, in the site folder, as the log maker does. A relative
+// site folder is none: its log folder would be the one under wherever the
+// program was started from.
 void copyIntoLogFolders(const QString& source, const QString& name) {
     const Shell::SharedState& s = Shell::state();
     QStringList targets{dataLogPart(name)};
-    if (!s.FilePath.isEmpty() && QFileInfo(ProgramFolder::withSlash(s.FilePath) + QStringLiteral("RaravLog")).isDir())
+    if (SiteSave::siteFolderRefusal(s.FilePath).isEmpty() &&
+        QFileInfo(ProgramFolder::withSlash(s.FilePath) + QStringLiteral("RaravLog")).isDir())
         targets << ProgramFolder::withSlash(s.FilePath) + QStringLiteral("RaravLog/RaravParts/") + name;
     for (const QString& target : targets)
         if (!sameFolder(PathParts::GetFolderPath(source), PathParts::GetFolderPath(target)) ||

@@ -104,15 +104,21 @@ void refuseSiteFolder(const QString& filePath, const QString& dataPath) {
 
 }  // namespace
 
+QString siteFolderRefusal(const QString& filePath) {
+    // A relative folder would be found under whatever folder the program was
+    // started from: each start would write another site, and an empty one
+    // puts "RaravLog/" at the root of the disk.
+    if (QDir::isRelativePath(filePath))
+        return QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。"
+                              "「名前を付けて保存」で保存し直して下さい。")
+            .arg(filePath);
+    return QString();
+}
+
 void SaveHTMLFiles(Shell::SharedState& s) {
     ProfileCache::Operation settingsRead;
-    // A relative folder would be found under whatever folder the program was
-    // started from: each start would write another site.
-    if (QDir::isRelativePath(s.FilePath))
-        throw RuntimeError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。"
-                                          "「名前を付けて保存」で保存し直して下さい。")
-                               .arg(s.FilePath));
+    if (const QString refused = siteFolderRefusal(s.FilePath); !refused.isEmpty())
+        throw RuntimeError(ErrorNumber::InvalidArgument, refused);
     refuseSiteFolder(s.FilePath, s.DataPath);
     // Save As gives a name without a folder; one that a settings file edited
     // by hand gives with one would put the page outside the site folder.

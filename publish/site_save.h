@@ -10,6 +10,10 @@ namespace SiteSave {
 // ".html" (in any case, so "INDEX.HTM" stays as chosen).
 QString htmlFileName(const QString& name);
 
+// "" when the site folder can be written to; else the message to show. Every
+// step that writes under the site folder asks first.
+QString siteFolderRefusal(const QString& filePath);
+
 // Writes Today's month into FilePath + FileName with upload.tmp, copies the
 // registered parts files the site folder lacks into its RaravParts/, and
 // records the target in rarav.ini. Throws RuntimeError, before writing

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "publish/frm_save_log.h"
 #include "publish/log_maker.h"
 #include "core/ini_file.h"
@@ -225,6 +226,34 @@ TEST_F(LogMakerTest, RefusesYearsAndMonthsThatNameNoMonth) {
         EXPECT_TRUE(logRows().isEmpty());
     }
     EXPECT_EQ(Publish::checkLogMonth("2006", "12"), "");
+}
+
+// A site folder that is relative (from a plug-in or a settings file edited by
+// hand) or empty named a log folder under the folder the program was started
+// from, or at the root of the disk: the month is refused before any work.
+TEST_F(LogMakerTest, ARelativeOrEmptySiteFolderIsRefusedBeforeAnyWork) {
+    data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1, true);
+    {
+        const StartedIn started(site.path());
+        // The empty folder comes last: should the check be missing, the first
+        // case stops the test before anything is made at the root of the disk.
+        for (const char* folder : {"site/", "./out", ""}) {
+            Shell::state().FilePath = QString::fromUtf8(folder);
+            try {
+                Publish::makeLog("2006", "4", writer());
+                FAIL() << "no error for \"" << folder << "\"";
+            } catch (const RuntimeError& e) {
+                EXPECT_TRUE(e.description.contains(QStringLiteral("相対パス"))) << e.description.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_EQ(QDir(sitePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(data.read("RaravParts/april.gif"), "april");
+    EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{0}}));
 }
 
 TEST_F(LogMakerTest, StoresItsPositionInTwips) {

@@ -2,10 +2,12 @@
 #include "publish/frm_resist_logs.h"
 #include "publish/log_registry.h"
 #include "core/ini_file.h"
+#include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,6 +130,40 @@ TEST_F(LogRegistryTest, RemovesTheRowThenOffersTheCopies) {
     EXPECT_FALSE(inData("b.htm"));
     EXPECT_TRUE(logRows().isEmpty());
     ASSERT_EQ(prompts->shown.size(), 6);
+}
+
+// A relative site folder (from a plug-in or a settings file edited by hand)
+// named a log folder under the folder the program was started from: a page
+// was copied there, and removing a registration deleted the file of that name
+// there. Both are refused before any work, the empty folder (the root of the
+// disk) as well.
+TEST_F(LogRegistryTest, ARelativeOrEmptySiteFolderIsRefusedBeforeAnyWork) {
+    TempFolder started;
+    started.write("RaravLog/a.htm", "a page of the folder the program was started from");
+    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2005/01', 'a.htm')");
+    {
+        const StartedIn startedThere(started.path());
+        frmResistLogs w;
+        ScopedPrompts prompts;
+        // The empty folder comes last: should the check be missing, the first
+        // case stops the test before anything is made at the root of the disk.
+        for (const char* folder : {"./", "site", ""}) {
+            SCOPED_TRACE(folder);
+            Shell::state().FilePath = QString::fromUtf8(folder);
+            prompts->expectMessage("相対パス", Prompts::vbOK, Prompts::vbCritical);
+            resist(w, pages.write("march.htm", "march"), "2005", 2);
+            prompts->expectMessage("相対パス", Prompts::vbOK, Prompts::vbCritical);
+            w.ResisterdList->setCurrentRow(0);
+            w.BtnDelete_Click();
+            ASSERT_EQ(prompts->shown.size(), 2) << prompts->shown.join('|').toStdString();
+            prompts->shown.clear();
+        }
+    }
+    EXPECT_EQ(started.read("RaravLog/a.htm"), "a page of the folder the program was started from");
+    EXPECT_EQ(QDir(started.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"RaravLog"});
+    EXPECT_EQ(QDir(started.path() + "RaravLog").entryList(QDir::Files), QStringList{"a.htm"});
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2005/01", "a.htm"}}));
+    EXPECT_FALSE(inData("march.htm"));
 }
 
 // A row another program wrote with a path for its name names no copy in the

@@ -1,6 +1,7 @@
 #include "publish/frm_resist_files.h"
 #include "publish/parts_registry.h"
 #include "core/ini_file.h"
+#include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/scripted_prompts.h"
@@ -139,6 +140,24 @@ TEST_F(PartsRegistryTest, NamesOutsideThePartsFolderAreRefused) {
         EXPECT_EQ(folderSnapshot(dataPath()), dataBefore);
     }
     EXPECT_TRUE(fileRows().isEmpty());
+}
+
+// A part of a past log month goes beside the site's log pages only when the
+// site folder is one: a relative one (from a plug-in or a settings file
+// edited by hand) named the log folder of wherever the program was started
+// from, and the file of that name there was written over.
+TEST_F(PartsRegistryTest, APastLogPartReachesNoLogFolderOfARelativeSiteFolder) {
+    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2006/04', '200604.htm')");
+    TempFolder started;
+    started.write("RaravLog/RaravParts/photo.png", "the started folder's own");
+    Shell::state().FilePath = "./";
+    {
+        const StartedIn startedThere(started.path());
+        Publish::ResistFile(pictures.write("photo.png", "picture"), "2006/04/03", 1);
+    }
+    EXPECT_EQ(started.read("RaravLog/RaravParts/photo.png"), "the started folder's own");
+    EXPECT_EQ(data.read("RaravLog/RaravParts/photo.png"), "picture");
+    EXPECT_EQ(fileRows("FileName, Logged"), (QList<QVariantList>{{"photo.png", 1}}));
 }
 
 // Remote names go in CP932: two emoji names would both arrive as "?.png",

@@ -5,6 +5,7 @@
 #include "publish/upload_progress.h"
 #include "tests/support/temp_folder.h"
 
+#include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,19 @@ public:
     void yield() override {}
     void repaint() override {}
     void unload() override { ++unloads; }
+};
+
+// The program as started from another folder, until the end of the scope:
+// a relative path is found under it.
+class StartedIn {
+public:
+    explicit StartedIn(const QString& folder) : before_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~StartedIn() { QDir::setCurrent(before_); }
+    StartedIn(const StartedIn&) = delete;
+    StartedIn& operator=(const StartedIn&) = delete;
+
+private:
+    const QString before_;
 };
 
 class PublishFixture : public ::testing::Test {
