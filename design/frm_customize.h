@@ -154,7 +154,7 @@ private:
     void showMarks();
     bool saveTextBlocks();
     void dropBlockEdits();
-    void writeBlockKey(const TextBlocks::Key& key, const QString& name);
+    bool writeBlockKey(const TextBlocks::Key& key, const QString& name);
     // Sets as they were before this window first wrote them; Cancel and the
     // close box put back every one that no commit took over.
     void rememberSet(const QString& path);

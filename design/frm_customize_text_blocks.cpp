@@ -54,6 +54,12 @@ void selectName(QComboBox* list, const QString& name) {
     if (i >= 0) list->setCurrentIndex(i);
 }
 
+// Back on the block the box shows (none: no entry), without it counting as a pick.
+void showShown(QComboBox* list, const QString& shown) {
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(list->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
 void fill(QComboBox* list) {
     const QSignalBlocker block(list);
     list->clear();
@@ -115,8 +121,12 @@ void frmCustomize::showMark(QPlainTextEdit* box) {
     setTag(box, blocks_.isEdited(boxOf(box)) ? QStringLiteral("Yes") : QString());
 }
 
-void frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name) {
-    if (key.isValid()) IniFile::WriteIniString(setFile(), key.section, key.key, name);
+// A name the set could not take is said: the box would show a block the pages
+// never use, and an OK would report it kept.
+bool frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name) {
+    if (!key.isValid() || IniFile::WriteIniString(setFile(), key.section, key.key, name)) return true;
+    Prompts::MsgBox(QStringLiteral("カスタマイズセットを保存できませんでした。\n") + setFile(), Prompts::vbExclamation);
+    return false;
 }
 
 void frmCustomize::showMarks() {
@@ -176,21 +186,34 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         if (Prompts::MsgBox(QStringLiteral("変更されていますが、保存しますか？"), Prompts::vbYesNo) == Prompts::vbYes) {
             // The edit belongs to the block shown before the pick; Apply saves it there.
             Btn_Apply_Click();
+        } else if (livePreview_ && Files::exists(backupPath()) && !Files::copyFile(backupPath(), setFile())) {
+            // Picked all the same, the set would keep what the No declined and
+            // an OK later would leave it there. The shown block and its edit
+            // stay, so that the pick can be tried again or the window cancelled.
+            Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + setFile(),
+                            Prompts::vbExclamation);
+            showShown(list, blocks_.shownName(boxOf(box)));
+            return;
         } else {
             blocks_.drop(boxOf(box));
-            if (livePreview_) Files::copyFile(backupPath(), setFile());
         }
     }
+    const TextBlocks::Key key =
+        head ? TextBlocks::headKey(categoryCaption(), IsLeftFrameCategory)
+             : TextBlocks::upDownKey(categoryCaption(), IsLogCategory, IsLeftFrameCategory, upDownPosition());
     loading_ = true;
+    if (!writeBlockKey(key, chosen)) {
+        // The block the set still names stays shown, so that the pick can be tried again.
+        showShown(list, blocks_.shownName(boxOf(box)));
+        showBlock(box, blocks_.shownName(boxOf(box)), key);
+        loading_ = false;
+        return;
+    }
     // Edits typed for other blocks still wait for Apply, and so do the
     // settings typed before the pick: a set switch is to ask for them.
     changed_ = blocks_.hasEdits() || settingsChanged_;
     committed_ = false;
-    const TextBlocks::Key key =
-        head ? TextBlocks::headKey(categoryCaption(), IsLeftFrameCategory)
-             : TextBlocks::upDownKey(categoryCaption(), IsLogCategory, IsLeftFrameCategory, upDownPosition());
     showBlock(box, chosen, key);
-    writeBlockKey(key, chosen);
     loading_ = false;
     RefreshPreview();
 }

@@ -996,6 +996,82 @@ TEST_F(CustomizeWindow, ANoWhoseBackupCannotBeCopiedBackStaysOnTheSet) {
     EXPECT_EQ(Profile::readString(set, "General", "HPTitle"), "わたしの日記");
 }
 
+// Under the live preview a No at a block pick takes back, from the backup,
+// what the preview wrote into the set. When that copy fails (a full disk)
+// the pick says so and does not happen: it went on all the same and dropped
+// the edit, and the set kept what the No declined. The backup stays, and the
+// pick can be tried again.
+TEST_F(CustomizeWindow, ANoAtABlockPickWhoseBackupCannotBeCopiedBackStaysOnTheBlock) {
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    open(true);
+    chooseCategory("Head");
+    pick(window->cmbHeadTag, "Top");  // nothing pending: no question, and the preview records it
+    ASSERT_EQ(setValue("General", "HeadTag"), "Top");
+    chooseCategory("上下追加テキスト(分割用Log)");
+    window->txtContents->setPlainText("やめた編集");  // still in the box: pending
+    ASSERT_EQ(window->txtContents->property("Tag").toString(), "Yes");
+    const QByteArray backup = tmp.read("prog/Customize.bak");
+    ScopedPrompts p;
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo)
+        .expectMessage("カスタマイズセットを元に戻せませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk([&] {
+        pick(window->cmbUpDownText, "Bottom");
+        return true;
+    });
+    EXPECT_EQ(window->cmbUpDownText->currentText(), "Top");
+    EXPECT_EQ(window->txtContents->toPlainText(), "やめた編集");
+    EXPECT_EQ(window->txtContents->property("Tag").toString(), "Yes");
+    EXPECT_EQ(setValue("Body", "UpText_Div_Log"), "Top");
+    EXPECT_TRUE(window->isChanged());
+    EXPECT_EQ(tmp.read("prog/Customize.bak"), backup);
+
+    // Asked again with room on the disk, the No takes the set back and picks.
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+    pick(window->cmbUpDownText, "Bottom");
+    EXPECT_EQ(window->cmbUpDownText->currentText(), "Bottom");
+    EXPECT_EQ(setValue("General", "HeadTag"), "Meta");
+    EXPECT_EQ(setValue("Body", "UpText_Div_Log"), "Bottom");
+    EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("Top"));
+    window->close();
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+}
+
+// A pick records the block's name in the set at once. When the set cannot
+// take it (a full disk) the pick says so and the block the set names stays
+// shown: the box showed the picked block, which the set never named, and an
+// OK reported it kept.
+TEST_F(CustomizeWindow, APickTheSetCannotRecordStaysOnTheBlockTheSetNames) {
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    open(false);
+    chooseCategory("Head");
+    ScopedPrompts p;
+    p->expectMessage("カスタマイズセットを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk([&] {
+        pick(window->cmbHeadTag, "Top");
+        return true;
+    });
+    EXPECT_EQ(window->cmbHeadTag->currentText(), "Meta");
+    EXPECT_EQ(window->txtOtherHead->toPlainText(), "Meta");
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+
+    pick(window->cmbHeadTag, "Top");
+    EXPECT_EQ(window->txtOtherHead->toPlainText(), "Top");
+    EXPECT_EQ(setValue("General", "HeadTag"), "Top");
+
+    // An edit answered No is dropped all the same; the box goes back to the file.
+    window->txtOtherHead->setPlainText("やめた");
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo)
+        .expectMessage("カスタマイズセットを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk([&] {
+        pick(window->cmbHeadTag, "Bottom");
+        return true;
+    });
+    EXPECT_EQ(window->cmbHeadTag->currentText(), "Top");
+    EXPECT_EQ(window->txtOtherHead->toPlainText(), "Top");
+    EXPECT_EQ(window->txtOtherHead->property("Tag").toString(), "");
+    EXPECT_EQ(setValue("General", "HeadTag"), "Top");
+}
+
 // A backup that could not be taken at a set switch (a full disk) never
 // stands for the set switched to: a No later copied the former set's backup
 // over it, and OK kept that copy in place of the set.
