@@ -252,6 +252,7 @@ void frmOptions::Form_Load() {
         optMnuLanguageJap->setChecked(true);
     txtFTP_ID->setText(textOf(RaravIni::FtpID));
     txtFTP_Pass->setText(PubEncrypt::DecryptString(textOf(RaravIni::FtpPass)));
+    storedPass_ = txtFTP_Pass->text();
     txtFTP_URL->setText(textOf(RaravIni::FtpURL));
     txtFTP_Folder->setText(textOf(RaravIni::FtpStartFolder));
     tick(chkHTMLOnlyUp, RaravIni::HTMLOnlyUpload);
@@ -280,12 +281,14 @@ void frmOptions::MarkChanged() {
 bool frmOptions::Btn_Apply_Click() {
     const QString ini = iniFile();
     auto& s = Shell::state();
-    if (!Prompts::refuseLineBreaks({txtSaveFolder->text(), txtFTP_ID->text(), txtFTP_Pass->text(), txtFTP_URL->text(),
-                                    txtFTP_Folder->text(), txtFTPCompleteSound->text(), txtMakeRaravFontSize->text(),
-                                    txtPtagAdd->text(), txtPath_Zettik->text()}))
+    const QString pass = txtFTP_Pass->text();
+    const bool passTyped = pass != storedPass_;
+    if (!Prompts::refuseLineBreaks({txtSaveFolder->text(), txtFTP_ID->text(), passTyped ? pass : QString(),
+                                    txtFTP_URL->text(), txtFTP_Folder->text(), txtFTPCompleteSound->text(),
+                                    txtMakeRaravFontSize->text(), txtPtagAdd->text(), txtPath_Zettik->text()}))
         return false;
     // A password the scrambling cannot carry would be read back wrong.
-    if (!PubEncrypt::CanEncrypt(txtFTP_Pass->text())) {
+    if (passTyped && !PubEncrypt::CanEncrypt(pass)) {
         Prompts::MsgBox(QStringLiteral("パスワードに使用できない文字が含まれています。"), Prompts::vbCritical);
         return false;
     }
@@ -316,7 +319,7 @@ bool frmOptions::Btn_Apply_Click() {
         written &= RaravIni::write(ini, RaravIni::MenuLanguage, QStringLiteral("English"));
 
     written &= RaravIni::write(ini, RaravIni::FtpID, txtFTP_ID->text());
-    written &= RaravIni::write(ini, RaravIni::FtpPass, PubEncrypt::EncryptString(txtFTP_Pass->text()));
+    if (passTyped) written &= RaravIni::write(ini, RaravIni::FtpPass, PubEncrypt::EncryptString(pass));
     written &= RaravIni::write(ini, RaravIni::FtpURL, txtFTP_URL->text());
     written &= RaravIni::write(ini, RaravIni::FtpStartFolder, txtFTP_Folder->text());
     put(chkHTMLOnlyUp, RaravIni::HTMLOnlyUpload);
@@ -341,6 +344,7 @@ bool frmOptions::Btn_Apply_Click() {
         Prompts::MsgBox(QStringLiteral("書き込みできません。(%1)").arg(ini), Prompts::vbCritical);
         return false;
     }
+    storedPass_ = pass;
     if (folderOk) s.DataPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     if (Shell::hooks().setMenuBarString) Shell::hooks().setMenuBarString();
     s.Path_Zettik = txtPath_Zettik->text();

@@ -68,4 +68,9 @@ private:
 
     bool loading_ = false;
     bool changed_ = false;
+    // The FTP password as the box showed it when the settings were read (or
+    // last saved): while the box still shows it, Apply leaves the stored one
+    // as it is, so a password another program stored unscrambled does not
+    // keep every other option from being saved.
+    QString storedPass_;
 };

@@ -176,6 +176,39 @@ TEST_F(OptionsTest, AStoredPasswordWithATildeLetsOtherOptionsBeApplied) {
     EXPECT_EQ(again.txtFTP_Pass->text(), QStringLiteral("a~"));
 }
 
+// A password a hand edit stored unscrambled, with a character the scrambling
+// cannot carry, is left as it is while the box still shows it: other options
+// are applied. A password the user types is checked and written as always.
+TEST_F(OptionsTest, AnUntouchedPasswordIsNeitherCheckedNorWritten) {
+    t.writeText(QStringLiteral("rarav.ini"), QStringLiteral("[FTP]\nPass=\U0001F363b\n"));
+    const QByteArray stored = t.read(QStringLiteral("rarav.ini"));
+    const QByteArray storedPass = QStringLiteral("Pass=\U0001F363b").toUtf8();
+    ASSERT_TRUE(stored.contains(storedPass)) << stored.toStdString();
+    frmOptions o;
+    const QString shown = o.txtFTP_Pass->text();
+    o.txtFTP_ID->setText(QStringLiteral("hanako"));
+    EXPECT_TRUE(o.Btn_Apply_Click());
+    EXPECT_EQ(key("FTP", "ID"), QStringLiteral("hanako"));
+    EXPECT_TRUE(t.read(QStringLiteral("rarav.ini")).contains(storedPass));
+    o.txtFTP_URL->setText(QStringLiteral("ftp.example.jp"));
+    EXPECT_TRUE(o.Btn_Apply_Click());
+    EXPECT_TRUE(t.read(QStringLiteral("rarav.ini")).contains(storedPass));
+
+    // Typed: one the scrambling cannot carry is refused and nothing written.
+    const QByteArray beforeTyped = t.read(QStringLiteral("rarav.ini"));
+    p->expectMessage(QStringLiteral("パスワードに使用できない文字が含まれています。"), Prompts::vbOK, Prompts::vbCritical);
+    o.txtFTP_Pass->setText(shown + QStringLiteral("x"));
+    o.txtFTP_ID->setText(QStringLiteral("jiro"));
+    EXPECT_FALSE(o.Btn_Apply_Click());
+    EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), beforeTyped);
+    // One it can carry replaces the stored one and then stays as saved.
+    o.txtFTP_Pass->setText(QStringLiteral("new!"));
+    EXPECT_TRUE(o.Btn_Apply_Click());
+    EXPECT_EQ(key("FTP", "ID"), QStringLiteral("jiro"));
+    frmOptions again;
+    EXPECT_EQ(again.txtFTP_Pass->text(), QStringLiteral("new!"));
+}
+
 // A pasted text with line breaks would add a second [ALL] section and move
 // later keys into it: it is refused, and the file keeps its bytes.
 TEST_F(OptionsTest, PastedLineBreaksAreRefusedAndTheFileKept) {
