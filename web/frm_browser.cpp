@@ -1,6 +1,7 @@
 #include "web/frm_browser.h"
 
 #include "platform/files.h"
+#include "platform/prompts.h"
 #include "platform/web_browser.h"
 #include "core/browser_pages.h"
 #include "core/combo_boxes.h"
@@ -158,7 +159,9 @@ void frmBrowser::appendToList(QComboBox* box) {
 
 void frmBrowser::saveHistory(const QComboBox* box, int flag, const QString& fileName) {
     if (flag != 1) return;
-    BrowserHistory::save(Shell::state().UserPath + fileName, items(box));
+    QString refused;
+    if (!BrowserHistory::save(Shell::state().UserPath + fileName, items(box), &refused))
+        Prompts::MsgBox(refused, Prompts::vbExclamation);
 }
 
 void frmBrowser::Form_Unload() {

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 #include "platform/web_browser.h"
 #include "core/shared_state.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tests/web/engine/local_web_server.h"
@@ -92,6 +93,55 @@ TEST(frmBrowser, HistoriesAndSearchSiteAreLoadedAndSavedAsTheSettingsSay) {
     window.Form_Load();
     EXPECT_EQ(window.cmbFindSite->currentIndex(), -1);
     EXPECT_EQ(window.cmbFind->itemText(29), QStringLiteral("w30"));  // the two new words stay past the first thirty
+}
+
+// Histories saved by hand as UTF-8 without a mark read as CP932, some bytes as
+// replacement characters: closing the window keeps every line's bytes, adds a
+// new entry after them, and refuses one that would turn the file to UTF-8.
+TEST(frmBrowser, HistoriesSavedByHandInUtf8KeepTheirBytesWhenClosed) {
+    BrowserFixture f;
+    ScopedPrompts prompts;
+    f.ini("FindHistory", QStringLiteral("1"));
+    f.ini("URLHistory", QStringLiteral("1"));
+    const QByteArray find = QStringLiteral("〜日記\r\n寿司🍣\r\n").toUtf8();
+    const QByteArray url = QStringLiteral("http://example.jp/〜日記\n寿司🍣").toUtf8();  // no last line break
+    f.dir.write(QStringLiteral("FindHist.txt"), find);
+    f.dir.write(QStringLiteral("URLHist.txt"), url);
+    auto search = [](frmBrowser& window, const QString& word) {
+        window.cmbFindSite->setCurrentIndex(-1);
+        window.cmbFind->setEditText(word);
+        window.cmbFind_KeyDown(13);
+    };
+
+    {
+        frmBrowser window;
+        EXPECT_EQ(window.cmbFind->count(), 2);
+        window.close();
+    }
+    EXPECT_EQ(f.dir.read(QStringLiteral("FindHist.txt")), find);
+    EXPECT_EQ(f.dir.read(QStringLiteral("URLHist.txt")), url);
+
+    {
+        frmBrowser window;
+        search(window, QStringLiteral("天気"));
+        window.cmbURL->addItem(QStringLiteral("http://new.example/"));
+        window.close();
+    }
+    const QByteArray findAfter = find + "\x93\x56\x8b\x43\r\n";
+    EXPECT_EQ(f.dir.read(QStringLiteral("FindHist.txt")), findAfter);
+    EXPECT_EQ(f.dir.read(QStringLiteral("URLHist.txt")), url + "\r\nhttp://new.example/\r\n");
+
+    // The word typed as it stands is new to the garbled list, and CP932
+    // cannot hold it.
+    prompts->expectMessage(QStringLiteral("FindHist.txt"));
+    {
+        frmBrowser window;
+        ASSERT_EQ(window.cmbFind->count(), 3);
+        EXPECT_EQ(window.cmbFind->itemText(2), QStringLiteral("天気"));
+        search(window, QStringLiteral("寿司🍣"));
+        window.close();
+    }
+    EXPECT_EQ(f.dir.read(QStringLiteral("FindHist.txt")), findAfter);
 }
 
 TEST(frmBrowser, FavouritesAndAddressBoxOpenPagesThatEnterTheHistoryWhenLoaded) {
