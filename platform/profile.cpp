@@ -310,14 +310,11 @@ int readInt(const QString& file, const QString& section, const QString& key, int
     return leadingInt(unquote(v), defaultValue);
 }
 
-bool writeString(const QString& file, const QString& section, const QString& key,
-                 const QString& value) {
-    // A line break would let the text add lines, keys or whole sections; a
-    // section the reader would not find again would grow anew at every write.
-    if (!isSectionName(section) || holdsLineBreak(key) || holdsLineBreak(value)) return false;
-    const RawFile raw = readRaw(file);
-    QStringList lines = raw.lines;
-    QList<Origin> origin = unchanged(raw);
+namespace {
+
+// One key put into the lines in place, as writeString describes.
+void putKey(QStringList& lines, QList<Origin>& origin, const QString& section, const QString& key,
+            const QString& value) {
     const Location loc = locate(lines, section, key);
     const QString entry = key + QLatin1Char('=') + quoted(value);
     if (loc.sectionLine < 0) {
@@ -337,6 +334,25 @@ bool writeString(const QString& file, const QString& section, const QString& key
         lines.insert(loc.lastContent + 1, entry);
         origin.insert(loc.lastContent + 1, Origin());
     }
+}
+
+}  // namespace
+
+bool writeString(const QString& file, const QString& section, const QString& key,
+                 const QString& value) {
+    return writeStrings(file, section, {{key, value}});
+}
+
+bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values) {
+    // A line break would let the text add lines, keys or whole sections; a
+    // section the reader would not find again would grow anew at every write.
+    if (!isSectionName(section)) return false;
+    for (const auto& [key, value] : values)
+        if (holdsLineBreak(key) || holdsLineBreak(value)) return false;
+    const RawFile raw = readRaw(file);
+    QStringList lines = raw.lines;
+    QList<Origin> origin = unchanged(raw);
+    for (const auto& [key, value] : values) putKey(lines, origin, section, key, value);
     return writeRaw(file, raw, origin, lines);
 }
 

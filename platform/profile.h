@@ -6,6 +6,7 @@
 // routines, values are returned whole and integers are 32-bit.
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace Profile {
 
@@ -22,6 +23,9 @@ int readInt(const QString& file, const QString& section, const QString& key, int
 // section is no isSectionName (the file is then left as it was).
 bool writeString(const QString& file, const QString& section, const QString& key,
                  const QString& value);
+// The same for several keys of one section in one write: every key is
+// written, or (a line break in any, a failed write) the file stays as it was.
+bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 QStringList sectionNames(const QString& file);
 QStringList keyNames(const QString& file, const QString& section);

@@ -1,14 +1,9 @@
 #include "web/blog_accounts.h"
 
-#include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/profile_cache.h"
 #include "platform/prompts.h"
 #include "core/pub_encrypt.h"
 #include "core/shared_state.h"
-
-#include <QTemporaryDir>
-#include <utility>
 
 namespace BlogAccounts {
 
@@ -44,29 +39,13 @@ BlogAccount BlogAccount::load(const QString& blog) {
 
 bool BlogAccount::save(const QString& blog) const {
     if (!PubEncrypt::CanEncrypt(Password)) return false;
-    // The keys go into a copy of the file first, and the copy's bytes over
-    // the file in one write: a write failing half-way (a full disk) would
-    // otherwise leave a new login name beside the old password, and the next
-    // post would log in with neither account. The copy sits in a folder of
-    // this user's alone, as the password is in it.
-    const QString target = BlogAccounts::file();
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return false;
-    const QString copy = scratch.filePath(QStringLiteral("BlogUserData.ini"));
-    QByteArray before;
-    const bool existed = Files::exists(target);
-    if (existed && (!Files::readFile(target, before) || !Files::writeAtomic(copy, before, Files::Sync::None)))
-        return false;
-    const std::pair<const char*, QString> keys[] = {{"LoginID", LoginID},
-                                                    {"Password", PubEncrypt::EncryptString(Password)},
-                                                    {"PostURL", PostURL},
-                                                    {"NextURL", NextURL},
-                                                    {"AccessURL", AccessURL}};
-    for (const auto& [key, value] : keys)
-        if (!Profile::writeString(copy, blog, QLatin1String(key), value)) return false;
-    QByteArray after;
-    if (!Files::readFile(copy, after)) return false;
-    if (existed && after == before) return true;
-    ProfileCache::forget(target);
-    return Files::writeAtomic(target, after);
+    // One write for the five keys: a write failing half-way (a full disk)
+    // would otherwise leave a new login name beside the old password, and the
+    // next post would log in with neither account.
+    return Profile::writeStrings(BlogAccounts::file(), blog,
+                                 {{QStringLiteral("LoginID"), LoginID},
+                                  {QStringLiteral("Password"), PubEncrypt::EncryptString(Password)},
+                                  {QStringLiteral("PostURL"), PostURL},
+                                  {QStringLiteral("NextURL"), NextURL},
+                                  {QStringLiteral("AccessURL"), AccessURL}});
 }

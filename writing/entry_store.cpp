@@ -155,6 +155,7 @@ Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optiona
     Database db(path_);
     Transaction t(db);
     Entry stored = e;
+    stored.publishTime = Dates::timeText(when);
     const std::optional<Entry> at = shown && shown->day == e.day ? storedRowOf(db, *shown) : std::nullopt;
     if (at) {
         // The row keeps its number: one another program gave it stands.
@@ -167,19 +168,17 @@ Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optiona
             values << e.*kTextColumns[i].field;
         }
         sets << QStringLiteral("PublishTime = ?") << QStringLiteral("Private = ?");
-        values << Dates::timeText(when) << (e.isPrivate ? 1 : 0) << at->row;
+        values << stored.publishTime << (e.isPrivate ? 1 : 0) << at->row;
         db.exec(QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values);
         stored.row = at->row;
         stored.number = at->number;
-        stored.publishTime = Dates::timeText(when);
     } else {
         stored.number = freeNumber(db, e.day, e.number);
         db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre, "
                                "Number, PublishTime, Private) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {e.day, e.title, e.contents, e.extend, e.excerpt, e.weather, e.genre, stored.number,
-                 Dates::timeText(when), e.isPrivate ? 1 : 0});
+                 stored.publishTime, e.isPrivate ? 1 : 0});
         stored.row = db.lastInsertId();
-        stored.publishTime = Dates::timeText(when);
     }
     t.commit();
     return stored;
