@@ -59,12 +59,21 @@ QStringList names(const QString& dataPath) {
 
 QString backupPath(const QString& myPath) { return myPath + QStringLiteral("Customize.bak"); }
 
-void chooseActiveSet(const QString& name) {
-    if (name.isEmpty()) return;
+bool chooseActiveSet(const QString& name) {
+    if (name.isEmpty()) return true;
     Shell::SharedState& s = Shell::state();
-    s.CustIniFile = setPath(s.DataPath, name);
-    RaravIni::write(s.RaravIniFile, RaravIni::CustomizeIniFileName, s.CustIniFile);
+    const QString chosen = setPath(s.DataPath, name);
+    // The set is taken only once rarav.ini names it: the pages would
+    // otherwise show one set until the program is started again and
+    // another after.
+    if (!RaravIni::write(s.RaravIniFile, RaravIni::CustomizeIniFileName, chosen)) return false;
+    s.CustIniFile = chosen;
     if (Shell::hooks().saveTmpFile) Shell::hooks().saveTmpFile();
+    return true;
+}
+
+QString settingsNotSaved() {
+    return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + Shell::state().RaravIniFile;
 }
 
 }  // namespace DesignSets

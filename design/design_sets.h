@@ -23,8 +23,12 @@ QStringList names(const QString& dataPath);
 QString backupPath(const QString& myPath);
 
 // Records the set as the active one: the shared state, rarav.ini, and the
-// preview page rewritten with it. An empty name records nothing.
-void chooseActiveSet(const QString& name);
+// preview page rewritten with it. An empty name records nothing. False, with
+// nothing changed, when rarav.ini cannot be written.
+bool chooseActiveSet(const QString& name);
+
+// What the design windows tell when rarav.ini cannot name the set they chose.
+QString settingsNotSaved();
 
 }  // namespace DesignSets
 

@@ -312,11 +312,17 @@ void frmCustomize::Btn_OK_Click() {
         committed_ = false;
         return;
     }
-    Files::removeFile(backupPath());
     Shell::SharedState& s = Shell::state();
     // The set being edited, which differs from the list's name after a set was
-    // overwritten under another name.
-    RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile);
+    // overwritten under another name. Where rarav.ini cannot name it, the
+    // window stays open with its backup: the next start would show the set
+    // named before, and a Cancel now gives back what was there.
+    if (!RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile)) {
+        committed_ = false;
+        Prompts::MsgBox(DesignSets::settingsNotSaved(), Prompts::vbExclamation);
+        return;
+    }
+    Files::removeFile(backupPath());
     RaravIni::write(iniFile(), RaravIni::CustomizeWindowPosLeft, x() * kTwipsPerPixel);
     RaravIni::write(iniFile(), RaravIni::CustomizeWindowPosTop, y() * kTwipsPerPixel);
     if (Shell::hooks().saveTmpFile) Shell::hooks().saveTmpFile();
@@ -526,7 +532,10 @@ void frmCustomize::Btn_Delete_Click() {
         cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(next));
     }
     takeBackup(s.CustIniFile);
-    RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile);
+    // rarav.ini still naming the deleted set would give the pages no set at
+    // the next start.
+    if (!RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile))
+        Prompts::MsgBox(DesignSets::settingsNotSaved(), Prompts::vbExclamation);
     LoadCustomizeSettings();
     RefreshPreview();
     changed_ = false;

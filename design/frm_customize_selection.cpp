@@ -2,6 +2,7 @@
 
 #include "design/design_sets.h"
 #include "design/frm_customize.h"
+#include "platform/prompts.h"
 #include "core/browser_pages.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -47,8 +48,12 @@ void frmCustomizeSelection::Form_Load() {
 }
 
 void frmCustomizeSelection::Btn_OK_Click() {
-    // An empty list (no set at all) records nothing.
-    DesignSets::chooseActiveSet(cmbSelectCustomize->currentText());
+    // An empty list (no set at all) records nothing. A choice rarav.ini
+    // cannot hold stays in the open dialog.
+    if (!DesignSets::chooseActiveSet(cmbSelectCustomize->currentText())) {
+        Prompts::MsgBox(DesignSets::settingsNotSaved(), Prompts::vbExclamation);
+        return;
+    }
     accept();
 }
 

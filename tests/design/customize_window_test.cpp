@@ -643,6 +643,66 @@ TEST_F(CustomizeWindow, SelectionDialogRecordsTheChosenSet) {
     EXPECT_EQ(mainPreviews, 1);
 }
 
+// A set choice that rarav.ini cannot record (a full disk) is told about and
+// left in the open window: the next start would show the set named before
+// while this session showed another. A Cancel then gives back the set as it
+// was; with room on the disk the choice is recorded.
+TEST_F(CustomizeWindow, AChoiceRaravIniCannotRecordStaysInTheOpenWindow) {
+    const QString ini = tmp.file("rarav.ini");
+    const QString active = tmp.file("data/Customize/Customize.ini");
+    const QString other = tmp.file("data/Customize/B.ini");
+    RaravIni::write(ini, RaravIni::CustomizeIniFileName, active);
+    tmp.write("rarav.ini", tmp.read("rarav.ini") + "[Pad]\r\nText=" + QByteArray(8000, 'x') + "\r\n");
+    const QByteArray iniBefore = tmp.read("rarav.ini");
+    const QString notSaved = "設定ファイルを保存できませんでした。\r\n" + ini;
+    {
+        frmCustomizeSelection dialog;
+        dialog.Form_Load();
+        dialog.cmbSelectCustomize->setCurrentIndex(dialog.cmbSelectCustomize->findText("B"));
+        ScopedPrompts p;
+        p->expectMessage(notSaved, Prompts::vbOK, Prompts::vbExclamation);
+        onFullDisk(
+            [&] {
+                dialog.Btn_OK_Click();
+                return true;
+            },
+            4000);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Shell::state().CustIniFile, active);
+        EXPECT_EQ(mainPreviews, 0);
+        dialog.Btn_OK_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(RaravIni::read(ini, RaravIni::CustomizeIniFileName), other);
+    }
+
+    // The window edits the set of this session, which rarav.ini does not name.
+    Shell::state().CustIniFile = active;
+    tmp.write("rarav.ini", iniBefore);
+    RaravIni::write(ini, RaravIni::CustomizeIniFileName, other);
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "新");
+    {
+        ScopedPrompts p;
+        p->expectMessage(notSaved, Prompts::vbOK, Prompts::vbExclamation);
+        onFullDisk(
+            [&] {
+                window->Btn_OK_Click();
+                return true;
+            },
+            4000);
+    }
+    EXPECT_EQ(enabled, QList<bool>({false}));  // not closed
+    EXPECT_TRUE(Files::exists(tmp.file("prog/Customize.bak")));
+    EXPECT_EQ(RaravIni::read(ini, RaravIni::CustomizeIniFileName), other);
+    {
+        ScopedPrompts p;
+        p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+        window->Btn_Cancel_Click();
+    }
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+}
+
 // Without the live preview a typed block waits for Apply: switching the
 // category writes nothing, the block shows its edit again when its category
 // comes back, and Apply saves it under the block and key it was typed for.

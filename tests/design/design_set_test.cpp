@@ -8,6 +8,8 @@
 #include "core/shared_state.h"
 #include "tests/support/temp_folder.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace DesignSet;
@@ -190,9 +192,16 @@ TEST(ActiveSetChoice, RecordsTheSetAndRewritesThePreviewPage) {
     EXPECT_EQ(previews, 0);
     EXPECT_FALSE(Files::exists(tmp.file("rarav.ini")));
 
-    DesignSets::chooseActiveSet("夏");
+    EXPECT_TRUE(DesignSets::chooseActiveSet("夏"));
     EXPECT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/夏.ini"));
     EXPECT_EQ(RaravIni::read(tmp.file("rarav.ini"), RaravIni::CustomizeIniFileName), tmp.file("data/Customize/夏.ini"));
+    EXPECT_EQ(previews, 1);
+
+    // A choice rarav.ini cannot record is not taken for this session alone.
+    QFile::remove(tmp.file("rarav.ini"));
+    QDir().mkpath(tmp.file("rarav.ini"));
+    EXPECT_FALSE(DesignSets::chooseActiveSet("冬"));
+    EXPECT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/夏.ini"));
     EXPECT_EQ(previews, 1);
     Shell::state() = saved;
     Shell::hooks() = savedHooks;
