@@ -76,22 +76,26 @@ QByteArray baseHeaderName(const LHAFileHeader* h) {
 // Archives made on Japanese Windows carry their names in CP932. The library
 // splits a base header's name at every 0x5C byte, which is also the second
 // byte of many double-byte characters ("表" is 95 5C): such a name is decoded
-// first and only then split at its backslashes.
-QString entryPath(const LHAFileHeader* h) {
+// first and only then split at its backslashes. valid, when given, tells
+// whether every byte of the name was a CP932 character.
+QString entryPath(const LHAFileHeader* h, bool* valid = nullptr) {
     QByteArray raw;
     if (h->path) raw += h->path;
     if (h->filename) raw += h->filename;
     const QByteArray base = baseHeaderName(h);
-    if (base.isEmpty()) return Codepage::toUnicode(raw);
-    QString name = Codepage::toUnicode(base);
+    if (base.isEmpty()) return Codepage::toUnicode(raw, valid);
+    QString name = Codepage::toUnicode(base, valid);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // A level-1 header may keep its folder in an extended header: the
     // library's path is that folder unless it came from splitting the name.
     QByteArray fromSplit = base.left(base.lastIndexOf('\\') + 1);
     fromSplit.replace('\\', '/');
     const QByteArray path = h->path ? QByteArray(h->path) : QByteArray();
-    if (h->header_level == 1 && !path.isEmpty() && path != fromSplit && !name.contains(QLatin1Char('/')))
-        name.prepend(Codepage::toUnicode(path));
+    if (h->header_level == 1 && !path.isEmpty() && path != fromSplit && !name.contains(QLatin1Char('/'))) {
+        bool folderValid = true;
+        name.prepend(Codepage::toUnicode(path, &folderValid));
+        if (valid) *valid = *valid && folderValid;
+    }
     return name;
 }
 
@@ -102,6 +106,35 @@ bool isSafe(const QString& relative) {
     for (const QString& part : parts)
         if (part == QLatin1String("..")) return false;
     return true;
+}
+
+// A folder of the program folder may be a link (to a folder of the user's,
+// to the folder above). An entry is put in place through one only when it
+// leads to a folder inside the program folder: otherwise the archive would
+// write, and an undo remove, files elsewhere on the disk. A link named by
+// the entry itself is replaced, never followed, and needs no check. The
+// link that leads out, else empty.
+QString linkOutOf(const QString& folder, const QString& relative) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty()) return {};
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = ProgramFolder::withSlash(folder);
+    QString done;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path += parts[i];
+        done += parts[i];
+        const QFileInfo f(path);
+        if (f.isSymLink()) {
+            const QString leadsTo = f.canonicalFilePath();
+            // A link that leads nowhere is refused as a file where the
+            // placing needs a folder.
+            if (!leadsTo.isEmpty() && leadsTo != root && !leadsTo.startsWith(root + QLatin1Char('/'))) return done;
+        }
+        if (!f.exists()) break;
+        path += QLatin1Char('/');
+        done += QLatin1Char('/');
+    }
+    return {};
 }
 
 struct Member {
@@ -120,12 +153,27 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Member>
     while (LHAFileHeader* h = lha_reader_next_file(r.reader)) {
         ++entries;
         end = r.endOf(h);
-        const QString path = entryPath(h);
+        bool valid = true;
+        const QString path = entryPath(h, &valid);
         const QString relative = QDir::cleanPath(path);
+        // A byte that is no CP932 character would be read as U+FFFD: the
+        // file would get a name the archive does not hold, and two such
+        // names would become one file.
+        if (!valid) {
+            report.reason = QStringLiteral("「%1」の名前には読めない文字があります。"
+                                           "正しいアップデートファイルをダウンロードしてください。")
+                                .arg(path);
+            return BadData;
+        }
         // The update's own work may lie in the program folder, where an
         // entry must not reach it.
         if (h->symlink_target || !isSafe(path) || UpdateJournal::namesWorkFolder(folder, relative)) return UnsafeEntry;
         if (!isKnownMethod(h)) return UnknownMethod;
+        if (const QString link = linkOutOf(folder, relative); !link.isEmpty()) {
+            report.reason = QStringLiteral("「%1」はプログラムのフォルダの外へのリンクです。リンクの先にはファイルを置けません。")
+                                .arg(link);
+            return UnsafeEntry;
+        }
         // A name given twice is written twice into the work folder, where the
         // last one wins, and put in place once.
         if (seen.contains(relative)) continue;

@@ -75,6 +75,10 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
         {"cut inside a header", whole.left(first.size() + 10), LhaArchive::BadData},
         {"cut before the closing byte", whole.chopped(1), LhaArchive::BadData},
         {"absolute", LzhFixture::archive({{"/tmp/outside.txt", "x"}}), LhaArchive::UnsafeEntry},
+        // Bytes that are no CP932 character: read as U+FFFD, the two names
+        // would become one file of a name the archive does not hold.
+        {"names that are not CP932",
+         LzhFixture::archive({{"a.txt", "first"}, {"\x80.txt", "one"}, {"\xA0.txt", "two"}}), LhaArchive::BadData},
         {"not an archive", "[Release]\r\nversion=1.7.0\r\n", LhaArchive::NotAnArchive},
         {"empty file", "", LhaArchive::NotAnArchive},
     };
@@ -87,6 +91,10 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
         EXPECT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), c.expected);
         if (QByteArray(c.name).startsWith("cut")) {
             EXPECT_TRUE(report.reason.contains("patch.lzh」は途中で切れています"));
+        }
+        if (QByteArray(c.name).startsWith("names")) {
+            EXPECT_EQ(report.reason, QStringLiteral("「\uFFFD.txt」の名前には読めない文字があります。"
+                                                    "正しいアップデートファイルをダウンロードしてください。"));
         }
         EXPECT_EQ(t.read("Rarav"), "old program");
         EXPECT_FALSE(QFileInfo::exists(t.file("a.txt")));
@@ -145,6 +153,67 @@ TEST(LhaArchive, RefusesMethodsUpdatesDoNotUseBeforeDecoding) {
         EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList({"patch.lzh", "prog"}));
         EXPECT_EQ(QDir(t.file("prog")).entryList(QDir::Files), QStringList{"Rarav"});
+    }
+}
+
+// A folder of the program folder may be a link. One that leads out of the
+// program folder (to a folder of the user's, to the folder above) refuses
+// the archive before anything is written; one that stays inside is used; a
+// member named as a link replaces the link, never the file it leads to. The
+// program folder may itself be reached through a link.
+TEST(LhaArchive, NoMemberIsWrittenThroughALinkOutOfTheProgramFolder) {
+    struct Case {
+        const char* name;
+        const char* link;    // in the program folder
+        const char* target;  // relative to the link's folder
+        QList<LzhFixture::Member> members;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a folder of the program linked elsewhere", "plugins", "../elsewhere",
+         {{"Rarav", "new program"}, {"plugins/evil.txt", "x"}}, LhaArchive::UnsafeEntry},
+        {"a folder made under such a link", "plugins", "../elsewhere",
+         {{"Rarav", "new program"}, {"plugins/sub/", "", "-lhd-"}}, LhaArchive::UnsafeEntry},
+        {"a link to the folder above", "up", "..", {{"Rarav", "new program"}, {"up/evil.txt", "x"}},
+         LhaArchive::UnsafeEntry},
+        {"a link two folders down", "dist/more", "../../elsewhere",
+         {{"Rarav", "new program"}, {"dist/more/evil.txt", "x"}}, LhaArchive::UnsafeEntry},
+        {"a link that stays inside", "lib", "lib64", {{"Rarav", "new program"}, {"lib/a.so", "new"}},
+         LhaArchive::Extracted},
+        {"a member named as a link to a file elsewhere", "readme.txt", "../elsewhere/mine.txt",
+         {{"Rarav", "new program"}, {"readme.txt", "new"}}, LhaArchive::Extracted},
+    };
+    for (const Case& c : cases) {
+        for (const bool viaLink : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (viaLink ? ", program folder through a link" : ""));
+            TempFolder t;
+            t.write("top/prog/Rarav", "old program");
+            t.write("top/prog/dist/colorname.csv", "old");
+            t.write("top/prog/lib64/a.so", "old");
+            t.write("top/elsewhere/mine.txt", "the user's own");
+            t.write("top/evil.txt", "above");
+            const QString link = t.file("top/prog/") + c.link;
+            ASSERT_TRUE(QFile::link(QDir::cleanPath(QFileInfo(link).path() + "/" + c.target), link));
+            ASSERT_TRUE(QFile::link(t.file("top/prog"), t.file("top/linked")));
+            t.write("patch.lzh", LzhFixture::archive(c.members));
+            const QMap<QString, QString> outside = snapshot(t.file("top/elsewhere"));
+            const QString folder = t.file(viaLink ? "top/linked/" : "top/prog/");
+
+            LhaArchive::Report report;
+            EXPECT_EQ(LhaArchive::extract(t.file("patch.lzh"), folder, &report), c.expected);
+            EXPECT_EQ(snapshot(t.file("top/elsewhere")), outside);
+            EXPECT_EQ(t.read("top/evil.txt"), "above");
+            if (c.expected == LhaArchive::Extracted) {
+                EXPECT_EQ(t.read("top/prog/Rarav"), "new program");
+                EXPECT_EQ(t.read("top/prog/" + QString::fromLatin1(c.members.last().name)), "new");
+            } else {
+                EXPECT_EQ(t.read("top/prog/Rarav"), "old program");
+                EXPECT_TRUE(report.reason.contains(QStringLiteral("「%1」はプログラムのフォルダの外へのリンクです").arg(c.link)))
+                    << report.reason.toStdString();
+            }
+            EXPECT_EQ(QDir(t.file("top")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList({"elsewhere", "evil.txt", "linked", "prog"}));
+        }
     }
 }
 
