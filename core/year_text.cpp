@@ -12,4 +12,12 @@ QString refusal(const QString& text) {
     return QString();
 }
 
+QString monthRefusal(const QString& text) {
+    static const QRegularExpression oneOrTwoDigits(QStringLiteral("^[0-9]{1,2}$"));
+    const QString month = text.trimmed();
+    if (!oneOrTwoDigits.match(month).hasMatch() || month.toInt() < 1 || month.toInt() > 12)
+        return QStringLiteral("月は1から12の半角数字で入力してください。");
+    return QString();
+}
+
 }  // namespace YearText

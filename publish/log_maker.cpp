@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <optional>
 
 namespace Publish {
@@ -120,12 +119,8 @@ private:
 }  // namespace
 
 QString checkLogMonth(const QString& year, const QString& month) {
-    static const QRegularExpression monthDigits(QStringLiteral("^\\d{1,2}$"));
     if (const QString refused = YearText::refusal(year); !refused.isEmpty()) return refused;
-    const QString m = month.trimmed();
-    if (!monthDigits.match(m).hasMatch() || m.toInt() < 1 || m.toInt() > 12)
-        return QStringLiteral("月は1から12の半角数字で入力してください。");
-    return QString();
+    return YearText::monthRefusal(month);
 }
 
 bool IsFileUsedElsewhere(const QString& FileName) {

@@ -190,14 +190,18 @@ void frmExport::Btn_OK_Click() {
         exporter.Period2 = DTPickerEnd->date().toString(kDayFormat);
     } else if (optPeriod_Month->isChecked()) {
         exporter.Period = 2;
-        // A year that no stored day can begin with would match nothing, and
-        // the chosen file would be emptied for a "done".
+        // A year or month that no stored day can hold would match nothing,
+        // and the chosen file would be emptied for a "done".
         if (const QString refused = YearText::refusal(txtYear->text()); !refused.isEmpty()) {
             Prompts::MsgBox(refused, Prompts::vbCritical);
             return;
         }
+        if (const QString refused = YearText::monthRefusal(txtMonth->currentText()); !refused.isEmpty()) {
+            Prompts::MsgBox(refused, Prompts::vbCritical);
+            return;
+        }
         exporter.Period1 = txtYear->text().trimmed();
-        exporter.Period2 = txtMonth->currentText();
+        exporter.Period2 = txtMonth->currentText().trimmed();
     } else {
         exporter.Period = 3;
         exporter.Period1 = DTPickerDay->date().toString(kDayFormat);

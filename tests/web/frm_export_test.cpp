@@ -132,6 +132,19 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     }
     w.txtYear->setText(QStringLiteral(" 2006 "));
     w.optFormat_Text->setChecked(true);
+
+    // So is a month that names none: it matched no entry, so the file chosen
+    // to be replaced was emptied and the export reported done.
+    t.writeText("out/m.txt", "the last export");
+    for (const QString& month : {QString(), QStringLiteral("13"), QStringLiteral("0"), QStringLiteral("１２"),
+                                 QStringLiteral("-1"), QStringLiteral("May"), QStringLiteral("1 2")}) {
+        w.txtMonth->setCurrentText(month);
+        prompts->expectMessage("月は1から12の半角数字で入力してください。");
+        w.Btn_OK_Click();
+        EXPECT_EQ(w.result(), 0) << month.toStdString();
+        EXPECT_EQ(t.read("out/m.txt"), QByteArray("the last export")) << month.toStdString();
+    }
+    w.txtMonth->setCurrentText(QStringLiteral(" 12 "));
     prompts->expectSaveFile(t.path() + "out/m.txt").expectMessage("完了！");
     w.Btn_OK_Click();
     EXPECT_EQ(out("m.txt"), QStringLiteral("2006/12/01 dec [日記/晴]\r\nx\r\n2006/12/24 eve [日記/晴]\r\ny\r\n"));
