@@ -148,20 +148,32 @@ QString closingTag(const QString& openingTag) { return QStringLiteral("＜／") 
 
 namespace {
 
-// Whether the day tag at pos opens a record: a day tag inside a title or a
-// body is followed by that value's closing tag before any other tag.
-bool opensRecord(const QString& text, qsizetype pos) {
-    const qsizetype after = pos + kDayTag.size();
+// The first of the six tags at or after from: its position (-1 when there
+// is none) and the tag.
+std::pair<qsizetype, QString> nearestTag(const QString& text, qsizetype from) {
     qsizetype nearest = -1;
-    bool closesAValue = false;
+    QString found;
     for (const QString& tag : {kDayTag, closingTag(kDayTag), kTitleTag, closingTag(kTitleTag), kBodyTag,
                                closingTag(kBodyTag)}) {
-        const qsizetype at = text.indexOf(tag, after);
+        const qsizetype at = text.indexOf(tag, from);
         if (at < 0 || (nearest >= 0 && at >= nearest)) continue;
         nearest = at;
-        closesAValue = tag == closingTag(kTitleTag) || tag == closingTag(kBodyTag);
+        found = tag;
     }
-    return !closesAValue;
+    return {nearest, found};
+}
+
+bool closesAValue(const QString& tag) { return tag == closingTag(kTitleTag) || tag == closingTag(kBodyTag); }
+
+// Whether the day tag at pos opens a record: a day tag inside a title or a
+// body is followed by that value's closing tag before any other tag, or, as
+// a day pair quoted there (a diary showing the format), right after its own
+// closing tag.
+bool opensRecord(const QString& text, qsizetype pos) {
+    const auto [at, tag] = nearestTag(text, pos + kDayTag.size());
+    if (closesAValue(tag)) return false;
+    if (tag != closingTag(kDayTag)) return true;
+    return !closesAValue(nearestTag(text, at + tag.size()).second);
 }
 
 qsizetype nextRecord(const QString& text, qsizetype from) {

@@ -50,6 +50,14 @@ TEST(ClipboardImportParse, RecordsAndRefusals) {
          QStringLiteral("2005/01/02|a|b;2005/01/03|c|d"), {}},
         {"a body naming a day tag stays one record", record("2005/01/02", "a", "＜日付＞の例"),
          QStringLiteral("2005/01/02|a|＜日付＞の例"), {}},
+        // A diary may show the format itself: a day tag pair quoted in a title
+        // or a body is a part of that value, not a record of its own.
+        {"values quoting a day tag pair stay whole",
+         record("2005/01/02", "＜日付＞の書き方", "例：＜日付＞2005/01/09＜／日付＞の形") + "\n" +
+             record("2005/01/03", "＜日付＞2005/01/09＜／日付＞とは", "d"),
+         QStringLiteral("2005/01/02|＜日付＞の書き方|例：＜日付＞2005/01/09＜／日付＞の形;"
+                        "2005/01/03|＜日付＞2005/01/09＜／日付＞とは|d"),
+         {}},
         {"no day tag at all", QStringLiteral("ただのテキスト"), {}, {}},
         {"second body not closed", record("2005/01/02", "a", "b") + QStringLiteral("\n＜日付＞2005/01/03＜／日付＞"
                                                                                    "＜タイトル＞c＜／タイトル＞＜内容＞d"),
