@@ -264,7 +264,7 @@ public:
             "AND typeof(Extend) IN ('text', 'null') AND typeof(Weather) IN ('text', 'null')");
         QVariantList params{qint64(0)};
         if (q_.useGenre) {
-            sql += QStringLiteral(", Genre Like ?2 Escape '\\'");
+            sql += QStringLiteral(", CAST(Genre AS TEXT) Like ?2 Escape '\\'");
             params << Sql::escapeLike(q_.genre);
         }
         Database::Cursor row(db_, sql + QStringLiteral(" FROM Contents WHERE rowid = ?1"));
@@ -533,11 +533,14 @@ int MakeSearchResultPage(const QString& PagePath, const QString& Keyword, bool U
         sql += QStringLiteral("(instr(Title, ?1) > 0 OR instr(Contents, ?1) > 0)");
         params << Keyword;
     } else {
-        sql += QStringLiteral("(Title Like ?1 Escape '\\' OR Contents Like ?1 Escape '\\')");
+        // Like matches no blob: a text another program stored as its bytes is
+        // searched as the text the page shows, as instr searches it.
+        sql += QStringLiteral(
+            "(CAST(Title AS TEXT) Like ?1 Escape '\\' OR CAST(Contents AS TEXT) Like ?1 Escape '\\')");
         params << QStringLiteral("%") + Sql::escapeLike(Keyword) + QStringLiteral("%");
     }
     if (UseGenre) {
-        sql += QStringLiteral(" AND Genre Like ?2 Escape '\\'");
+        sql += QStringLiteral(" AND CAST(Genre AS TEXT) Like ?2 Escape '\\'");
         params << Sql::escapeLike(Genre);
     }
     // The index only narrows the rows; the conditions above decide.

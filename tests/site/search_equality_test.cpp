@@ -55,10 +55,11 @@ protected:
     QStringList byLike(const QString& keyword, bool usePeriod = false, const QString& from = {},
                        const QString& to = {}, bool useGenre = false, const QString& genre = {}) {
         QString sql = QStringLiteral("SELECT Day, Number FROM Contents "
-                                     "WHERE (Contents Like ?1 Escape '\\' OR Title Like ?1 Escape '\\')");
+                                     "WHERE (CAST(Contents AS TEXT) Like ?1 Escape '\\' "
+                                     "OR CAST(Title AS TEXT) Like ?1 Escape '\\')");
         QVariantList params{QStringLiteral("%") + Sql::escapeLike(keyword) + QStringLiteral("%")};
         if (useGenre) {
-            sql += QStringLiteral(" AND Genre Like ?2 Escape '\\'");
+            sql += QStringLiteral(" AND CAST(Genre AS TEXT) Like ?2 Escape '\\'");
             params << Sql::escapeLike(genre);
         }
         const Recordset rs = Database(ctx.databasePath).query(sql + QStringLiteral(" ORDER BY Day DESC, Number"), params);
@@ -315,4 +316,26 @@ TEST_F(SearchEquality, AKeywordInMostEntriesFindsTheRowsLikeFinds) {
     }
     EXPECT_EQ(shown(QStringLiteral("散歩")).size(), 1080 + 2);
     EXPECT_EQ(shown(QStringLiteral("木陰")).size(), 600);
+}
+
+// A plug-in or the sqlite3 shell may store a title, body or genre as the
+// bytes of its text (a blob), which the pages and the genre list show as that
+// text. SQLite's Like matches no blob, so a keyword with a letter of ASCII,
+// or any genre, missed such an entry that a keyword without one found.
+TEST_F(SearchEquality, TextsStoredAsBytesAreFoundAsTheirText) {
+    ASSERT_EQ(outside(QStringLiteral(
+                          "INSERT INTO Contents (Day, Number, Title, Contents, Genre) VALUES"
+                          " ('2007/07/07', 1, CAST('Blob Day' AS BLOB), CAST('散歩 in the PARK' AS BLOB),"
+                          "  CAST('旅行' AS BLOB)),"
+                          " ('2007/07/08', 1, CAST('100%_済' AS BLOB), NULL, CAST('Diary' AS BLOB));"))
+                  .exitCode,
+              0);
+    const QStringList blobDay{QStringLiteral("2007/07/07_1")};
+    for (const char* k : {"blob day", "Park", "散歩 in", "y"}) EXPECT_TRUE(shown(QString::fromUtf8(k)).contains(blobDay[0])) << k;
+    EXPECT_EQ(shown(QStringLiteral("散歩"), false, {}, {}, true, QStringLiteral("旅行")),
+              (QStringList{blobDay[0], QStringLiteral("2005/04/06_1")}));
+    EXPECT_EQ(shown(QStringLiteral("0%_"), false, {}, {}, true, QStringLiteral("diary")),
+              QStringList{QStringLiteral("2007/07/08_1")});
+    expectSameForAll();
+    expectSound();
 }
