@@ -4,6 +4,7 @@
 #include "site/html2text.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace FeedText {
 
@@ -111,14 +112,43 @@ std::optional<QDateTime> parsedTime(const QString& text) {
     return Dates::localTime(d, t);
 }
 
+// A time another client wrote in a form of its own: SQLite's datetime()
+// gives "2024-03-05 21:07:09", ISO a "T" before the time, and either may add
+// fractions of a second; leading zeros may be left out, as in a stored day.
+std::optional<QDateTime> otherClientsTime(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\d{4})([/-])(\d{1,2})\2(\d{1,2})[ T](\d{1,2}):(\d{2}):(\d{2})(?:\.\d+)?$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const QTime t(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!d.isValid() || !t.isValid()) return std::nullopt;
+    return Dates::localTime(d, t);
+}
+
+// The day an entry counts as saved on when no time of it can be read. A day
+// past its month's end or before its start ("2005/02/30", "2005/05/-1",
+// which other clients store) is the month's nearest day, and a day of no
+// number its first: the feed lists it under that month.
+QDate dayOf(const QString& day) {
+    if (const std::optional<QDate> d = Dates::parseDay(day)) return *d;
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{4})/(\d{1,2})/(.*)$)"));
+    const QRegularExpressionMatch m = re.match(day);
+    const QDate first = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), 1) : QDate();
+    if (!first.isValid()) return QDate(2000, 1, 1);
+    bool ok = false;
+    const qlonglong n = m.captured(3).trimmed().toLongLong(&ok);
+    return ok && n > 1 ? first.addDays(qMin<qlonglong>(n, first.daysInMonth()) - 1) : first;
+}
+
 }  // namespace
 
 QDateTime publishTimeOf(const QString& publishTime, const QString& day) {
     const QString text = publishTime.trimmed();
     if (const auto stored = storedTime(text)) return *stored;
     if (const auto parsed = parsedTime(text)) return *parsed;
-    const std::optional<QDate> d = Dates::parseDay(day);
-    return Dates::localTime(d ? *d : QDate(2000, 1, 1), QTime(0, 0));
+    if (const auto other = otherClientsTime(text)) return *other;
+    return Dates::localTime(dayOf(day), QTime(0, 0));
 }
 
 }  // namespace FeedText

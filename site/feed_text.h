@@ -29,8 +29,11 @@ QString cutSummary(const QString& summary);
 QString mailDate(const QDateTime& local);
 // "2005-05-15T09:05:03+09:00".
 QString stamp(const QDateTime& local);
-// The stored save time "yyyy/mm/dd hh:nn:ss"; entries that have none (clipboard
-// imports) or an unreadable one count as saved at the start of their day.
+// The stored save time "yyyy/mm/dd hh:nn:ss", or the same time in the form
+// another client wrote it ("yyyy-mm-dd hh:nn:ss", a "T", fractions of a
+// second); entries that have none (clipboard imports) or an unreadable one
+// count as saved at the start of their day, or of the month's nearest day
+// when the day lies outside its month.
 QDateTime publishTimeOf(const QString& publishTime, const QString& day);
 
 }  // namespace FeedText

@@ -434,7 +434,7 @@ namespace {
 
 // The month page writes its feeds through the real writer.
 // The stored time is read exactly as Qt's parser of its format reads it;
-// anything else falls back to the entry's day at midnight.
+// a time that cannot be read falls back to the entry's day at midnight.
 TEST(FeedText, PublishTimeIsReadAsTheFormatParserReadsIt) {
     const QString day = QStringLiteral("2024/03/05");
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
@@ -446,14 +446,49 @@ TEST(FeedText, PublishTimeIsReadAsTheFormatParserReadsIt) {
         {"  2024/12/31 23:59:59 ", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))},
         {"2024/02/30 10:00:00", midnight},
         {"2024/03/05 24:00:00", midnight},
-        {"2024-03-05 21:07:09", midnight},
         {"", midnight},
-        {"2024/3/5 1:02:03", QDateTime::fromString(QStringLiteral("2024/3/5 1:02:03"),
-                                                   QStringLiteral("yyyy/MM/dd hh:mm:ss"))},
+        {"2024/3/5 1:02:03", QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3))},
     };
     for (const auto& c : cases) {
         const QDateTime expected = c.expected.isValid() ? c.expected : midnight;
         EXPECT_EQ(FeedText::publishTimeOf(QString::fromUtf8(c.text), day), expected) << c.text;
+    }
+}
+
+// A save time another client wrote in SQLite's own form (datetime() gives
+// "2024-03-05 21:07:09", ISO "T" and fractions of a second too) is read as
+// that time, not as the start of the day; an entry without a readable one
+// whose day lies past its month's end ("2024/02/30") counts as saved on the
+// month's nearest day, not on 1 January 2000. Both in a zone with summer time
+// too: a time that the zone skips moves forward.
+TEST(FeedText, PublishTimeOfAnotherClientKeepsItsTime) {
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin"}) {
+        ScopedTimeZone in(zone);
+        const struct {
+            const char* text;
+            const char* day;
+            QDateTime expected;
+        } cases[] = {
+            {"2024-03-05 21:07:09", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+            {"2024-03-05T21:07:09", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+            {"2024-03-05 21:07:09.123", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+            {"2024-3-5 1:02:03", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3))},
+            {"2024-03-05 24:00:00", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+            {"2024-02-30 10:00:00", "2024/02/30", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+            {"", "2024/02/30", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+            {"", "2024/02/99", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+            {"", "2024/02/-1", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
+            {"", "2024/02/00", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
+            {"", "2024/02/3 ", QDateTime(QDate(2024, 2, 3), QTime(0, 0))},
+        };
+        for (const auto& c : cases) {
+            const QDateTime got = FeedText::publishTimeOf(QString::fromUtf8(c.text), QString::fromUtf8(c.day));
+            EXPECT_EQ(FeedText::stamp(got), FeedText::stamp(c.expected)) << zone << " " << c.text << " " << c.day;
+        }
+        const QDateTime skipped = FeedText::publishTimeOf(QStringLiteral("2026-03-29 02:30:00"), QString());
+        EXPECT_EQ(FeedText::stamp(skipped), QString::fromUtf8(zone == std::string("Europe/Berlin")
+                                                                  ? "2026-03-29T03:30:00+02:00"
+                                                                  : "2026-03-29T02:30:00+09:00"));
     }
 }
 
