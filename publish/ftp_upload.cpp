@@ -401,6 +401,16 @@ void FtpUpload::recordUploadedParts() {
     uploadedParts_.clear();
 }
 
+// The registration keeps a part in the data folder and the site save copies
+// it into the site folder: a part registered, or registered again with new
+// content, since the last save goes up as registered, not as the site's
+// former copy, which would be marked sent and never be sent again.
+QString FtpUpload::partSource(const QString& siteFolder, const QString& name) const {
+    const QString registered = withSlash(dataPath_) + QStringLiteral("RaravParts/") + name;
+    if (FileNames::isSingleName(name) && QFileInfo(registered).isFile()) return registered;
+    return siteFolder + name;
+}
+
 bool FtpUpload::putParts() {
     const QString& SF = settings_.StartFolder;
     const StatusFn st = folderStatus();
@@ -434,7 +444,7 @@ bool FtpUpload::putParts() {
         status(QStringLiteral("Uploading ") + part.name);
         text(QStringLiteral("ファイル「") + part.name + QStringLiteral("」をアップロードします。(") + QString::number(i) + of);
         yield();
-        if (!ftp_->putFile(localFolder + part.name, part.name, Internet::TransferType::Binary)) {
+        if (!ftp_->putFile(partSource(localFolder, part.name), part.name, Internet::TransferType::Binary)) {
             const QString why = noteReason();
             status(why);
             title(QStringLiteral("ファイルアップロードエラー"));

@@ -66,6 +66,8 @@ private:
     bool deleteOldPages();
     bool putPages();
     bool putParts();
+    // The local file a pending part of the site goes up from.
+    QString partSource(const QString& siteFolder, const QString& name) const;
     bool uploadLogPages();
     bool putLogParts(const QList<Part>& rows, const QStringList& shared, const QString& localFolder);
     QList<Part> pendingParts(bool logged) const;

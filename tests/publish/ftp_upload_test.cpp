@@ -158,6 +158,22 @@ TEST_F(FtpUploadTest, APartRegisteredAgainGoesUpWithTheNextUpload) {
     ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
     EXPECT_EQ(root.read("www/RaravParts/a.gif"), "GIF89a new");
     EXPECT_EQ(fileRows("Uploaded"), (QList<QVariantList>{{1}}));
+
+    // Registered again and uploaded straight away, as the pages that name the
+    // picture need no new save: the site folder still holds the former copy,
+    // which went up and was marked sent, so the new picture never reached the
+    // server, not even after the next save.
+    prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+    Publish::ResistFile(pictures.write("again/a.gif", "GIF89a newest"), "2006/05/01", 1);
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(root.read("www/RaravParts/a.gif"), "GIF89a newest");
+    EXPECT_EQ(fileRows("Uploaded"), (QList<QVariantList>{{1}}));
+    // A part registered since the last save has no copy in the site folder
+    // yet; it goes up as well instead of ending the run.
+    Publish::ResistFile(pictures.write("b.gif", "GIF89a b"), "2006/05/02", 1);
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(root.read("www/RaravParts/b.gif"), "GIF89a b");
+    EXPECT_EQ(fileRows("Uploaded"), (QList<QVariantList>{{1}, {1}}));
 }
 
 // The parts sent are recorded together at the end of the run; one registered
