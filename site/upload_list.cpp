@@ -71,9 +71,13 @@ RuntimeError notWritten(const QString& listPath) {
                                                            .arg(listPath, Files::lastWriteError()));
 }
 
-// A whole list replaced by write() or handOver() that cannot be written.
-RuntimeError pathNotFound(const QString& listPath) {
-    return RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(listPath));
+// A whole list replaced by write() or handOver() that cannot be written: a
+// missing folder keeps the message it has always had; anything else (a full
+// disk, a folder without write permission) is said as it is.
+RuntimeError wholeListNotWritten(const QString& listPath) {
+    if (!Files::isFolder(PathParts::GetFolderPath(listPath)))
+        return RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(listPath));
+    return notWritten(listPath);
 }
 
 }  // namespace
@@ -129,11 +133,11 @@ QByteArray wholeList(const QStringList& paths) {
 }  // namespace
 
 void write(const QString& listPath, const QStringList& paths, Files::Sync sync) {
-    if (!Files::writeAtomic(listPath, wholeList(paths), sync)) throw pathNotFound(listPath);
+    if (!Files::writeAtomic(listPath, wholeList(paths), sync)) throw wholeListNotWritten(listPath);
 }
 
 void handOver(const QString& listPath, const QStringList& paths) {
-    if (!Files::overwrite(listPath, wholeList(paths))) throw pathNotFound(listPath);
+    if (!Files::overwrite(listPath, wholeList(paths))) throw wholeListNotWritten(listPath);
 }
 
 Appending appending(const QString& listPath, const QStringList& paths) {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +127,44 @@ TEST(UploadListFormat, AppendingAddsEachPageOnceInTheListsEncoding) {
     UploadList::append(linked, {t.path() + "log/5.htm"});
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_EQ(t.read("〜¥−🍣.tmp"), Codepage::encodeFile(folder + ",5.htm\r\n"));
+}
+
+// A whole list that cannot be written says why, as a page does: a full disk
+// was reported as a path not found, which sent the user looking for a folder
+// that was there. Only a missing folder is one; the former list stays.
+TEST(UploadListFormat, AWholeListThatCannotBeWrittenSaysWhy) {
+    TempFolder t;
+    const QString list = t.file("upload.tmp");
+    const QStringList paths{t.path() + "サイト〜¥/index.htm", t.path() + "サイト〜¥/2006_05_01.htm"};
+    UploadList::write(list, {t.path() + "site/index.htm"});
+    const QByteArray before = t.read("upload.tmp");
+    struct Case {
+        std::function<void()> write;
+        bool keepsFormerList;  // a hand-over list is the operation's own
+    };
+    const Case cases[] = {{[&] { UploadList::write(list, paths, Files::Sync::None); }, true},
+                          {[&] { UploadList::write(list, paths); }, true},
+                          {[&] { UploadList::handOver(list, paths); }, false}};
+    for (const Case& c : cases) {
+        t.write("upload.tmp", before);
+        EXPECT_TRUE(onFullDisk([&] {
+            try {
+                c.write();
+            } catch (const RuntimeError& e) {
+                return e.number == ErrorNumber::PermissionDenied && e.description.contains("書き込めませんでした") &&
+                       e.description.contains(list);
+            }
+            return false;
+        }, long(before.size()) + 3));
+        if (c.keepsFormerList) EXPECT_EQ(t.read("upload.tmp"), before);
+    }
+    try {
+        UploadList::write(t.path() + "gone/upload.tmp", paths);
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, ErrorNumber::PathNotFound);
+        EXPECT_TRUE(e.description.startsWith("パスが見つかりません。"));
+    }
 }
 
 }  // namespace
