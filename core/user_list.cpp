@@ -95,9 +95,18 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
     if (!dataPath.isEmpty()) taken += withOwnSubFolders(withSlash(dataPath));
     for (const QString& t : std::as_const(taken))
         if (sameFolder(f, t)) return inUse(f);
-    for (const QString& other : users(fileIn(myPath)))
-        if (other != user && sameFolder(f, userFolder(myPath, other)))
+    for (const QString& other : users(fileIn(myPath))) {
+        if (other == user) continue;
+        const QString theirs = userFolder(myPath, other);
+        if (sameFolder(f, theirs))
             return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
+        // The other user's sessions write there and clear it: the previews go
+        // at each log-out, and this user's site saved beside them with them.
+        for (const QString& sub : withOwnSubFolders(theirs).mid(1))
+            if (sameFolder(f, sub))
+                return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダの中でQuillbyが使っているフォルダなので、使えません。")
+                    .arg(f, other);
+    }
     return {};
 }
 

@@ -255,6 +255,10 @@ TEST(UserList, NamesWhoseFolderTheProgramUsesAreRefused) {
         else
             EXPECT_EQ(why, QString()) << c.name;
     }
+    // So are the folders the program keeps in another user's folder: that
+    // user's log-out clears the previews, and a site saved there with them.
+    EXPECT_TRUE(UserList::folderRefusal(my, data, QStringLiteral("jiro"), my + QStringLiteral("hanako/Preview/"))
+                    .contains(QStringLiteral("ユーザー「taro」のフォルダの中で")));
     // A data folder of the user's own choosing is in use as well.
     EXPECT_FALSE(UserList::newUserRefusal(my, my + QStringLiteral("diary/"), QStringLiteral("diary")).isEmpty());
 }

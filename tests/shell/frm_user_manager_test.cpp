@@ -271,6 +271,8 @@ TEST_F(UserManagerTest, FolderChangeRefusesAFolderInUse) {
         {"taro", t.path() + QStringLiteral("UserData/"), "はQuillbyが使っているフォルダなので、使えません。"},
         {"jiro", t.path() + QStringLiteral("taro"), "はユーザー「taro」のフォルダなので、使えません。"},
         {"jiro", t.path() + QStringLiteral("taro-data"), "はQuillbyが使っているフォルダなので、使えません。"},
+        {"jiro", t.path() + QStringLiteral("taro/Preview"), "はユーザー「taro」のフォルダの中でQuillbyが使っているフォルダなので"},
+        {"taro", t.path() + QStringLiteral("home〜jiro/RaravLog/"), "はユーザー「jiro」のフォルダの中でQuillbyが使っているフォルダなので"},
     };
     for (const auto& c : refused) {
         const QString user = QString::fromUtf8(c.user);
