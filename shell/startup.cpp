@@ -2,7 +2,9 @@
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/runtime_error.h"
 #include "core/browser_pages.h"
+#include "core/database_file.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
@@ -29,6 +31,23 @@ bool seedFile(const QString& target, const QStringList& sources) {
     return false;
 }
 
+// The database copied whole: what another client left in the write-ahead
+// log of the diary lying in the program folder is folded into it first, and
+// a log left beside the new file (of a diary removed while another client
+// had it open) is not played into the copy.
+bool seedDatabase(const QString& target, const QString& diary, const QString& shippedTemplate) {
+    if (Files::exists(target)) return true;
+    const bool fromDiary = !diary.isEmpty() && Files::exists(diary);
+    if (!fromDiary && !Files::exists(shippedTemplate)) return false;
+    try {
+        if (fromDiary) DatabaseFile::settle(diary);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    DatabaseFile::removeLeftLogs(target);
+    return Files::copyFile(fromDiary ? diary : shippedTemplate, target);
+}
+
 // A copy of rarav.ini or rarav.mdb lying in the program folder belongs to the
 // single user; a logged-in user is seeded from the shipped templates only.
 bool seedUserFiles(Shell::SharedState& s, bool singleUser) {
@@ -48,9 +67,9 @@ bool seedUserFiles(Shell::SharedState& s, bool singleUser) {
         s.FilePath = s.UserPath;
         s.FileName.clear();
     }
-    QStringList databases = {s.MyPath + QStringLiteral("default.mdb")};
-    if (singleUser) databases.prepend(s.MyPath + QStringLiteral("rarav.mdb"));
-    ok = seedFile(s.UserPath + s.dbFileName, databases) && ok;
+    ok = seedDatabase(s.UserPath + s.dbFileName, singleUser ? s.MyPath + QStringLiteral("rarav.mdb") : QString(),
+                      s.MyPath + QStringLiteral("default.mdb")) &&
+         ok;
     return ok;
 }
 

@@ -1,4 +1,5 @@
 #include "core/ini_file.h"
+#include "platform/database.h"
 #include "core/program_files.h"
 #include "core/rarav_ini.h"
 #include "shell/startup.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +63,41 @@ TEST(Startup, CopiesLyingInTheProgramFolderComeFirstAndNothingIsOverwritten) {
     t.write("rarav.mdb", "other");
     ASSERT_TRUE(Startup::setUpSingleUser(s));
     EXPECT_EQ(t.read("UserData/rarav.mdb"), QByteArray("my entries"));
+}
+
+// The single user's diary of an earlier layout, lying in the program folder,
+// is copied whole: what the sqlite3 shell or a plug-in left in its
+// write-ahead log is in the copy, and the log the copy would be read with
+// is the copy's own.
+TEST(Startup, TheProgramFoldersDiaryIsCopiedWithItsWriteAheadLog) {
+    TempFolder t;
+    t.write("default.ini", "");
+    t.write("default.mdb", "template");
+    auto sqlite3 = [](const QString& file, const QString& sql) {
+        QProcess shell;
+        shell.start("sqlite3", {"-bail", file, sql});
+        EXPECT_TRUE(shell.waitForFinished(30000));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    };
+    const QString old = t.file("rarav.mdb");
+    sqlite3(old, "PRAGMA journal_mode=WAL; CREATE TABLE T (x); INSERT INTO T VALUES ('first');");
+    EXPECT_EQ(Database(old).scalar("SELECT count(*) FROM T").toInt(), 1);
+    sqlite3(old, QStringLiteral("INSERT INTO T VALUES ('〜¥−🍣');"));
+    ASSERT_GT(QFileInfo(old + "-wal").size(), 0);
+    // The log of a diary removed from the user folder while another client
+    // had it open.
+    const QString gone = t.file("UserData/rarav.mdb");
+    QDir().mkpath(t.file("UserData"));
+    sqlite3(gone, "PRAGMA journal_mode=WAL; CREATE TABLE T (x); INSERT INTO T VALUES ('gone');");
+    EXPECT_EQ(Database(gone).scalar("SELECT count(*) FROM T").toInt(), 1);
+    sqlite3(gone, "INSERT INTO T VALUES ('gone-late');");
+    ASSERT_GT(QFileInfo(gone + "-wal").size(), 0);
+    ASSERT_TRUE(QFile::remove(gone));
+    auto s = stateIn(t.path());
+    ASSERT_TRUE(Startup::setUpSingleUser(s));
+    EXPECT_EQ(sqlite3(t.file("UserData/rarav.mdb"), "PRAGMA quick_check; SELECT group_concat(x) FROM T;"),
+              QStringLiteral("ok\nfirst,〜¥−🍣"));
 }
 
 TEST(Startup, LoggedInUserWithAnEmptyFolderIsSeededFromTheTemplates) {
