@@ -5,6 +5,7 @@
 #include "core/db_version.h"
 #include "platform/search_index.h"
 #include "tests/core/database_fixtures.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -170,13 +171,7 @@ TEST(UpgradeDatabase, TheRebuiltDatabaseKeepsThePermissionsOfTheOldOne) {
 TEST(UpgradeDatabase, EntriesAnotherClientLeftInAWriteAheadLogAreCarried) {
     Folders f;
     makeOldDatabase(f.database(), 230);
-    auto sqlite3 = [&](const QString& file, const QString& sql) {
-        QProcess shell;
-        shell.start("sqlite3", {"-bail", file, sql});
-        EXPECT_TRUE(shell.waitForFinished(30000));
-        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-    };
+    const auto sqlite3 = sqliteShell;
     sqlite3(f.database(), "PRAGMA journal_mode=WAL;");
     EXPECT_EQ(Database(f.database()).scalar("SELECT count(*) FROM Contents").toInt(), 3);
     sqlite3(f.database(), "INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, '〜¥−🍣', 'shell');");
@@ -202,13 +197,7 @@ TEST(UpgradeDatabase, AnEntryWrittenDuringTheRebuildIsKept) {
         SCOPED_TRACE(mode);
         Folders f;
         makeOldDatabase(f.database(), 230);
-        auto sqlite3 = [&](const QString& sql) {
-            QProcess shell;
-            shell.start("sqlite3", {"-bail", f.database(), sql});
-            EXPECT_TRUE(shell.waitForFinished(30000));
-            EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-            return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-        };
+        auto sqlite3 = [&](const QString& sql) { return sqliteShell(f.database(), sql); };
         sqlite3(QStringLiteral("PRAGMA journal_mode=%1;").arg(mode));
         struct WritingMeanwhile : Recorder {
             std::function<void()> write;

@@ -2,6 +2,7 @@
 #include "core/user_list.h"
 #include "platform/profile.h"
 #include "platform/database.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -197,13 +198,7 @@ TEST(UserList, MovingIntoLinkedFilesReplacesWhatTheyPointTo) {
 TEST(UserList, MovingCarriesWhatAnotherClientLeftInAWriteAheadLog) {
     TempFolder t;
     const QString d = t.path() + QStringLiteral("taro/");
-    auto sqlite3 = [](const QString& file, const QString& sql) {
-        QProcess shell;
-        shell.start("sqlite3", {"-bail", file, sql});
-        EXPECT_TRUE(shell.waitForFinished(30000));
-        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-    };
+    const auto sqlite3 = sqliteShell;
     const struct {
         QString file, first, late;
     } diaries[] = {{t.path() + QStringLiteral("UserData/rarav.mdb"), QStringLiteral("single"), QStringLiteral("〜¥−🍣")},

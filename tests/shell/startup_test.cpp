@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -73,13 +74,7 @@ TEST(Startup, TheProgramFoldersDiaryIsCopiedWithItsWriteAheadLog) {
     TempFolder t;
     t.write("default.ini", "");
     t.write("default.mdb", "template");
-    auto sqlite3 = [](const QString& file, const QString& sql) {
-        QProcess shell;
-        shell.start("sqlite3", {"-bail", file, sql});
-        EXPECT_TRUE(shell.waitForFinished(30000));
-        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-    };
+    const auto sqlite3 = sqliteShell;
     const QString old = t.file("rarav.mdb");
     sqlite3(old, "PRAGMA journal_mode=WAL; CREATE TABLE T (x); INSERT INTO T VALUES ('first');");
     EXPECT_EQ(Database(old).scalar("SELECT count(*) FROM T").toInt(), 1);
