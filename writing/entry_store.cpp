@@ -4,6 +4,8 @@
 #include "platform/dates.h"
 #include "platform/runtime_error.h"
 
+#include <QSet>
+
 #include <array>
 #include <climits>
 #include <iterator>
@@ -127,6 +129,28 @@ int freeNumber(Database& db, const QString& day, int wanted) {
 }
 
 }  // namespace
+
+QList<int> listedNumbers(const QList<Entry>& entries) {
+    QList<int> shown(entries.size(), 0);
+    QSet<int> held;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int n = entries.at(i).number;
+        if (n >= 1 && !held.contains(n)) {
+            held.insert(n);
+            shown[i] = n;
+        }
+    }
+    // Each row left over is one of the day's count whose number no row of
+    // 1..count holds, so a free number is always there for it.
+    int free = 1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (shown.at(i) != 0) continue;
+        while (held.contains(free)) ++free;
+        held.insert(free);
+        shown[i] = free;
+    }
+    return shown;
+}
 
 EntryStore::EntryStore(QString databasePath) : path_(std::move(databasePath)) {}
 

@@ -24,6 +24,15 @@ struct Entry {
     QString publishTime;
 };
 
+// The number the editor's number list shows each entry of
+// EntryStore::entriesOf() under, in that order. The list runs from 1 to the
+// day's count, with every stored number above it. An entry is shown under
+// its own number when it is the first row holding it; a row another program
+// added under a number another row holds (all of them under the column's
+// default 1), or under none the list can name, takes the lowest number of
+// the list that no row holds, so that every entry of the day is reached.
+QList<int> listedNumbers(const QList<Entry>& entries);
+
 class EntryStore {
 public:
     explicit EntryStore(QString databasePath);

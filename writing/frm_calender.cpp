@@ -45,8 +45,9 @@ int newNumber(const QList<Entry>& entries) {
 }
 
 // The number list: 1 to the day's count, and every stored number above it,
-// so that every entry is reached under its own number even when the day's
-// numbers have gaps; a number far above the rest lists none in between.
+// so that every entry is reached under a number (listedNumbers) even when the
+// day's numbers have gaps or repeat; a number far above the rest lists none
+// in between.
 void listNumbers(frmContents* ed, const QList<Entry>& entries, int added = 0) {
     ed->AddComboNumber(int(entries.size()));
     QList<int> above;
@@ -208,7 +209,7 @@ bool frmCalender::Calender_DateClick(const QDate& DateClicked) {
         const Entry& e = entries.first();
         listNumbers(ed, entries);
         ed->setFields(e.title, e.contents, e.extend, e.excerpt, e.weather, e.genre, e.isPrivate);
-        const int at = e.number >= 1 ? ed->ComboNumber->findText(QString::number(e.number)) : -1;
+        const int at = ed->ComboNumber->findText(QString::number(listedNumbers(entries).first()));
         ed->ComboNumber->setCurrentIndex(at >= 0 ? at : ed->ComboNumber->count() - 1);
         ed->shownEntry = e;
     } else {

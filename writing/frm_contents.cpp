@@ -408,7 +408,12 @@ void frmContents::ComboNumber_Click() {
     const int number = ComboNumber->currentText().toInt();
     std::optional<Entry> entry;
     try {
-        entry = store().load(Shell::state().EnterDay, number);
+        // The entry the list shows under the number, as the calendar listed
+        // the day: a row that shares its number with another, or has none the
+        // list can name, is reached under a number of its own.
+        const QList<Entry> entries = store().entriesOf(Shell::state().EnterDay);
+        const qsizetype at = listedNumbers(entries).indexOf(number);
+        if (at >= 0) entry = entries.at(at);
     } catch (const RuntimeError&) {
         Prompts::MsgBox(kErrorText, Prompts::vbInformation);
         LoadingScope loading(Loading);
@@ -472,8 +477,12 @@ bool frmContents::saveEntry(int number) {
         Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + failure.description, Prompts::vbInformation);
         return false;
     }
+    // The list names the entry anew only when its row came to another
+    // number: one shown under a number of its own (its stored number is
+    // another row's too, or none the list can name) stays where it is.
+    const bool moved = shownEntry ? stored.number != shownEntry->number : stored.number != number;
     shownEntry = stored;
-    showStoredNumber(stored.number);
+    if (moved) showStoredNumber(stored.number);
     Shell::setStatusText(s.EnterDay + QStringLiteral("の日記を保存しました。"));
     ChangeYesNo = false;
     try {

@@ -213,6 +213,48 @@ TEST_F(CalenderWindow, DeleteOfADoubledNumberRemovesOnlyTheShownEntry) {
     EXPECT_EQ(titles(kDay), (QStringList{"1:b", "2:c"}));
 }
 
+// Rows another program added under a number another row holds (the column's
+// default 1), or under none the list can name, are each listed under a number
+// of their own: they were out of reach, their numbers showing a blank new
+// entry, so they could be neither read nor mended nor deleted here.
+TEST_F(CalenderWindow, EveryEntryOfTheDayIsReachedThroughTheNumberList) {
+    {
+        Database db(Shell::state().databasePath());
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Title) VALUES ('2006/05/03', 'a'), ('2006/05/03', 'b')"));
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', 0, 'zero'), "
+                               "('2006/05/03', 'x', 'word'), ('2006/05/03', 3, 'three')"));
+    }
+    open();
+    click(2006, 5, 3);
+    ASSERT_EQ(items(editor->ComboNumber), (QStringList{"1", "2", "3", "4", "5"}));
+    ASSERT_EQ(editor->txtTitle->text(), QStringLiteral("three"));
+    QStringList reached;
+    for (int n = 1; n <= 5; ++n) {
+        pickNumber(n);
+        reached << editor->txtTitle->text();
+    }
+    reached.sort();
+    EXPECT_EQ(reached, (QStringList{"a", "b", "three", "word", "zero"}));
+
+    // The entry keeps its number when saved, and the list keeps showing it
+    // where it was picked.
+    pickNumber(2);
+    const QString picked = editor->txtTitle->text();
+    editor->txtTitle->setText(picked + QStringLiteral(" edited"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    EXPECT_EQ(editor->ComboNumber->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(rows(kDay).size(), 5);
+    pickNumber(2);
+    EXPECT_EQ(editor->txtTitle->text(), picked + QStringLiteral(" edited"));
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("2006/05/03の2番目の日記を削除します。"), Prompts::vbYes);
+        calender->Btn_Delete_Click();
+    }
+    EXPECT_EQ(rows(kDay).size(), 4);
+    EXPECT_FALSE(titles(kDay).join(QLatin1Char(',')).contains(picked));
+}
+
 TEST_F(CalenderWindow, BlogRowListsDescriptionsAndKeepsTheChoice) {
     tmp.write(QStringLiteral("data/BlogTemplate/Hatena.ini"), "");
     tmp.write(QStringLiteral("data/BlogTemplate/ameba.INI"), "");
