@@ -42,6 +42,10 @@ bool replaceFromSingleUser(const QString& myPath, const QString& folder, const Q
         if (Files::exists(target)) {
             const QString backup = folder + backupName;
             if (database) DatabaseFile::settle(target);
+            // A move made again finds the copy the first one made: the backup
+            // then still holds the user's own file, which a copy of the
+            // single user's one would replace for good.
+            if (Files::sameBytes(source, target)) return true;
             if (Files::exists(backup) && !Files::removeFile(backup)) return false;
             if (!Files::copyFile(target, backup)) return false;
         }

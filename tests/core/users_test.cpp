@@ -165,6 +165,11 @@ TEST(UserList, MovingSingleUserDataBacksUpAndPointsTheUserAtItsFolder) {
     EXPECT_TRUE(ini.contains(("IniFileName=" + d + "Customize/Customize.ini").toUtf8()));
     EXPECT_TRUE(ini.contains(("IniFileName=" + d + "Blog.ini").toUtf8()));
     EXPECT_FALSE(ini.contains("[RSS]"));
+
+    // Made again, the move keeps the user's own diary in the backup.
+    ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav.mdb")), QByteArray("single db"));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.mdb")), QByteArray("taro db"));
 }
 
 // A user's files kept elsewhere through symbolic links stay linked: the moved
