@@ -231,10 +231,18 @@ void encode(QByteArray& out, const QString& text, Codepage::Fallback fallback, b
                 o[written++] = char(e & 0xFF);
             }
         } else {
-            // Nothing beyond the BMP is in CP932; iconv decides what a pair or
-            // a lone half becomes, as it does within a whole text.
+            // Nothing beyond the BMP is in CP932; iconv decides what a pair
+            // becomes, as it does within a whole text. A lone half is no
+            // character at all: given to iconv through UTF-8 it would arrive
+            // as a "?" and pass for one held.
             const qsizetype len =
                 QChar::isHighSurrogate(ch) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]) ? 2 : 1;
+            if (len == 1) {
+                if (lossless) *lossless = false;
+                put(fallbackFor(QChar::ReplacementCharacter, fallback), i + 1);
+                ++i;
+                continue;
+            }
             bool held = true;
             QByteArray bytes;
             {
@@ -421,11 +429,29 @@ QString charactersNotHeld(const QString& text) {
     return found;
 }
 
+QByteArray utf8Bytes(QStringView text) {
+    auto loneHalf = [&text](qsizetype& i) {
+        if (!text[i].isSurrogate()) return false;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            return false;
+        }
+        return true;
+    };
+    qsizetype i = 0;
+    while (i < text.size() && !loneHalf(i)) ++i;
+    if (i == text.size()) return text.toUtf8();
+    QString whole = text.toString();
+    for (; i < text.size(); ++i)
+        if (loneHalf(i)) whole[i] = QChar::ReplacementCharacter;
+    return whole.toUtf8();
+}
+
 QByteArray encodeFile(const QString& text) {
     bool lossless = true;
     const QByteArray cp932 = fromUnicode(text, Fallback::Question, &lossless);
     if (lossless) return cp932;
-    return QByteArray(kByteOrderMark) + text.toUtf8();
+    return QByteArray(kByteOrderMark) + utf8Bytes(text);
 }
 
 QString decodeFile(const QByteArray& bytes) {

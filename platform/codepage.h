@@ -50,6 +50,10 @@ bool hasByteOrderMark(const QByteArray& bytes);
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // UTF-8 bytes as text, a leading U+FEFF kept as a character of the text.
 QString utf8Text(QByteArrayView bytes);
+// Text as UTF-8 bytes. Half a surrogate pair, which UTF-8 cannot hold (a
+// text cut inside a character), is written as U+FFFD: QString::toUtf8 writes
+// a "?", which reads back as a character of the text.
+QByteArray utf8Bytes(QStringView text);
 
 // UTF-16 after its byte-order mark, as editors on Windows save "Unicode":
 // FF FE for little-endian, FE FF for big-endian; no CP932 text starts so.

@@ -234,7 +234,7 @@ bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& orig
         else if (utf16)
             out += Codepage::utf16Bytes(lines[i], raw.utf16);
         else
-            out += utf8 ? lines[i].toUtf8() : Codepage::fromUnicode(lines[i]);
+            out += utf8 ? Codepage::utf8Bytes(lines[i]) : Codepage::fromUnicode(lines[i]);
         const QByteArray breakBytes = o.raw >= 0 ? raw.breaks[o.raw] : QByteArray();
         if (!breakBytes.isEmpty()) out += breakBytes;
         else if (i < lines.size() - 1 || o.raw < 0) out += lineBreak;
@@ -270,6 +270,11 @@ bool holdsLineBreak(const QString& text) {
 
 bool isSectionName(const QString& name) {
     return !holdsLineBreak(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
+}
+
+bool isKeyName(const QString& name) {
+    return !name.isEmpty() && !holdsLineBreak(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
+           !name.startsWith(QLatin1Char(';')) && !name.startsWith(QLatin1Char('['));
 }
 
 QString readString(const QString& file, const QString& section, const QString& key,
@@ -345,10 +350,11 @@ bool writeString(const QString& file, const QString& section, const QString& key
 
 bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values) {
     // A line break would let the text add lines, keys or whole sections; a
-    // section the reader would not find again would grow anew at every write.
+    // section or key the reader would not find again would grow anew at
+    // every write, and a key read as a section would hide the one after it.
     if (!isSectionName(section)) return false;
     for (const auto& [key, value] : values)
-        if (holdsLineBreak(key) || holdsLineBreak(value)) return false;
+        if (!isKeyName(key) || holdsLineBreak(value)) return false;
     const RawFile raw = readRaw(file);
     QStringList lines = raw.lines;
     QList<Origin> origin = unchanged(raw);

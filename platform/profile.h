@@ -19,12 +19,13 @@ int readInt(const QString& file, const QString& section, const QString& key, int
 // creates the file (not its folder); every other line keeps its bytes. A value
 // that the reader would cut (surrounding quotes or blanks) is written inside
 // one more pair of quotes. Atomic; false when the file could not be read or
-// written, when the section, key or value holds a line break, or when the
-// section is no isSectionName (the file is then left as it was).
+// written, when the value holds a line break, or when the section is no
+// isSectionName or the key no isKeyName (the file is then left as it was).
 bool writeString(const QString& file, const QString& section, const QString& key,
                  const QString& value);
 // The same for several keys of one section in one write: every key is
-// written, or (a line break in any, a failed write) the file stays as it was.
+// written, or (a line break in any value, a key no isKeyName, a failed
+// write) the file stays as it was.
 bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 QStringList sectionNames(const QString& file);
@@ -36,6 +37,11 @@ bool holdsLineBreak(const QString& text);
 // Whether a section of that name reads back under it: no line break, no "]"
 // (the reader's end of the name) and no blanks at its ends (which it trims).
 bool isSectionName(const QString& name);
+
+// Whether a key of that name reads back under it: not empty, no line break,
+// no "=" (the reader's end of the name), no blanks at its ends (which it
+// trims), and no ";" or "[" first (a comment, a section).
+bool isKeyName(const QString& name);
 
 // The integer reading applied to any text (shared with callers that parse
 // values they read as strings).

@@ -131,6 +131,34 @@ TEST(Profile, ValueWithALineBreakIsRefusedAndTheFileKept) {
     EXPECT_FALSE(QFile::exists(t.file("n.ini")));
 }
 
+// A key the reader would not find again under its name is refused, the file
+// left as it was: written, it was reported saved and read back as the
+// default, grew by a line at every save, and as "[FTP]" began a section of
+// its own that hid the real one after it, every value of which then read as
+// missing.
+TEST(Profile, KeyThatWouldNotReadBackIsRefusedAndTheFileKept) {
+    TempFolder t;
+    const QByteArray before("[ALL]\r\nDataPath=/d/\r\n[FTP]\r\nURL=ftp.example.jp\r\n");
+    const QString ini = t.write(QStringLiteral("rarav.ini"), before);
+    for (const char* key : {"[FTP]", "[FTP", "a=b", "DataPath=", ";x", " k", "k ", "\tk", "k\u3000", ""}) {
+        EXPECT_FALSE(Profile::isKeyName(QString::fromUtf8(key))) << key;
+        EXPECT_FALSE(Profile::writeString(ini, "ALL", QString::fromUtf8(key), "x")) << key;
+        EXPECT_FALSE(Profile::writeStrings(ini, "ALL", {{"Other", "y"}, {QString::fromUtf8(key), "x"}})) << key;
+    }
+    EXPECT_EQ(t.read("rarav.ini"), before);
+    EXPECT_EQ(Profile::readString(ini, "FTP", "URL"), QStringLiteral("ftp.example.jp"));
+    // Brackets, signs and blanks inside a key read back.
+    for (const char* key : {"a[b]", "a;b", "a b", "k[", "〜¥−"}) {
+        const QString name = QString::fromUtf8(key);
+        EXPECT_TRUE(Profile::isKeyName(name)) << key;
+        ASSERT_TRUE(Profile::writeString(ini, "ALL", name, "v1")) << key;
+        ASSERT_TRUE(Profile::writeString(ini, "ALL", name, "v2")) << key;
+        EXPECT_EQ(Profile::readString(ini, "ALL", name), QStringLiteral("v2")) << key;
+        EXPECT_EQ(Profile::keyNames(ini, "ALL").count(name), 1) << key;
+    }
+    EXPECT_EQ(Profile::readString(ini, "FTP", "URL"), QStringLiteral("ftp.example.jp"));
+}
+
 // A program that writes settings into a FIFO for whoever opens it to read
 // (and so releases a reader that waited there for a writer).
 class FifoWriter {

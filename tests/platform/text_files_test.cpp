@@ -54,6 +54,32 @@ TEST(TextFiles, SettingsValuesReadBackWhole) {
     EXPECT_EQ(Profile::readString(ini, QStringLiteral("all"), QStringLiteral("datapath")), QStringLiteral("/home/josé/"));
 }
 
+// Half a surrogate pair (a text cut inside 🍣) is no character CP932 or UTF-8
+// can hold: it is written as the replacement mark, where it became a "?" in
+// a CP932 file that read back as a question mark the user never typed.
+TEST(TextFiles, HalfASurrogatePairIsMarkedNotMadeAQuestionMark) {
+    TempFolder t;
+    const QString sushi = QStringLiteral("🍣");
+    const struct {
+        QString written, read;
+    } cases[] = {
+        {QStringLiteral("寿司") + sushi.front(), QStringLiteral("寿司\uFFFD")},
+        {sushi.back() + QStringLiteral("x?"), QStringLiteral("\uFFFDx?")},
+        {sushi.back() + sushi + sushi.front(), QStringLiteral("\uFFFD🍣\uFFFD")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Files::writeText(t.file("a.txt"), c.written));
+        EXPECT_EQ(Files::readText(t.file("a.txt")), c.read);
+        EXPECT_EQ(Codepage::decodeFile(Codepage::encodeFile(c.written)), c.read);
+        const QString ini = t.file("a.ini");
+        ASSERT_TRUE(Profile::writeString(ini, QStringLiteral("ALL"), QStringLiteral("Title"), c.written));
+        EXPECT_EQ(Profile::readString(ini, QStringLiteral("ALL"), QStringLiteral("Title")), c.read);
+    }
+    // A page, which stays CP932, refers to the mark.
+    ASSERT_TRUE(Files::writeText(t.file("p.htm"), QStringLiteral("寿司") + sushi.front(), true));
+    EXPECT_EQ(t.read("p.htm"), Codepage::fromUnicode(QStringLiteral("寿司")) + "&#xFFFD;");
+}
+
 TEST(TextFiles, AWriteTouchesOneLineByteForByte) {
     TempFolder t;
     // Bytes that are not valid CP932, NEC-selected IBM rows, a lone CR, LF
