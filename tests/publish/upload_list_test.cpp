@@ -156,7 +156,9 @@ TEST(UploadListFormat, AWholeListThatCannotBeWrittenSaysWhy) {
             }
             return false;
         }, long(before.size()) + 3));
-        if (c.keepsFormerList) EXPECT_EQ(t.read("upload.tmp"), before);
+        if (c.keepsFormerList) {
+            EXPECT_EQ(t.read("upload.tmp"), before);
+        }
     }
     try {
         UploadList::write(t.path() + "gone/upload.tmp", paths);
