@@ -70,4 +70,11 @@ QString remoteNameRefusal(const QString& name) {
     return QStringLiteral("「%1」はサーバーに送れない文字（%2）を含んでいます。別の名前にして下さい。").arg(name, lacking);
 }
 
+QString siteFolderRefusal(const QString& folder) {
+    if (!QDir::isRelativePath(folder)) return QString();
+    return QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。\r\n"
+                          "「名前を付けて保存」で保存先を指定し直して下さい。")
+        .arg(folder);
+}
+
 }  // namespace FileNames

@@ -23,6 +23,11 @@ QString programFolderRefusal(const QString& name);
 // otherwise the message that names the characters it cannot carry.
 QString remoteNameRefusal(const QString& name);
 
+// "" when folder can be the site folder: an absolute path. A relative (or
+// empty) one would be found under whatever folder the program was started
+// from, so that each start wrote another site; otherwise the message.
+QString siteFolderRefusal(const QString& folder);
+
 // The files and folders of the program folder that the program itself owns,
 // compared without regard to letter case.
 bool isProgramFile(const QString& name);

@@ -76,6 +76,12 @@ QString settingsNotSaved() {
     return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + Shell::state().RaravIniFile;
 }
 
+QString setNotSaved(const QString& file) { return QStringLiteral("カスタマイズセットを保存できませんでした。\n") + file; }
+
+QString setNotGivenBack(const QString& files) {
+    return QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + files;
+}
+
 }  // namespace DesignSets
 
 namespace TextBlocks {

@@ -239,7 +239,7 @@ bool frmCustomize::applySettings(bool withPreview) {
     if (!Prompts::refuseLineBreaks(values.values())) return false;
     const bool written = DesignSet::write(file, values);
     if (!written)
-        Prompts::MsgBox(QStringLiteral("カスタマイズセットを保存できませんでした。\n") + file, Prompts::vbExclamation);
+        Prompts::MsgBox(DesignSets::setNotSaved(file), Prompts::vbExclamation);
     // A failed write leaves the window changed, so that Apply can be tried
     // again and Cancel still asks.
     if (!saveTextBlocks() || !written) {
@@ -376,7 +376,7 @@ void frmCustomize::restoreSets() {
     }
     setsBefore_.clear();
     if (!failed.isEmpty())
-        Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + failed.join(QLatin1Char('\n')),
+        Prompts::MsgBox(DesignSets::setNotGivenBack(failed.join(QLatin1Char('\n'))),
                         Prompts::vbExclamation);
 }
 
@@ -401,7 +401,7 @@ void frmCustomize::cmbSelectCustomize_Click() {
             // Switched without it, the set would keep what the No declined,
             // and an OK later would leave it there.
             if (!Files::copyFile(backupPath(), s.CustIniFile)) {
-                Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + s.CustIniFile,
+                Prompts::MsgBox(DesignSets::setNotGivenBack(s.CustIniFile),
                                 Prompts::vbExclamation);
                 const QSignalBlocker block(cmbSelectCustomize);
                 cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
@@ -454,7 +454,7 @@ void frmCustomize::Btn_New_Click() {
     // would keep for good what was moved away from it.
     auto giveBackFormer = [&] {
         if (!livePreview_ || !Files::exists(backupPath()) || Files::copyFile(backupPath(), former)) return true;
-        Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + former, Prompts::vbExclamation);
+        Prompts::MsgBox(DesignSets::setNotGivenBack(former), Prompts::vbExclamation);
         Shell::setStatusText(QStringLiteral("中止しました。"));
         return false;
     };

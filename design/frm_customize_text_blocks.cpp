@@ -125,7 +125,7 @@ void frmCustomize::showMark(QPlainTextEdit* box) {
 // never use, and an OK would report it kept.
 bool frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name) {
     if (!key.isValid() || IniFile::WriteIniString(setFile(), key.section, key.key, name)) return true;
-    Prompts::MsgBox(QStringLiteral("カスタマイズセットを保存できませんでした。\n") + setFile(), Prompts::vbExclamation);
+    Prompts::MsgBox(DesignSets::setNotSaved(setFile()), Prompts::vbExclamation);
     return false;
 }
 
@@ -190,7 +190,7 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
             // Picked all the same, the set would keep what the No declined and
             // an OK later would leave it there. The shown block and its edit
             // stay, so that the pick can be tried again or the window cancelled.
-            Prompts::MsgBox(QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + setFile(),
+            Prompts::MsgBox(DesignSets::setNotGivenBack(setFile()),
                             Prompts::vbExclamation);
             showShown(list, blocks_.shownName(boxOf(box)));
             return;

@@ -11,7 +11,6 @@
 #include "core/rarav_ini.h"
 #include "site/month_page.h"
 
-#include <QDir>
 #include <QSet>
 #include <exception>
 
@@ -105,14 +104,8 @@ void refuseSiteFolder(const QString& filePath, const QString& dataPath) {
 }  // namespace
 
 QString siteFolderRefusal(const QString& filePath) {
-    // A relative folder would be found under whatever folder the program was
-    // started from: each start would write another site, and an empty one
-    // puts "RaravLog/" at the root of the disk.
-    if (QDir::isRelativePath(filePath))
-        return QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。"
-                              "「名前を付けて保存」で保存し直して下さい。")
-            .arg(filePath);
-    return QString();
+    // An empty one puts "RaravLog/" at the root of the disk.
+    return FileNames::siteFolderRefusal(filePath);
 }
 
 void SaveHTMLFiles(Shell::SharedState& s) {

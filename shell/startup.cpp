@@ -5,6 +5,7 @@
 #include "platform/runtime_error.h"
 #include "core/browser_pages.h"
 #include "core/database_file.h"
+#include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
@@ -114,10 +115,7 @@ void readFolderValues(Shell::SharedState& s) {
 
 QString storedSiteFolderRefusal(const QString& raravIniFile) {
     const QString site = RaravIni::read(raravIniFile, RaravIni::SaveFilePath);
-    if (site.isEmpty() || !QDir::isRelativePath(site)) return {};
-    return QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。\r\n"
-                          "「名前を付けて保存」で保存先を指定し直して下さい。")
-        .arg(site);
+    return site.isEmpty() ? QString() : FileNames::siteFolderRefusal(site);
 }
 
 bool isValidDataFolder(const QString& dataPath) {
