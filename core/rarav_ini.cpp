@@ -27,6 +27,10 @@ bool write(const QString& iniFile, const IntKey& k, const QString& value) {
     return IniFile::WriteIniString(iniFile, QString::fromLatin1(k.section), QString::fromLatin1(k.key), value);
 }
 
+QString notSavedMessage(const QString& iniFile) {
+    return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + iniFile;
+}
+
 QString zettikPath(const QString& iniFile, const QString& myPath) {
     return IniFile::GetIniString(iniFile, QString::fromLatin1(ZettikPath.section), QString::fromLatin1(ZettikPath.key),
                                  myPath);

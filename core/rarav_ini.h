@@ -101,6 +101,10 @@ inline constexpr TextKey SoundFile{"FTP2", "SoundFile"};
 inline constexpr TextKey ZettikPath{"Zettik", "Path"};
 QString zettikPath(const QString& iniFile, const QString& myPath);
 
+// What a window tells when a setting it was to remember cannot be written to
+// iniFile.
+QString notSavedMessage(const QString& iniFile);
+
 // Window positions of dialogs
 inline constexpr IntKey PreferenceTop{"Preference", "Top"};
 inline constexpr IntKey PreferenceLeft{"Preference", "Left"};

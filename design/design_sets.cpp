@@ -72,10 +72,6 @@ bool chooseActiveSet(const QString& name) {
     return true;
 }
 
-QString settingsNotSaved() {
-    return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + Shell::state().RaravIniFile;
-}
-
 QString setNotSaved(const QString& file) { return QStringLiteral("カスタマイズセットを保存できませんでした。\n") + file; }
 
 QString setNotGivenBack(const QString& files) {

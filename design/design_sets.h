@@ -27,10 +27,9 @@ QString backupPath(const QString& myPath);
 // nothing changed, when rarav.ini cannot be written.
 bool chooseActiveSet(const QString& name);
 
-// What the design windows tell when rarav.ini cannot name the set they chose,
-// when a set file cannot be written, and when a set cannot be given back its
-// backup or remembered bytes (files: one path, or several on their own lines).
-QString settingsNotSaved();
+// What the design windows tell when a set file cannot be written, and when a
+// set cannot be given back its backup or remembered bytes (files: one path,
+// or several on their own lines).
 QString setNotSaved(const QString& file);
 QString setNotGivenBack(const QString& files);
 

@@ -319,7 +319,7 @@ void frmCustomize::Btn_OK_Click() {
     // named before, and a Cancel now gives back what was there.
     if (!RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile)) {
         committed_ = false;
-        Prompts::MsgBox(DesignSets::settingsNotSaved(), Prompts::vbExclamation);
+        Prompts::MsgBox(RaravIni::notSavedMessage(Shell::state().RaravIniFile), Prompts::vbExclamation);
         return;
     }
     Files::removeFile(backupPath());
@@ -535,7 +535,7 @@ void frmCustomize::Btn_Delete_Click() {
     // rarav.ini still naming the deleted set would give the pages no set at
     // the next start.
     if (!RaravIni::write(iniFile(), RaravIni::CustomizeIniFileName, s.CustIniFile))
-        Prompts::MsgBox(DesignSets::settingsNotSaved(), Prompts::vbExclamation);
+        Prompts::MsgBox(RaravIni::notSavedMessage(Shell::state().RaravIniFile), Prompts::vbExclamation);
     LoadCustomizeSettings();
     RefreshPreview();
     changed_ = false;

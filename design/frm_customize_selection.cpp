@@ -51,7 +51,7 @@ void frmCustomizeSelection::Btn_OK_Click() {
     // An empty list (no set at all) records nothing. A choice rarav.ini
     // cannot hold stays in the open dialog.
     if (!DesignSets::chooseActiveSet(cmbSelectCustomize->currentText())) {
-        Prompts::MsgBox(DesignSets::settingsNotSaved(), Prompts::vbExclamation);
+        Prompts::MsgBox(RaravIni::notSavedMessage(Shell::state().RaravIniFile), Prompts::vbExclamation);
         return;
     }
     accept();

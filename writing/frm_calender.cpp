@@ -127,7 +127,7 @@ void frmCalender::Form_Unload() {
     const QString ini = Shell::state().RaravIniFile;
     if (ini.isEmpty() || !Prompts::refuseLineBreaks({cmbBlog->currentText()})) return;
     if (!RaravIni::write(ini, RaravIni::CalenderBlog, cmbBlog->currentText()))
-        Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + ini, Prompts::vbExclamation);
+        Prompts::MsgBox(RaravIni::notSavedMessage(ini), Prompts::vbExclamation);
 }
 
 void frmCalender::LoadBlogTemplateList() {

@@ -358,7 +358,7 @@ void frmHTMLMakeImage::Btn_OK_Click() {
     const bool divKept = RaravIni::write(ini, RaravIni::AddDivText, txt_AddDiv->text());
     const bool otherKept = RaravIni::write(ini, RaravIni::TagOtherText, txt_TagOther->text());
     if (!ini.isEmpty() && !(divKept && otherKept))
-        Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + ini, Prompts::vbExclamation);
+        Prompts::MsgBox(RaravIni::notSavedMessage(ini), Prompts::vbExclamation);
     Unload();
 }
 
