@@ -113,9 +113,8 @@ bool isSafe(const QString& relative) {
 // leads to a folder inside the program folder: otherwise the archive would
 // write, and an undo remove, files elsewhere on the disk. A link named by
 // the entry itself is replaced, never followed, and needs no check. The
-// link that leads out, else empty.
-QString linkOutOf(const QString& folder, const QString& relative) {
-    const QString root = QFileInfo(folder).canonicalFilePath();
+// link that leads out, else empty. root: folder's canonical path.
+QString linkOutOf(const QString& folder, const QString& root, const QString& relative) {
     if (root.isEmpty()) return {};
     const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path = ProgramFolder::withSlash(folder);
@@ -150,6 +149,7 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Member>
     int entries = 0;
     qint64 end = -1;
     QSet<QString> seen;
+    const QString root = QFileInfo(folder).canonicalFilePath();
     while (LHAFileHeader* h = lha_reader_next_file(r.reader)) {
         ++entries;
         end = r.endOf(h);
@@ -169,7 +169,7 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Member>
         // entry must not reach it.
         if (h->symlink_target || !isSafe(path) || UpdateJournal::namesWorkFolder(folder, relative)) return UnsafeEntry;
         if (!isKnownMethod(h)) return UnknownMethod;
-        if (const QString link = linkOutOf(folder, relative); !link.isEmpty()) {
+        if (const QString link = linkOutOf(folder, root, relative); !link.isEmpty()) {
             report.reason = QStringLiteral("「%1」はプログラムのフォルダの外へのリンクです。リンクの先にはファイルを置けません。")
                                 .arg(link);
             return UnsafeEntry;

@@ -61,7 +61,7 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
         QByteArray added;
         bool fits = true;
         if (Codepage::hasByteOrderMark(bytes))
-            added = text.toUtf8();
+            added = Codepage::utf8Bytes(text);
         else if (Codepage::holdsExactly(text))
             added = Codepage::fromUnicode(text);
         else
