@@ -161,7 +161,7 @@ Appending appending(const QString& listPath, const QStringList& paths) {
     if (!old.isEmpty()) {
         bool fits = true;
         const QByteArray bytes =
-            Codepage::hasByteOrderMark(old) ? added.toUtf8() : Codepage::fromUnicode(added, Codepage::Fallback::Question, &fits);
+            Codepage::hasByteOrderMark(old) ? Codepage::utf8Bytes(added) : Codepage::fromUnicode(added, Codepage::Fallback::Question, &fits);
         if (fits) return {bytes, false};
     }
     return {Codepage::encodeFile(text + added), true};
