@@ -16,15 +16,16 @@ QString oneLine(QString text) {
     return text;
 }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-bool isOn(const QString& file, const char* section, const char* key, int defaultValue = 0) {
-    return IniFile::GetIniIntDefault(file, QString::fromLatin1(section), QString::fromLatin1(key), defaultValue) == 1;
+bool isOn(const QString& file, const char* section, const char* key,
+          DesignSet::FlagReading reading = DesignSet::FlagReading::OnlyOne, int defaultValue = 0) {
+    return DesignSet::flagIsOn(
+        IniFile::GetIniIntDefault(file, QString::fromLatin1(section), QString::fromLatin1(key), defaultValue), reading);
 }
 // The blog posting takes any value but 0 as on, a missing key as 1; the
 // page-break choice it hands on as a number (0, 1, 2), of which the box
 // shows 1. A value the window does not write stays while its box does.
 bool blogFlag(const QString& file, const char* section, const char* key, DesignSet::FlagReading reading) {
-    return DesignSet::flagIsOn(
-        IniFile::GetIniIntDefault(file, QString::fromLatin1(section), QString::fromLatin1(key), 1), reading);
+    return isOn(file, section, key, reading, 1);
 }
 QString text(const QString& file, const char* section, const char* key, const QString& defaultValue = QString()) {
     return IniFile::GetIniString(file, QString::fromLatin1(section), QString::fromLatin1(key), defaultValue);
