@@ -139,6 +139,10 @@ Site& site(int years) {
 // Runs one child and hands its time to the benchmark, unless it only
 // prepares the samples.
 void sample(benchmark::State& state, const QStringList& args, int* hits = nullptr, bool timed = true) {
+    // The user starts on a disk that has long been written back: the pages
+    // the previous sample wrote (a whole archive is some 25 MB) must not
+    // still be on their way when this one waits for its own flushes.
+    ::sync();
     QProcess p;
     p.start(self, QStringList{QStringLiteral("--child")} + args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -74,6 +75,9 @@ void WholeArchive(benchmark::State& state) {
         BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
         BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
         QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
+        // The previous run's pages are written back before this one waits
+        // for its own flushes.
+        ::sync();
         state.ResumeTiming();
         for (const QDate& m : months) Publish::makeLog(QString::number(m.year()), QString::number(m.month()), writer);
     }
