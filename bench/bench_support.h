@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QUuid>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace BenchSupport {
@@ -25,6 +26,13 @@ void wholeRuns(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(runs)->ComputeStatistics("slowest", slowest)
         ->ReportAggregatesOnly(true);
 }
+
+// Waits until everything written so far is on the disk. A user's operation
+// starts on a disk that has long been written back: without this, a timed
+// run would wait behind the writeback of what the benchmark made before it
+// (the diary, or the 25 MB of pages of a previous archive run), since every
+// flush it makes waits for the disk's whole cache.
+inline void writtenBack() { ::sync(); }
 
 // Moves a folder out of the way under root/set-aside/ instead of deleting it:
 // a file system that has just freed hundreds of inodes searches long for new

@@ -36,7 +36,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <map>
 #include <memory>
 
@@ -120,12 +119,8 @@ QString self;
 struct Site {
     QTemporaryDir dir;
     int years;
-    // The diary has long been on disk when the user works with it: its
-    // making is not still being written back while the samples run.
-    explicit Site(int y) : years(y) {
-        DiarySite::make(dir.path(), years);
-        ::sync();
-    }
+    // Each sample waits for the diary's making to be written back first.
+    explicit Site(int y) : years(y) { DiarySite::make(dir.path(), years); }
     QString root() const { return dir.path(); }
 };
 
@@ -139,10 +134,7 @@ Site& site(int years) {
 // Runs one child and hands its time to the benchmark, unless it only
 // prepares the samples.
 void sample(benchmark::State& state, const QStringList& args, int* hits = nullptr, bool timed = true) {
-    // The user starts on a disk that has long been written back: the pages
-    // the previous sample wrote (a whole archive is some 25 MB) must not
-    // still be on their way when this one waits for its own flushes.
-    ::sync();
+    BenchSupport::writtenBack();
     QProcess p;
     p.start(self, QStringList{QStringLiteral("--child")} + args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {

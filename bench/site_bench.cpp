@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
-#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -75,9 +74,7 @@ void WholeArchive(benchmark::State& state) {
         BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
         BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
         QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
-        // The previous run's pages are written back before this one waits
-        // for its own flushes.
-        ::sync();
+        BenchSupport::writtenBack();
         state.ResumeTiming();
         for (const QDate& m : months) Publish::makeLog(QString::number(m.year()), QString::number(m.month()), writer);
     }
