@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dates.h"
+#include "platform/file_threads.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "core/ini_file.h"
@@ -14,6 +15,9 @@
 #include "site/html2text.h"
 
 #include <QFileInfo>
+#include <exception>
+#include <functional>
+#include <iterator>
 
 FeedContext FeedContext::fromShell() {
     const Shell::SharedState& s = Shell::state();
@@ -130,9 +134,25 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version) cons
         }
     }
 
+    // The four are made and written at once: together they take longer than
+    // the page that links them, which waits for them. The first failure in
+    // their order is the one reported.
     const QStringList& s = suffixes();
-    writeFeedFile(FeedBasePath + s[0], FeedDocuments::rss091(channel, items, now));
-    writeFeedFile(FeedBasePath + s[1], FeedDocuments::rss100(channel, items));
-    writeFeedFile(FeedBasePath + s[2], FeedDocuments::rss200(channel, items, now, version));
-    writeFeedFile(FeedBasePath + s[3], FeedDocuments::atom03(channel, items, now, version));
+    const std::function<QString()> documents[] = {
+        [&] { return FeedDocuments::rss091(channel, items, now); },
+        [&] { return FeedDocuments::rss100(channel, items); },
+        [&] { return FeedDocuments::rss200(channel, items, now, version); },
+        [&] { return FeedDocuments::atom03(channel, items, now, version); }};
+    std::exception_ptr failures[std::size(documents)];
+    FileThreads::runTogether(int(std::size(documents)), [&](int i) {
+        try {
+            writeFeedFile(FeedBasePath + s[i], documents[i]());
+            return true;
+        } catch (...) {
+            failures[i] = std::current_exception();
+            return false;
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }

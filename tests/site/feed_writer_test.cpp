@@ -548,4 +548,18 @@ TEST_F(MonthPageFeeds, AFeedThatCannotBeWrittenStopsThePages) {
     EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
 }
 
+// The four are written at once; of two that cannot be written, the earlier
+// in their order is reported, whichever fails first.
+TEST_F(MonthPageFeeds, OfTwoFeedsThatFailTheEarlierIsReported) {
+    QDir().mkpath(t.file("site/index_ATOM.xml"));
+    QDir().mkpath(t.file("site/index_RSS100.xml"));
+    try {
+        save();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.description, QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_RSS100.xml")));
+    }
+    EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
+}
+
 }  // namespace
