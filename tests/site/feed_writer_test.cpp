@@ -15,6 +15,8 @@
 #include "tests/support/time_zone.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -528,6 +530,20 @@ TEST_F(MonthPageFeeds, SaveWritesTheFourFeedsBesideThePage) {
     t.writeText("RSS.ini", "[GENERAL]\nRSSOn=1\n[Setting]\nRaravURL=http://example.jp/diary/\n");
     save();
     EXPECT_TRUE(Codepage::toUnicode(t.read("site/index.htm")).contains("href=\"http://example.jp/diary/index_RSS091.xml\""));
+}
+
+// The four, written at once, land through a linked site folder whose names
+// hold characters outside CP932, and keep the title's 〜 ¥ − as written.
+TEST_F(MonthPageFeeds, FeedsWrittenAtOnceGoThroughALinkedFolderAndKeepTheirText) {
+    Database(s.databasePath()).exec(QStringLiteral("UPDATE Contents SET Title = '〜¥−🍣'"));
+    QDir().mkpath(t.file("real é🍣"));
+    ASSERT_TRUE(QFile::link(t.file("real é🍣"), t.file("site🍣")));
+    HTML0::MakeMonthPage(t.file("site🍣/index.htm"), "2024/05", HTML0::CurrentMonth, true, false);
+    for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"}) {
+        const QByteArray xml = t.read(QStringLiteral("real é🍣/index") + suffix);
+        EXPECT_TRUE(xml.contains(QStringLiteral("〜¥−🍣").toUtf8())) << suffix;
+    }
+    EXPECT_TRUE(QFileInfo(t.file("site🍣")).isSymLink());
 }
 
 // The feeds are written on a thread of their own while the page is made; one
