@@ -247,18 +247,21 @@ bool copyBytes(int from, int to) {
 }
 
 // The rename of QSaveFile without its sync.
-bool writeUnsynced(const QString& path, const QByteArray& bytes) {
+bool writeUnsynced(const QString& path, const QByteArray& bytes, bool* leftAlone) {
     Current target(path, true);
     // Most pages of a site come out as they were: leaving those alone spares
     // a file and a rename each.
-    if (holds(target, bytes)) return true;
+    const bool same = holds(target, bytes);
+    if (leftAlone) *leftAlone = same;
+    if (same) return true;
     return replaceFile(target, Sync::None, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
 }
 
 }  // namespace
 
-bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync) {
-    if (sync == Sync::None) return writeUnsynced(path, bytes);
+bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* leftAlone) {
+    if (sync == Sync::None) return writeUnsynced(path, bytes, leftAlone);
+    if (leftAlone) *leftAlone = false;
     // Through links, as QSaveFile writes.
     const QByteArray name = QFile::encodeName(path);
     struct stat old;
@@ -522,6 +525,12 @@ QString readText(const QString& path) {
 }
 
 bool exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+qint64 changeTime(const QString& path) {
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
 
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 

@@ -12,8 +12,10 @@ namespace Files {
 enum class Sync { ToDisk, None };
 
 // Writes through a temporary file renamed over the target; false when any
-// step failed (the old file is then untouched).
-bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync = Sync::ToDisk);
+// step failed (the old file is then untouched). leftAlone, when given, says
+// whether a Sync::None write found the bytes there already and left the
+// file as it was.
+bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync = Sync::ToDisk, bool* leftAlone = nullptr);
 // Waits until the files, and their names in their folders, are on the disk:
 // pages written with Sync::None become durable before a list that names
 // them. Only these files are flushed, not the rest of the file system; a
@@ -62,6 +64,11 @@ QString readText(const QString& path);
 bool readFile(const QString& path, QByteArray& bytes);
 
 bool exists(const QString& path);
+// When the file (through links) last changed, its bytes, its name or its
+// attributes, in nanoseconds of the system's clock: any write since gives a
+// later time, and no program can set it back as it can the time of its
+// bytes. -1 when it cannot be looked at.
+qint64 changeTime(const QString& path);
 bool isFolder(const QString& path);
 bool makeFolder(const QString& path);  // with parents; true when it exists afterwards
 // Copies over an existing target (replaced atomically).

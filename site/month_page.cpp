@@ -21,6 +21,8 @@
 #include "site/past_log_list.h"
 #include "site/upload_list.h"
 
+#include <QSet>
+
 #include <optional>
 #include <utility>
 
@@ -246,7 +248,8 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // The current month's list is read by the next upload: removed first, it
     // never names pages that a failed generation did not write. A log
     // month's is read only by the log maker, once this call has succeeded.
-    if (writeUploadList && !log) UploadList::remove(uploadListPath);
+    UploadList::Earlier earlier;
+    if (writeUploadList && !log) earlier = UploadList::takeEarlier(uploadListPath);
     // A run killed while writing a page left its temporary file beside it;
     // the log folder is cleared once, not again for every month of a run.
     const QString folder = PathParts::GetFolderPath(pagePath);
@@ -281,17 +284,22 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
         throw;
     }
     if (feedsWritten) feedsWritten->wait();
-    for (qsizetype i = 0; i < made.pages.size(); ++i) writePage(made.pages[i].path, bytes[i]);
+    QSet<QString> leftAlone;
+    for (qsizetype i = 0; i < made.pages.size(); ++i)
+        if (!writePage(made.pages[i].path, bytes[i])) leftAlone << made.pages[i].path;
 
     if (!writeUploadList) return;
     // A log month's list only hands its pages to the log maker, which queues
     // them in a list of its own at once (making them durable first); the
     // current month's is read by the next upload, which must never find it
     // naming a page that a power cut emptied: the pages reach the disk first.
-    // The list itself needs no sync of its own: like the pages it is made
-    // again by the next save, and one that a power cut emptied is refused by
-    // the upload as damaged, never read as naming nothing.
-    if (!log && !Files::syncFiles(made.written))
+    // A page left as it was need not wait again where the earlier save's
+    // list shows that save had it on the disk (most of a month's pages after
+    // an edit of one day). The list itself needs no sync of its own: like
+    // the pages it is made again by the next save, and one that a power cut
+    // emptied is refused by the upload as damaged, never read as naming
+    // nothing.
+    if (!log && !Files::syncFiles(UploadList::stillToSync(earlier, made.written, leftAlone)))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(folder));
     if (log)
         UploadList::handOver(uploadListPath, made.written);

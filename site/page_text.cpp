@@ -18,8 +18,8 @@ void writePage(const QString& path, const QString& text) {
     writePage(path, Codepage::fromUnicodeCrLf(text, Codepage::Fallback::NumericReference));
 }
 
-void writePage(const QString& path, const QByteArray& bytes) {
-    if (Files::writeAtomic(path, bytes, Files::Sync::None)) return;
+bool writePage(const QString& path, const QByteArray& bytes) {
+    if (bool leftAlone = false; Files::writeAtomic(path, bytes, Files::Sync::None, &leftAlone)) return !leftAlone;
     // A missing folder keeps the message it has always had; anything else (a
     // full disk, a folder without write permission) is said as it is.
     if (!Files::isFolder(PathParts::GetFolderPath(path)))

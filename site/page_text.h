@@ -84,7 +84,9 @@ private:
 // CP932, characters outside it as numeric character references. Throws
 // RuntimeError when the file cannot be written (folder missing, no right).
 void writePage(const QString& path, const QString& text);
-void writePage(const QString& path, const QByteArray& bytes);
+// The same for a page already encoded; false when the file held these bytes
+// already and was left as it was.
+bool writePage(const QString& path, const QByteArray& bytes);
 
 // The path up to, not including, its last "."; the page names of a month
 // are built on it.

@@ -180,4 +180,26 @@ void remove(const QString& listPath) {
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(listPath));
 }
 
+Earlier takeEarlier(const QString& listPath) {
+    Earlier earlier;
+    earlier.writtenAt = Files::changeTime(listPath);
+    if (earlier.writtenAt < 0 || !Files::readFile(listPath, earlier.bytes)) earlier = Earlier();
+    remove(listPath);
+    return earlier;
+}
+
+QStringList stillToSync(const Earlier& earlier, const QStringList& paths, const QSet<QString>& leftAlone) {
+    // Each generation removes the list before it writes a page and writes
+    // it again only once its pages are on the disk: a list found in place
+    // means no generation of ours wrote a page since it was. A page
+    // changed since by anything else has a later change time.
+    if (leftAlone.isEmpty() || earlier.writtenAt < 0 || earlier.bytes != wholeList(paths)) return paths;
+    QStringList toSync;
+    for (const QString& p : paths) {
+        const qint64 changed = leftAlone.contains(p) ? Files::changeTime(p) : -1;
+        if (changed < 0 || changed > earlier.writtenAt) toSync << p;
+    }
+    return toSync;
+}
+
 }  // namespace UploadList

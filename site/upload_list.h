@@ -8,6 +8,7 @@
 #include "platform/files.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,5 +50,19 @@ void write(const QString& listPath, const Appending& change);
 // Removes a list left by an earlier call, so a generation that fails never
 // leaves a list naming pages it did not write. Throws when it stays.
 void remove(const QString& listPath);
+
+// A list as a generation found it: the generation that wrote it had every
+// file it names on the disk first.
+struct Earlier {
+    QByteArray bytes;
+    qint64 writtenAt = -1;  // Files::changeTime
+};
+// Removes the list as remove() does, telling what it was.
+Earlier takeEarlier(const QString& listPath);
+// Of paths, which a generation is about to list, the files that must reach
+// the disk first: all but those it left as they were (leftAlone) that the
+// earlier list names as well, in a list the same as the one about to be
+// written, and that have not changed since that list was.
+QStringList stillToSync(const Earlier& earlier, const QStringList& paths, const QSet<QString>& leftAlone);
 
 }  // namespace UploadList

@@ -5,12 +5,14 @@
 #include "platform/runtime_error.h"
 #include "publish/upload_list_reader.h"
 #include "site/upload_list.h"
+#include "tests/support/file_changes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -166,6 +168,47 @@ TEST(UploadListFormat, AWholeListThatCannotBeWrittenSaysWhy) {
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number, ErrorNumber::PathNotFound);
         EXPECT_TRUE(e.description.startsWith("パスが見つかりません。"));
+    }
+}
+
+// A save need not wait again for a page it left as it was when the earlier
+// save's list shows that save had it on the disk. Anything else sends the
+// page to the disk again: no list (a save killed before its sync removed
+// it first), a list of other files, a page changed since the list by
+// another tool (even one that set its date back), and a page this save
+// wrote. Paths run through a linked folder with 〜 ¥ − 🍣 in its names.
+TEST(UploadListEarlier, OnlyPagesTheEarlierListShowsOnTheDiskGoUnsynced) {
+    TempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.path() + "real〜¥−"));
+    ASSERT_TRUE(QFile::link(t.path() + "real〜¥−", t.path() + "site🍣"));
+    const QString list = t.file("upload.tmp");
+    const QString a = t.path() + "site🍣/index.htm", b = t.path() + "site🍣/index_01.htm",
+                  c = t.path() + "site🍣/index_ATOM.xml";
+    const QStringList paths{c, a, b};
+    struct Case {
+        const char* what;
+        std::function<void()> after;  // done after the earlier save, before the list is taken
+        QSet<QString> leftAlone;
+        QStringList toSync;
+    };
+    const Case cases[] = {
+        {"pages left alone", [] {}, {a, b}, {c}},
+        {"one written by this save", [] {}, {a}, {c, b}},
+        {"none left alone", [] {}, {}, paths},
+        {"no list", [&] { QFile::remove(list); }, {a, b}, paths},
+        {"list of other files", [&] { UploadList::write(list, {a, b}, Files::Sync::None); }, {a, b}, paths},
+        {"empty list", [&] { t.write("upload.tmp", QByteArray()); }, {a, b}, paths},
+        {"changed by another tool", [&] { ASSERT_TRUE(overwriteKeepingDate(b, "<p>")); }, {a, b}, {c, b}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& p : paths) ASSERT_TRUE(Files::writeAtomic(p, "<html>", Files::Sync::None));
+        UploadList::write(list, paths, Files::Sync::None);
+        ASSERT_TRUE(waitForTheClockPast(list));
+        k.after();
+        const UploadList::Earlier earlier = UploadList::takeEarlier(list);
+        EXPECT_FALSE(QFileInfo::exists(list));
+        EXPECT_EQ(UploadList::stillToSync(earlier, paths, k.leftAlone), k.toSync);
     }
 }
 
