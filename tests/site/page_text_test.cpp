@@ -4,6 +4,10 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -31,6 +35,23 @@ TEST(PageWrite, AFailedWriteSaysWhyAndKeepsTheOldPage) {
         EXPECT_EQ(e.number, ErrorNumber::PathNotFound);
         EXPECT_TRUE(e.description.startsWith("パスが見つかりません。"));
     }
+}
+
+// A page tells whether it replaced the file: only one left as it was may be
+// spared its wait for the disk, so a new page, a changed one and one
+// reached through a link whose target changed are each told as written.
+TEST(PageWrite, TellsWhetherTheFileWasReplaced) {
+    TempFolder t;
+    const QString page = t.file("site/〜¥−🍣.htm");
+    ASSERT_TRUE(QDir().mkpath(t.file("site")));
+    ASSERT_TRUE(QFile::link(page, t.file("site/link.htm")));
+    EXPECT_TRUE(writePage(page, QByteArray("<p>a</p>")));
+    EXPECT_FALSE(writePage(page, QByteArray("<p>a</p>")));
+    EXPECT_TRUE(writePage(page, QByteArray("<p>b</p>")));
+    EXPECT_FALSE(writePage(t.file("site/link.htm"), QByteArray("<p>b</p>")));
+    EXPECT_TRUE(writePage(t.file("site/link.htm"), QByteArray("<p>c</p>")));
+    EXPECT_EQ(t.read("site/〜¥−🍣.htm"), QByteArray("<p>c</p>"));
+    EXPECT_TRUE(QFileInfo(t.file("site/link.htm")).isSymLink());
 }
 
 // A page made as UTF-8 becomes the bytes its text would, whether converted
