@@ -8,18 +8,28 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <poll.h>
 #include <thread>
 
 namespace Internet {
 
 namespace {
 
-// A whole second can pass in the easy interface's own wait after a reply has
-// already been read; a short wait of ours between polls never lets a transfer
-// stall for longer than that.
-constexpr int kPollWaitMs = 1;
+// How long a wait on the sockets may last at most: libcurl shortens it to
+// its own next deadline, and any reply ends it at once.
+constexpr int kPollWaitMs = 1000;
 // How often the waiting caller gets its idle call while a transfer runs.
 constexpr std::chrono::milliseconds kIdleEvery(50);
+
+// Whether a control connection that has been silent since its last reply is
+// still there: the server neither hung up nor spoke unasked (as with "421
+// Timeout." before it hangs up).
+bool stillOpen(curl_socket_t socket) {
+    if (socket == CURL_SOCKET_BAD) return false;
+    pollfd p{socket, POLLIN, 0};
+    const int n = ::poll(&p, 1, 0);
+    return n == 0;
+}
 
 // Pages keep CR LF on disk, but in ASCII mode libcurl puts a CR before every
 // LF it sends: it is handed bare LF line ends so that each one crosses the
@@ -75,6 +85,7 @@ struct FtpSession::Impl {
     std::function<void()> idle;
 
     void reset() {
+        dropIfClosed();
         if (!curl) curl = Curl::library().easy_init();
         if (!multi) multi = Curl::library().multi_init();
         Curl::library().easy_reset(curl);
@@ -184,36 +195,74 @@ struct FtpSession::Impl {
         return false;
     }
 
-    // With an idle call the transfer runs on a thread of its own and this
-    // one only waits, making the idle call now and then. Whatever the idle
-    // call does for however long (a nested event loop, a modal box opened
-    // from a menu) the transfer goes on and its replies are read in time, so
-    // no box can make it time out. Nothing else touches the handles until
-    // the thread has ended.
+    // With an idle call the transfer runs on the session's transfer thread
+    // and this one only waits, making the idle call now and then. Whatever
+    // the idle call does for however long (a nested event loop, a modal box
+    // opened from a menu) the transfer goes on and its replies are read in
+    // time, so no box can make it time out. The thread lives as long as the
+    // session: one started per transfer waited for the scheduler each time,
+    // which on a busy machine cost more than the transfers of a whole site.
+    // Nothing else touches the handles while it holds a transfer.
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;     // a transfer for the thread, or its end
+    std::condition_variable finished;
+    bool pending = false, done = false, stopping = false;
+    CURLcode result = CURLE_OK;
+
     CURLcode run() {
         if (!idle) return transfer();
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        CURLcode rc = CURLE_OK;
-        std::thread worker([&] {
-            const CURLcode result = transfer();
-            std::lock_guard<std::mutex> lock(m);
-            rc = result;
-            done = true;
-            cv.notify_one();
-        });
-        struct Joiner {
-            std::thread& t;
-            ~Joiner() { t.join(); }
-        } joiner{worker};
-        std::unique_lock<std::mutex> lock(m);
-        while (!cv.wait_for(lock, kIdleEvery, [&] { return done; })) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!worker.joinable()) worker = std::thread([this] { serve(); });
+        pending = true;
+        done = false;
+        wake.notify_one();
+        while (!finished.wait_for(lock, kIdleEvery, [this] { return done; })) {
             lock.unlock();
             idle();
             lock.lock();
         }
-        return rc;
+        return result;
+    }
+
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return pending || stopping; });
+            if (stopping) return;
+            pending = false;
+            lock.unlock();
+            const CURLcode rc = transfer();
+            lock.lock();
+            result = rc;
+            done = true;
+            finished.notify_one();
+        }
+    }
+
+    void stopWorker() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        worker.join();
+        stopping = false;
+    }
+
+    // A server hangs up on a session that stays silent past its idle
+    // time-out, as while the user reads a box. libcurl would send the next
+    // command on that connection and wait for a reply that never comes: the
+    // connection goes instead, and the next transfer connects and logs on
+    // again. Every transfer names its folder from the log-on folder, so it
+    // lands in the current folder as before.
+    curl_socket_t control = CURL_SOCKET_BAD;  // the control connection after the last transfer
+    void dropIfClosed() {
+        if (!multi || control == CURL_SOCKET_BAD || stillOpen(control)) return;
+        Curl::library().multi_cleanup(multi);
+        multi = nullptr;
+        control = CURL_SOCKET_BAD;
     }
 
     CURLcode transfer() {
@@ -233,6 +282,9 @@ struct FtpSession::Impl {
         int queued = 0;
         while (CURLMsg* msg = Curl::library().multi_info_read(multi, &queued))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) rc = msg->data.result;
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (Curl::library().easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK) socket = CURL_SOCKET_BAD;
+        control = socket;
         Curl::library().multi_remove_handle(multi, curl);
         return rc;
     }
@@ -392,6 +444,8 @@ bool FtpSession::listNames(QStringList& names) {
 }
 
 void FtpSession::close() {
+    d->stopWorker();
+    d->control = CURL_SOCKET_BAD;
     if (d->curl) {
         if (d->multi) Curl::library().multi_remove_handle(d->multi, d->curl);
         Curl::library().easy_cleanup(d->curl);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,50 @@ TEST(FtpSessionText, LineEndsReachTheServerBare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PassiveAndActive, FtpSessionTest, ::testing::Values(true, false));
+
+// A server hangs up on a session left silent past its idle time-out (the
+// user reading a box meanwhile); the next call logs on again, returns to the
+// folder the session was in and goes on, with or without an idle call.
+TEST(FtpSessionIdle, ACallAfterTheServerHungUpLogsOnAgainInTheSameFolder) {
+    TempFolder root, local;
+    LocalVsftpdServer::Options options;
+    options.idleSeconds = 2;
+    LocalVsftpdServer server(root.path(), options);
+    ASSERT_TRUE(server.running());
+    // vsftpd keeps a name's bytes as they came (CP932): an ASCII folder can
+    // be looked at here.
+    const QString folder = QStringLiteral("www/day 1#%");
+    ASSERT_TRUE(QDir().mkpath(root.path() + folder));
+    const QString page = local.write(QStringLiteral("〜¥−🍣.htm"), "<p>a</p>\r\n");
+
+    FtpLogin login = loginFor(server);
+    login.user = LocalVsftpdServer::user();
+    // A session per call, all left silent together.
+    const int kCalls = 4;
+    FtpSession sessions[kCalls];
+    int idleCalls = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        if (i % 2) sessions[i].setIdleCallback([&idleCalls] { ++idleCalls; });
+        ASSERT_TRUE(sessions[i].connect(login)) << sessions[i].lastResponse().toStdString();
+        ASSERT_TRUE(sessions[i].setCurrentDirectory(folder)) << sessions[i].lastResponse().toStdString();
+    }
+    QThread::msleep(3500);
+
+    EXPECT_TRUE(sessions[0].putFile(page, QStringLiteral("p&q.htm"), TransferType::Binary))
+        << sessions[0].lastError() << " " << sessions[0].lastResponse().toStdString();
+    EXPECT_EQ(root.read(folder + QStringLiteral("/p&q.htm")), QByteArray("<p>a</p>\r\n"));
+    EXPECT_TRUE(sessions[1].createDirectory(QStringLiteral("RaravParts")))
+        << sessions[1].lastError() << " " << sessions[1].lastResponse().toStdString();
+    EXPECT_TRUE(QDir(root.path() + folder + QStringLiteral("/RaravParts")).exists());
+    EXPECT_FALSE(sessions[2].findFirst(QStringLiteral("none.htm")));
+    EXPECT_EQ(sessions[2].lastError(), Error::NoMoreFiles) << sessions[2].lastResponse().toStdString();
+    EXPECT_TRUE(sessions[3].setCurrentDirectory(QStringLiteral("..")))
+        << sessions[3].lastError() << " " << sessions[3].lastResponse().toStdString();
+    EXPECT_EQ(sessions[3].currentDirectory(), QStringLiteral("www"));
+    QStringList names;
+    EXPECT_TRUE(sessions[3].listNames(names));
+    EXPECT_EQ(names, QStringList{QStringLiteral("day 1#%")});
+}
 
 TEST(FtpSessionErrors, LogOnFailuresCarryTheirNumbers) {
     TempFolder root;

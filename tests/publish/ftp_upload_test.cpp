@@ -814,6 +814,47 @@ TEST_F(VsftpdUploadTest, EveryFileArrivesByteForByte) {
     EXPECT_EQ(filesOf(vsRoot.path() + "www/RaravLog/RaravParts/"), filesOf(logFolder + "RaravParts/"));
 }
 
+// The user reads the upload's own question, and later a box opened from a
+// menu, for longer than the server lets a session stay silent: the server
+// hangs up each time, and the run logs on again where it was and finishes.
+TEST_F(VsftpdUploadTest, BoxesReadPastTheServersIdleTimeOutFailNothing) {
+    LocalVsftpdServer::Options options;
+    options.idleSeconds = 2;
+    LocalVsftpdServer vsftpd(vsRoot.path(), options);
+    ASSERT_TRUE(vsftpd.running());
+    setServer(vsftpd.port());
+    ASSERT_TRUE(QDir(vsRoot.path() + "www/RaravParts").removeRecursively());
+    saveSite({"index.htm", "index_01.htm"});
+    sitePart("a.gif");
+    sitePart("b.gif");
+
+    class BoxAfterFirstPart : public RecordingProgress {
+    public:
+        bool boxed = false;
+        void yield() override {
+            QCoreApplication::processEvents();
+            if (!boxed && body.contains("a.gif」のアップロードに成功")) {
+                boxed = true;
+                Publish::RefuseDuringUpload();
+            }
+        }
+    } progress;
+    ScopedPrompts prompts;
+    prompts->expectMessage("フォルダ「RaravParts」が作成されていません。", Prompts::vbYes)
+        .expectMessage("アップロード中です。", Prompts::vbOK);
+    prompts->whilePrompting = [](const QString&) {
+        QEventLoop reading;
+        QTimer::singleShot(3500, &reading, &QEventLoop::quit);
+        reading.exec();
+    };
+    FtpUpload run(progress, services());
+    ASSERT_EQ(run.FTP_Execute(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_TRUE(progress.boxed);
+    EXPECT_EQ(filesOf(vsRoot.path() + "www/RaravParts/"), filesOf(sitePath() + "RaravParts/"));
+    EXPECT_EQ(filesOf(vsRoot.path() + "www/").keys(), QStringList({"index.htm", "index_01.htm"}));
+    for (const QVariantList& row : fileRows("FileName, Uploaded")) EXPECT_EQ(row[1].toInt(), 1) << row[0].toString().toStdString();
+}
+
 // A page the server refuses ends the run with the previous site whole on the
 // server, the previous list kept and no parts file marked that did not go.
 TEST_F(VsftpdUploadTest, ARefusedPageLeavesThePreviousSiteStanding) {

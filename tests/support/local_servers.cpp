@@ -73,6 +73,7 @@ LocalVsftpdServer::LocalVsftpdServer(const QString& root, const Options& options
         "pasv_enable=YES", "pasv_address=127.0.0.1", "port_enable=YES",
         "xferlog_enable=NO", "dirmessage_enable=NO", "max_per_ip=0", "max_clients=0"};
     if (!options.refuse.isEmpty()) lines << "deny_file={" + options.refuse + "}";
+    if (options.idleSeconds > 0) lines << QStringLiteral("idle_session_timeout=%1").arg(options.idleSeconds);
     const QString file = config_.filePath(QStringLiteral("vsftpd.conf"));
     QFile config(file);
     if (!config.open(QIODevice::WriteOnly) || config.write((lines.join('\n') + '\n').toUtf8()) < 0) return;

@@ -54,6 +54,7 @@ class LocalVsftpdServer : public LocalServer {
 public:
     struct Options {
         QString refuse;  // a file name the server refuses to store
+        int idleSeconds = 0;  // hangs up on a client silent this long (0: never)
     };
     LocalVsftpdServer(const QString& root, const Options& options);
     explicit LocalVsftpdServer(const QString& root) : LocalVsftpdServer(root, Options()) {}
