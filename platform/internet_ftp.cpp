@@ -81,6 +81,7 @@ struct FtpSession::Impl {
     int error = 0;
     QString response;            // the last complete reply
     int replyCode = 0;           // code of the last reply received in the current call
+    unsigned exchanged = 0;      // command and reply lines seen, to tell a round that did something
     QByteArray partial;          // lines of a reply still coming
     std::function<void()> idle;
 
@@ -113,6 +114,7 @@ struct FtpSession::Impl {
     // reply, lines "ddd-text" and others continue it.
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
         auto* d = static_cast<Impl*>(self);
+        if (type == CURLINFO_HEADER_OUT || type == CURLINFO_HEADER_IN) ++d->exchanged;
         if (type == CURLINFO_HEADER_OUT) {
             const QByteArray line(data, qsizetype(size));
             d->lastCommand = line.left(line.indexOf(' ')).trimmed().toUpper();
@@ -270,10 +272,15 @@ struct FtpSession::Impl {
         CURLcode rc = CURLE_OK;
         int running = 1;
         while (running) {
+            const unsigned before = exchanged;
             if (Curl::library().multi_perform(multi, &running) != CURLM_OK) {
                 rc = CURLE_FAILED_INIT;
                 break;
             }
+            // libcurl reads what the server has sent, but handles one reply
+            // a round and keeps the rest, where no socket wakes a wait: a
+            // round that handled a line is followed by another at once.
+            if (running && exchanged != before) continue;
             if (running && Curl::library().multi_poll(multi, nullptr, 0, kPollWaitMs, nullptr) != CURLM_OK) {
                 rc = CURLE_FAILED_INIT;
                 break;
