@@ -64,13 +64,80 @@ QString refusal(const QString& name, const QString& folder) {
 
 QString programFolderRefusal(const QString& name) { return refusalIn(name, true); }
 
+namespace {
+
+// How a character the message names is shown: a control character as what
+// the user typed or pasted.
+QString shownCharacter(const QString& ch) {
+    if (ch == QLatin1String("\r") || ch == QLatin1String("\n")) return QStringLiteral("改行");
+    if (ch == QLatin1String("\t")) return QStringLiteral("タブ");
+    if (ch.size() == 1 && ch[0].category() == QChar::Other_Control)
+        return QStringLiteral("制御文字U+") + QString::number(ch[0].unicode(), 16).toUpper().rightJustified(4, u'0');
+    return ch;
+}
+
+QString shownCharacters(const QString& characters) {
+    QStringList shown;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+        const QString s = shownCharacter(characters.mid(i, length));
+        if (!shown.contains(s)) shown << s;
+        i += length - 1;
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+// The name inside 「」 on one line, whatever it holds.
+QString shownName(const QString& name) {
+    QString shown = name;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    return shown;
+}
+
+bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+}  // namespace
+
 QString remoteNameRefusal(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("ファイル名が空です。");
+    const QString quoted = QStringLiteral("「%1」").arg(shownName(name));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return quoted + QStringLiteral("はファイル名に使えません。");
+    static const QString reserved = QStringLiteral("\"<>&':\\/");
+    QString markup;
+    for (const QChar c : name)
+        if ((reserved.contains(c) || isControl(c)) && !markup.contains(c)) markup += c;
+    if (!markup.isEmpty())
+        return quoted + QStringLiteral("はページやサーバーで使えない文字（%1）を含んでいます。別の名前にして下さい。")
+                            .arg(shownCharacters(markup));
+    if (name.front().isSpace() || name.back().isSpace())
+        return quoted + QStringLiteral("は前後に空白があります。多くのサーバーでは使えないため、空白を取り除いて下さい。");
     const QString lacking = Codepage::charactersNotHeld(name);
     if (lacking.isEmpty()) return {};
-    return QStringLiteral("「%1」はサーバーに送れない文字（%2）を含んでいます。別の名前にして下さい。").arg(name, lacking);
+    return quoted + QStringLiteral("はサーバーに送れない文字（%1）を含んでいます。別の名前にして下さい。").arg(lacking);
+}
+
+bool sameNameIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString remoteFolderRefusal(const QString& folder) {
+    QString controls;
+    for (const QChar c : folder)
+        if (isControl(c) && !controls.contains(c)) controls += c;
+    if (!controls.isEmpty())
+        return QStringLiteral("「%1」はサーバーに送れない文字（%2）を含んでいます。")
+            .arg(shownName(folder), shownCharacters(controls));
+    const QString lacking = Codepage::charactersNotHeld(folder);
+    if (lacking.isEmpty()) return {};
+    return QStringLiteral("「%1」はサーバーに送れない文字（%2）を含んでいます。別の名前にして下さい。").arg(folder, lacking);
 }
 
 QString siteFolderRefusal(const QString& folder) {
+    for (const QChar c : folder)
+        if (isControl(c))
+            return QStringLiteral("サイトの保存先フォルダ（%1）が改行などの制御文字を含んでいるので、使えません。\r\n"
+                                  "「名前を付けて保存」で保存先を指定し直して下さい。")
+                .arg(shownName(folder));
     if (!QDir::isRelativePath(folder)) return QString();
     return QStringLiteral("サイトの保存先フォルダ（%1）が相対パスなので、使えません。\r\n"
                           "「名前を付けて保存」で保存先を指定し直して下さい。")

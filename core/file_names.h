@@ -19,13 +19,27 @@ inline bool isAcceptable(const QString& name, const QString& folder) { return re
 // folder the running program's state names (the updater has its own).
 QString programFolderRefusal(const QString& name);
 
-// "" when the name reaches the server as it is (remote names go in CP932);
-// otherwise the message that names the characters it cannot carry.
+// "" when the name may become a file that a page links to and the server
+// holds (a top page, a part, a picture, a log page); otherwise the message
+// that names what is wrong with it. Such a name goes into the page as it
+// stands, between double quotes, and up in CP932, so it must be CP932
+// exactly, hold none of the characters markup or a server reads as its own
+// (" < > & ' : \ /) nor a control character, have no blank at either end,
+// and not be empty, "." or "..". Names read from settings files and from
+// rows an earlier build stored are asked the same. Two names that differ in
+// letter case alone are one file on many servers: the callers that keep
+// names (sameNameIgnoringCase) never keep both.
 QString remoteNameRefusal(const QString& name);
+// True when a and b name the same file on a server that ignores letter case.
+bool sameNameIgnoringCase(const QString& a, const QString& b);
+// "" when the folder path reaches the server as it is: every character held
+// exactly in CP932 and no control character; otherwise the message.
+QString remoteFolderRefusal(const QString& folder);
 
-// "" when folder can be the site folder: an absolute path. A relative (or
-// empty) one would be found under whatever folder the program was started
-// from, so that each start wrote another site; otherwise the message.
+// "" when folder can be the site folder: an absolute path without a control
+// character. A relative (or empty) one would be found under whatever folder
+// the program was started from, so that each start wrote another site; one
+// holding a line break cannot be kept in rarav.ini; otherwise the message.
 QString siteFolderRefusal(const QString& folder);
 
 // The files and folders of the program folder that the program itself owns,

@@ -5,6 +5,8 @@
 #include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "platform/runtime_error.h"
+#include "core/file_names.h"
 #include "core/file_dialogs.h"
 #include "core/path_parts.h"
 #include "core/shared_state.h"
@@ -215,10 +217,23 @@ void frmCustomize::OpenFolder_BGImage_Click(QLineEdit* box) {
         Prompts::MsgBox(QStringLiteral("不正なパスです。"), Prompts::vbInformation);
         return;
     }
-    box->setText(QStringLiteral("./RaravParts/") + PathParts::GetFileName(path));
+    // The name goes into every page's markup and up to the server, whether
+    // or not it is registered here: one they cannot take changes nothing.
+    const QString name = PathParts::GetFileName(path);
+    if (const QString refused = FileNames::remoteNameRefusal(name); !refused.isEmpty()) {
+        Prompts::MsgBox(refused, Prompts::vbExclamation);
+        return;
+    }
+    box->setText(QStringLiteral("./RaravParts/") + name);
     if (Prompts::MsgBox(QStringLiteral("ファイルを登録しますか？"), Prompts::vbYesNo) == Prompts::vbYes &&
-        Shell::hooks().resistFile)
-        Shell::hooks().resistFile(path, QStringLiteral("ALL"), 0);
+        Shell::hooks().resistFile) {
+        try {
+            Shell::hooks().resistFile(path, QStringLiteral("ALL"), 0);
+        } catch (const RuntimeError& e) {
+            Prompts::MsgBox(QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description,
+                            Prompts::vbExclamation);
+        }
+    }
     MarkChanged();
     RefreshPreview();
 }

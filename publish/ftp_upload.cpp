@@ -111,6 +111,7 @@ FtpUpload::Ending FtpUpload::FTP_Execute() {
     Ending ending;
     reason_.clear();
     oldListNote_.clear();
+    refusedPartsNote_.clear();
     try {
         settings_ = FtpSettings::read(state.RaravIniFile);
         ending = run();
@@ -203,7 +204,7 @@ FtpUpload::Ending FtpUpload::run() {
     // A folder CP932 cannot carry as it stands would reach the server as
     // another folder, so the session refuses it: the user is told which
     // characters before anything is sent.
-    if (const QString refused = FileNames::remoteNameRefusal(s.StartFolder); !refused.isEmpty()) {
+    if (const QString refused = FileNames::remoteFolderRefusal(s.StartFolder); !refused.isEmpty()) {
         refuse(refused + QStringLiteral("\r\n(Upload Folder is invalid.)"));
         status(QStringLiteral("Upload Folder is invalid....Upload Failed."));
         return Ending::Refused;
@@ -224,6 +225,8 @@ FtpUpload::Ending FtpUpload::run() {
     if (QFileInfo::exists(logList) &&
         !checkListedFiles(logList, QStringLiteral("アップロードするログファイルが存在しません。"), logCount_))
         return Ending::Refused;
+
+    noteRefusedParts();
 
     status(QStringLiteral("Starting Connection to ") + s.URL);
     ftp_ = factory_();
@@ -273,7 +276,7 @@ FtpUpload::Ending FtpUpload::run() {
     status(QStringLiteral("Uploading Files is Success!"));
     if (services_.playSound) services_.playSound(s.SoundFile);
     title(QStringLiteral("Successful"));
-    text(QStringLiteral("日記のアップロードに成功しました。") + oldListNote_);
+    text(QStringLiteral("日記のアップロードに成功しました。") + oldListNote_ + refusedPartsNote_);
     yield();
     progress_.setOkEnabled(true);
     progress_.setEnableBatsuBtn(true);
@@ -373,16 +376,39 @@ bool FtpUpload::putPages() {
     return true;
 }
 
+// A name the server cannot take (one an earlier build registered) is left
+// out, so that it stays pending and the parts after it still go up;
+// noteRefusedParts has told the user of it.
 QList<FtpUpload::Part> FtpUpload::pendingParts(bool logged) const {
     Database db(databasePath_);
     const Recordset rs = db.query(
         QStringLiteral("SELECT FileID, FileName, Day, Uploaded, Logged FROM FileDB WHERE Uploaded=0 AND Logged=?"),
         {logged ? 1 : 0});
     QList<Part> parts;
-    for (qsizetype r = 0; r < rs.size(); ++r)
-        parts.append({rs.value(r, QStringLiteral("FileID")).toLongLong(),
-                      IniFile::TrimNull(rs.text(r, QStringLiteral("FileName")))});
+    for (qsizetype r = 0; r < rs.size(); ++r) {
+        const QString name = IniFile::TrimNull(rs.text(r, QStringLiteral("FileName")));
+        if (FileNames::remoteNameRefusal(name).isEmpty())
+            parts.append({rs.value(r, QStringLiteral("FileID")).toLongLong(), name});
+    }
     return parts;
+}
+
+// Before connecting: every pending part whose name the server cannot take
+// is named, with what is wrong with it, in the closing text.
+void FtpUpload::noteRefusedParts() {
+    Database db(databasePath_);
+    const Recordset rs =
+        db.query(QStringLiteral("SELECT DISTINCT FileName FROM FileDB WHERE Uploaded=0 ORDER BY FileName"));
+    QStringList refusals;
+    for (qsizetype r = 0; r < rs.size(); ++r) {
+        const QString refused = FileNames::remoteNameRefusal(IniFile::TrimNull(rs.text(r, QStringLiteral("FileName"))));
+        if (!refused.isEmpty()) refusals << refused;
+    }
+    if (refusals.isEmpty()) return;
+    refusedPartsNote_ = QStringLiteral("\r\n次の部品ファイルは名前がサーバーで使えないため、送りませんでした。"
+                                       "名前を変えて登録し直して下さい。\r\n") +
+                        refusals.join(QStringLiteral("\r\n"));
+    status(QStringLiteral("Some files are not uploaded: their names are invalid."));
 }
 
 void FtpUpload::markUploaded(const Part& part) { uploadedParts_ << part; }

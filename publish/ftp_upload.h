@@ -71,6 +71,7 @@ private:
     bool uploadLogPages();
     bool putLogParts(const QList<Part>& rows, const QStringList& shared, const QString& localFolder);
     QList<Part> pendingParts(bool logged) const;
+    void noteRefusedParts();
     QStringList sharedLogParts(const QString& localFolder, const QList<Part>& rows) const;
     // Parts are marked in memory as they go up and recorded together.
     void markUploaded(const Part& part);
@@ -102,6 +103,7 @@ private:
     QList<Part> uploadedParts_;
     QString reason_;  // why the run failed, as the system reported it
     QString oldListNote_;  // added to the success text when the old list was unreadable
+    QString refusedPartsNote_;  // the parts left pending for their names, added to the success text
 };
 
 }  // namespace Publish

@@ -77,6 +77,20 @@ void dropFromPendingUpload(const QString& page) {
         UploadList::write(list, kept);
 }
 
+// The registered name that is name but for letter case, name itself first;
+// "" when there is none. A server that ignores letter case (as the
+// Windows servers many sites are on do) holds the two as one page.
+QString registeredAs(Database& db, const QString& name) {
+    const Recordset rs = db.query(QStringLiteral("SELECT LogFileName FROM LogDB"));
+    QString found;
+    for (qsizetype r = 0; r < rs.size(); ++r) {
+        const QString other = rs.text(r, QStringLiteral("LogFileName"));
+        if (other == name) return other;
+        if (found.isEmpty() && FileNames::sameNameIgnoringCase(other, name)) found = other;
+    }
+    return found;
+}
+
 }  // namespace
 
 QString LogRegistration::line() const { return LogMonth + QStringLiteral(" : ") + LogFileName; }
@@ -103,9 +117,8 @@ void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, co
     const bool fromData = sameFolder(folder, dataLog());
 
     Database db(Shell::state().databasePath());
-    const bool known =
-        db.scalar(QStringLiteral("SELECT Count(*) FROM LogDB WHERE LogFileName = ?"), {name}).toInt() > 0;
-    if (!known) {
+    const QString registered = registeredAs(db, name);
+    if (registered.isEmpty()) {
         if (!fromSite) copyInto(iptFileFullPath, siteLog(), name);
         if (!fromData) copyInto(iptFileFullPath, dataLog(), name);
         db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
@@ -117,8 +130,10 @@ void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, co
         MsgBox(QStringLiteral("同じフォルダの同じファイルを指定しました。\r\nコピーできません。"), vbInformation, kFilesTitle);
         return;
     }
-    copyInto(iptFileFullPath, dataLog(), name);
-    if (!fromSite) copyInto(iptFileFullPath, siteLog(), name);
+    // The copies replace the registered page, under the name its row and
+    // the pages' links give it.
+    copyInto(iptFileFullPath, dataLog(), registered);
+    if (!fromSite) copyInto(iptFileFullPath, siteLog(), registered);
 }
 
 QList<LogRegistration> logRegistrations() {

@@ -80,7 +80,8 @@ QStringList FtpUpload::sharedLogParts(const QString& localFolder, const QList<Pa
     QStringList names;
     for (qsizetype r = 0; r < rs.size(); ++r) {
         const QString name = IniFile::TrimNull(rs.text(r, QStringLiteral("FileName")));
-        if (!FileNames::isSingleName(name) || taken.contains(name) || !QFileInfo::exists(localFolder + name))
+        if (!FileNames::remoteNameRefusal(name).isEmpty() || taken.contains(name) ||
+            !QFileInfo::exists(localFolder + name))
             continue;
         taken.insert(name);
         names << name;

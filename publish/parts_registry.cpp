@@ -72,7 +72,7 @@ QString nameDifferingInCaseOnly(Database& db, const QString& name) {
     const Recordset rs = db.query(QStringLiteral("SELECT DISTINCT FileName FROM FileDB"));
     for (qsizetype r = 0; r < rs.size(); ++r) {
         const QString other = rs.text(r, QStringLiteral("FileName"));
-        if (other != name && other.compare(name, Qt::CaseInsensitive) == 0) return other;
+        if (other != name && FileNames::sameNameIgnoringCase(other, name)) return other;
     }
     return {};
 }
@@ -145,8 +145,8 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
 QString partNameRefusal(const QString& name) { return FileNames::refusal(name, partsFolder()); }
 
 QString partRegistrationRefusal(const QString& name) {
-    QString refused = partNameRefusal(name);
-    if (refused.isEmpty()) refused = FileNames::remoteNameRefusal(name);
+    QString refused = FileNames::remoteNameRefusal(name);
+    if (refused.isEmpty()) refused = partNameRefusal(name);
     if (!refused.isEmpty()) return refused;
     Database db(Shell::state().databasePath(), Database::Mode::ReadOnly);
     if (const QString other = nameDifferingInCaseOnly(db, name); !other.isEmpty())

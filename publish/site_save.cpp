@@ -113,13 +113,15 @@ void SaveHTMLFiles(Shell::SharedState& s) {
     if (const QString refused = siteFolderRefusal(s.FilePath); !refused.isEmpty())
         throw RuntimeError(ErrorNumber::InvalidArgument, refused);
     refuseSiteFolder(s.FilePath, s.DataPath);
-    // Save As gives a name without a folder; one that a settings file edited
-    // by hand gives with one would put the page outside the site folder.
-    if (s.FileName.contains(QLatin1Char('/')))
+    // Save As refuses a name the pages or the server cannot take; one from a
+    // settings file edited by hand (or kept by an earlier build) is asked the
+    // same before any file is written: a folder in it would put the page
+    // outside the site folder, and a character CP932 lacks would be found
+    // only when the upload fails.
+    if (const QString refused = FileNames::remoteNameRefusal(s.FileName); !refused.isEmpty())
         throw RuntimeError(ErrorNumber::InvalidArgument,
-                           QStringLiteral("「%1」はフォルダを含むため、ページの名前に使えません。"
-                                          "「名前を付けて保存」で保存し直して下さい。")
-                               .arg(s.FileName));
+                           QStringLiteral("ページの名前が使えません。") + refused +
+                               QStringLiteral("\r\n「名前を付けて保存」で保存し直して下さい。"));
     s.FileName = htmlFileName(s.FileName);
     const QString month = s.Today.left(7);
     PartsLook parts;
@@ -147,21 +149,35 @@ bool chooseSiteFile(Shell::SharedState& s) {
     info.InitDir = s.FilePath;
     if (!FileDialogs::ShowSaveDialogEx(info)) return false;
     const qsizetype slash = info.FileName.lastIndexOf(QLatin1Char('/'));
+    const QString folder = info.FileName.left(slash + 1);
     // A refused folder is not kept: every later Save HTML would be refused.
-    refuseSiteFolder(info.FileName.left(slash + 1), s.DataPath);
-    // The top page goes up under its name; the folder stays on this machine.
-    if (const QString refused = FileNames::remoteNameRefusal(info.FileName.mid(slash + 1)); !refused.isEmpty()) {
+    refuseSiteFolder(folder, s.DataPath);
+    // The top page goes up under its name and into the pages' links; the
+    // folder stays on this machine but is kept in rarav.ini, one line.
+    QString refused = FileNames::siteFolderRefusal(folder);
+    if (refused.isEmpty()) refused = FileNames::remoteNameRefusal(info.FileName.mid(slash + 1));
+    if (!refused.isEmpty()) {
         Prompts::MsgBox(refused, Prompts::vbExclamation);
         return false;
     }
     s.FileName = info.FileName.mid(slash + 1);
-    s.FilePath = info.FileName.left(slash + 1);
+    s.FilePath = folder;
     return true;
 }
 
+ChosenTarget::ChosenTarget(Shell::SharedState& s) : s_(s), filePath_(s.FilePath), fileName_(s.FileName) {}
+
+ChosenTarget::~ChosenTarget() {
+    if (saved_) return;
+    s_.FilePath = filePath_;
+    s_.FileName = fileName_;
+}
+
 bool MnuSaveHTMLAS_Click(Shell::SharedState& s) {
+    ChosenTarget target(s);
     if (!chooseSiteFile(s)) return false;
     SaveHTMLFiles(s);
+    target.saved();
     return true;
 }
 

@@ -25,7 +25,24 @@ void SaveHTMLFiles(Shell::SharedState& s);
 // False when cancelled (nothing changes then); throws RuntimeError, changing
 // nothing, when the chosen folder is one a site may not be saved in.
 bool chooseSiteFile(Shell::SharedState& s);
-// chooseSiteFile, then SaveHTMLFiles. False when cancelled.
+// The site folder and top page as they were, put back when it goes out of
+// scope before saved(): a Save As whose save failed leaves the next Save
+// HTML going where the site was saved before, as rarav.ini still says.
+class ChosenTarget {
+public:
+    explicit ChosenTarget(Shell::SharedState& s);
+    ~ChosenTarget();
+    ChosenTarget(const ChosenTarget&) = delete;
+    ChosenTarget& operator=(const ChosenTarget&) = delete;
+    void saved() { saved_ = true; }
+
+private:
+    Shell::SharedState& s_;
+    const QString filePath_, fileName_;
+    bool saved_ = false;
+};
+// chooseSiteFile, then SaveHTMLFiles. False when cancelled; the target stays
+// the chosen one only when the save succeeded.
 bool MnuSaveHTMLAS_Click(Shell::SharedState& s);
 
 // Rewrites "tmp.htm" of the browser pages' folder for EnterDay's month,

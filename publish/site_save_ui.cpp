@@ -20,8 +20,10 @@ void SaveHTMLFiles() {
 }
 
 bool MnuSaveHTMLAS_Click() {
+    SiteSave::ChosenTarget target(Shell::state());
     if (!SiteSave::chooseSiteFile(Shell::state())) return false;
     SaveHTMLFiles();
+    target.saved();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
 #include "core/file_dialogs.h"
+#include "core/file_names.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -313,13 +314,17 @@ void frmHTMLMakeImage::Btn_OK_Click() {
     if (!Prompts::refuseLineBreaks({txt_AddDiv->text(), txt_TagOther->text()})) return;
     // A name the registration would refuse, typed or the picture's own, is
     // caught before the tag goes into the body, so that the entry and every
-    // file stay as they were and the name can be corrected.
-    if (chk_Resist->isChecked() && !txt_FilePath->text().isEmpty()) {
-        const bool renamed = chk_FileRename->isChecked();
+    // file stay as they were and the name can be corrected. Unregistered, the
+    // name still goes into the tag and is copied up by hand: it must be one
+    // the page and the server can take all the same.
+    const bool renamed = chk_FileRename->isChecked();
+    if (!txt_FilePath->text().isEmpty() || (renamed && !txt_RenamedFileName->text().isEmpty())) {
         const QString name = renamed ? txt_RenamedFileName->text() : PathParts::GetFileName(txt_FilePath->text());
         QString refused;
         try {
-            refused = Publish::partRegistrationRefusal(name);
+            refused = chk_Resist->isChecked() && !txt_FilePath->text().isEmpty()
+                          ? Publish::partRegistrationRefusal(name)
+                          : FileNames::remoteNameRefusal(name);
         } catch (const RuntimeError& e) {
             refused = QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description;
         }

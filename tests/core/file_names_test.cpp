@@ -1,6 +1,7 @@
 #include "core/file_names.h"
 #include "core/shared_state.h"
 
+#include "tests/support/hostile_names.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,41 @@ TEST(FileNames, RefusesNamesThatLeaveTheFolderOrReplaceTheProgram) {
         }
     }
     Shell::state().MyPath.clear();
+}
+
+// A name bound for a page and a server is refused with what is wrong named,
+// or kept whole; the folder the upload starts in may hold "/" and "\\" but
+// nothing the server cannot be sent.
+TEST(FileNames, NamesForPagesAndTheServerAreRefusedNamingTheirCharacters) {
+    for (const HostileName& h : hostileNames()) {
+        SCOPED_TRACE(h.name.toStdString());
+        const QString refused = FileNames::remoteNameRefusal(h.name);
+        if (h.kept())
+            EXPECT_EQ(refused, QString());
+        else
+            expectRefusalNames(h, refused);
+        // The message stays one line whatever the name holds.
+        EXPECT_FALSE(refused.contains(u'\n'));
+    }
+    EXPECT_EQ(FileNames::remoteNameRefusal(QString()), QStringLiteral("ファイル名が空です。"));
+    for (const char* name : {".", "sub/x.png", "tab\tx.png", "del\x7fx.png"})
+        EXPECT_FALSE(FileNames::remoteNameRefusal(QString::fromUtf8(name)).isEmpty()) << name;
+
+    EXPECT_EQ(FileNames::remoteFolderRefusal(QStringLiteral("public_html/日記～")), QString());
+    EXPECT_TRUE(FileNames::remoteFolderRefusal(QStringLiteral("www/🍣")).contains(QStringLiteral("🍣")));
+    EXPECT_TRUE(FileNames::remoteFolderRefusal(QStringLiteral("www\r\nx")).contains(QStringLiteral("改行")));
+
+    EXPECT_TRUE(FileNames::sameNameIgnoringCase(QStringLiteral("ok.htm"), QStringLiteral("OK.HTM")));
+    EXPECT_TRUE(FileNames::sameNameIgnoringCase(QStringLiteral("Café.png"), QStringLiteral("CAFÉ.PNG")));
+    EXPECT_FALSE(FileNames::sameNameIgnoringCase(QStringLiteral("ok.htm"), QStringLiteral("ok.html")));
+}
+
+// A site folder holding a line break cannot be kept in rarav.ini: it is
+// refused as a relative one is, before a page is written.
+TEST(FileNames, SiteFoldersMustBeAbsoluteAndOneLine) {
+    EXPECT_EQ(FileNames::siteFolderRefusal(QStringLiteral("/home/u/サイト 〜🍣/")), QString());
+    for (const char* folder : {"site/", "", "/home/u/pa\r\nste/", "/home/u/tab\t/"})
+        EXPECT_FALSE(FileNames::siteFolderRefusal(QString::fromUtf8(folder)).isEmpty()) << folder;
 }
 
 }  // namespace

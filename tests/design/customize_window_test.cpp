@@ -7,6 +7,7 @@
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -438,6 +439,38 @@ TEST_F(CustomizeWindow, BackgroundPictureIsAddressedInThePartsFolderAndOfferedFo
     p->expectOpenFile("");
     window->Btn_OpenFolder_BGImage->click();
     EXPECT_EQ(window->txtBGImage->text(), "");
+}
+
+// A background picture's name goes into every page's markup and up to the
+// server: a hostile one is refused naming what is wrong, the box and the set
+// as they were and nothing registered; one kept whole is addressed as it is.
+TEST_F(CustomizeWindow, HostileBackgroundPictureNamesAreRefusedOrKeptWhole) {
+    open(false);
+    QStringList registered;
+    Shell::hooks().resistFile = [&](const QString& path, const QString&, int) { registered << path; };
+    for (const HostileName& h : hostileNames()) {
+        if (!h.canBeAFile()) continue;
+        SCOPED_TRACE(h.name.toStdString());
+        const QString picture = tmp.write("pictures/" + h.name, "png");
+        ScopedPrompts p;
+        p->expectOpenFile(picture);
+        if (h.kept()) {
+            p->expectMessage("ファイルを登録しますか？", Prompts::vbYes, Prompts::vbYesNo);
+            window->Btn_OpenFolder_BGImage->click();
+            EXPECT_EQ(window->txtBGImage->text(), "./RaravParts/" + h.name);
+            EXPECT_EQ(registered.last(), picture);
+            continue;
+        }
+        const QString boxBefore = window->txtBGImage->text();
+        const bool changedBefore = window->isChanged();
+        const qsizetype registeredBefore = registered.size();
+        p->expectMessage(h.named.first(), Prompts::vbOK, Prompts::vbExclamation);
+        window->Btn_OpenFolder_BGImage->click();
+        expectRefusalNames(h, p->shown.last());
+        EXPECT_EQ(window->txtBGImage->text(), boxBefore);
+        EXPECT_EQ(window->isChanged(), changedBefore);
+        EXPECT_EQ(registered.size(), registeredBefore);
+    }
 }
 
 TEST_F(CustomizeWindow, CategoriesShowTheirBlocksAndAPickRecordsItUnderTheCategoryKey) {

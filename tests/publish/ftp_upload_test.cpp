@@ -12,6 +12,7 @@
 #include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -287,7 +288,7 @@ TEST_F(FtpUploadTest, ARegisteredNameThatIsAPathReachesNoFileOutsideItsFolder) {
     EXPECT_EQ(site.read("outside.gif"), "a file of the site folder");
 
     saveSite({"index.htm"});
-    ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
     EXPECT_TRUE(progress.body.contains("../outside.gif")) << progress.body.toStdString();
     EXPECT_FALSE(onServer("www/outside.gif"));
     EXPECT_EQ(fileRows("Uploaded"), (QList<QVariantList>{{0}}));
@@ -934,4 +935,39 @@ TEST_F(VsftpdUploadTest, RefusedLogOnsSayWhy) {
         EXPECT_EQ(progress.body, QStringLiteral("FTPサーバーへの接続失敗。\r\n(FTP Connect Error.)\r\n") +
                                      QString::fromUtf8(c.reason) + QStringLiteral("\r\n不明なエラーで終了しました。"));
     }
+}
+
+// Parts an earlier build registered under names the pages or the server
+// cannot take are found before the connection: the closing text names each
+// with what is wrong, they stay pending, and every other part goes up.
+TEST_F(FtpUploadTest, PartsStoredUnderHostileNamesAreNamedAndTheOthersSent) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravParts"));
+    saveSite({"index.htm"});
+    for (const HostileName& h : hostileNames()) {
+        if (h.canBeAFile()) site.write("RaravParts/" + h.name, h.name.toUtf8());
+        addPart(h.name, "2006/05/01", 1);
+    }
+    sitePart("last.gif", "GIF89a-last");
+
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(root.read("www/RaravParts/last.gif"), "GIF89a-last");
+    const QStringList onServerNow = QDir(remote("www/RaravParts")).entryList(QDir::Files);
+    for (const HostileName& h : hostileNames()) {
+        SCOPED_TRACE(h.name.toStdString());
+        if (h.kept()) {
+            EXPECT_EQ(root.read("www/RaravParts/" + h.name), h.name.toUtf8());
+            continue;
+        }
+        expectRefusalNames(h, progress.body);
+        EXPECT_TRUE(progress.body.contains("「" + QString(h.name).replace("\r\n", "  ") + "」"))
+            << progress.body.toStdString();
+    }
+    EXPECT_EQ(onServerNow.size(), 3) << onServerNow.join('|').toStdString();
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"www"});
+    int pending = 0;
+    for (const QVariantList& row : fileRows("FileName, Uploaded")) pending += row[1].toInt() == 0;
+    EXPECT_EQ(pending, int(hostileNames().size()) - 2);
+    const qsizetype told = statuses.indexOf("Some files are not uploaded: their names are invalid.");
+    EXPECT_TRUE(told >= 0 && told < statuses.indexOf("Starting Connection to 127.0.0.1:" + QString::number(server.port())));
 }

@@ -4,6 +4,8 @@
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
+#include "tests/support/folder_snapshot.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
@@ -182,4 +184,51 @@ TEST_F(LogRegistryTest, RemovingARowNamedByAPathDeletesNoFileOutsideTheLogFolder
     EXPECT_EQ(data.read("outside.htm"), "a page of the data folder");
     EXPECT_EQ(site.read("outside.htm"), "a page of the site folder");
     EXPECT_EQ(prompts->shown.size(), 1) << prompts->shown.join('|').toStdString();
+}
+
+// A page name differing from a registered one in letter case alone is that
+// registration, as on the servers that ignore case: registering it asks to
+// overwrite, and the copies replace the registered page under its own name,
+// so that one row and one file per folder remain.
+TEST_F(LogRegistryTest, NamesAreMatchedIgnoringLetterCase) {
+    frmResistLogs w;
+    resist(w, pages.write("ok.htm", "first"), "2005", 2);
+    ScopedPrompts prompts;
+    prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes);
+    resist(w, pages.write("OK.htm", "second"), "2006", 4);
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2005/03", "ok.htm"}}));
+    EXPECT_EQ(data.read("RaravLog/ok.htm"), "second");
+    EXPECT_EQ(site.read("RaravLog/ok.htm"), "second");
+    EXPECT_FALSE(inData("OK.htm") || inSite("OK.htm"));
+    prompts->expectMessage("すでに登録済みのファイルです。", Prompts::vbNo);
+    resist(w, pages.write("Ok.HTM", "third"), "2006", 4);
+    EXPECT_EQ(data.read("RaravLog/ok.htm"), "second");
+    EXPECT_EQ(logRows().size(), 1);
+}
+
+// Every hostile name as a page's own name: refused naming what is wrong,
+// with nothing copied and no row; or registered whole.
+TEST_F(LogRegistryTest, HostileNamesAreRefusedOrRegisteredWhole) {
+    frmResistLogs w;
+    for (const HostileName& h : hostileNames()) {
+        if (!h.canBeAFile()) continue;
+        SCOPED_TRACE(h.name.toStdString());
+        const QString page = pages.write(h.name, "page");
+        const auto dataBefore = folderSnapshot(dataPath());
+        const auto siteBefore = folderSnapshot(sitePath());
+        const qsizetype rows = logRows().size();
+        if (h.kept()) {
+            resist(w, page, "2005", 1);
+            EXPECT_EQ(logRows().last().last().toString(), h.name);
+            EXPECT_EQ(data.read("RaravLog/" + h.name), "page");
+            continue;
+        }
+        ScopedPrompts p;
+        p->expectMessage(h.named.first(), Prompts::vbOK, Prompts::vbCritical);
+        resist(w, page, "2005", 1);
+        expectRefusalNames(h, p->shown.last());
+        EXPECT_EQ(logRows().size(), rows);
+        EXPECT_EQ(folderSnapshot(dataPath()), dataBefore);
+        EXPECT_EQ(folderSnapshot(sitePath()), siteBefore);
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
@@ -183,4 +184,46 @@ TEST_F(PartsRegistryTest, NamesTheServerCannotHoldAreRefusedNamingTheCharacters)
     EXPECT_TRUE(fileRows().isEmpty());
     Publish::ResistFile2(photo, QStringLiteral("～全角.png"), "ALL", 0);
     EXPECT_EQ(fileRows().size(), 1);
+}
+
+// Every hostile name, as a new name and as the file's own name chosen in the
+// registry window: refused with what is wrong named, before a copy or a row;
+// or registered whole, its copy inside the parts folder. A name differing
+// from a registered one in letter case alone is refused, naming the other.
+TEST_F(PartsRegistryTest, HostileNamesAreRefusedOrRegisteredWhole) {
+    const QString photo = pictures.write("photo.png", "picture");
+    frmResistFiles w;
+    for (const HostileName& h : hostileNames()) {
+        SCOPED_TRACE(h.name.toStdString());
+        const auto dataBefore = folderSnapshot(dataPath());
+        const qsizetype rowsBefore = fileRows().size();
+        if (h.kept()) {
+            Publish::ResistFile2(photo, h.name, "2006/05/03", 1);
+            EXPECT_EQ(data.read("RaravParts/" + h.name), "picture");
+            EXPECT_EQ(fileRows("FileName").last().first().toString(), h.name);
+            continue;
+        }
+        try {
+            Publish::ResistFile2(photo, h.name, "2006/05/03", 1);
+            ADD_FAILURE() << "registered";
+        } catch (const RuntimeError& e) {
+            expectRefusalNames(h, e.description);
+        }
+        if (h.canBeAFile()) {
+            w.txtOpenFile->setText(pictures.write(h.name, "own"));
+            ScopedPrompts prompts;
+            prompts->expectMessage(h.named.first(), Prompts::vbOK, Prompts::vbCritical);
+            w.BtnResist_Click();
+            expectRefusalNames(h, prompts->shown.last());
+        }
+        EXPECT_EQ(folderSnapshot(dataPath()), dataBefore);
+        EXPECT_EQ(fileRows().size(), rowsBefore);
+    }
+    try {
+        Publish::ResistFile(pictures.write("sky-blue_2.png", "lower"), "ALL", 0);
+        ADD_FAILURE() << "registered";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains("「Sky-Blue_2.PNG」")) << e.description.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(parts("sky-blue_2.png")));
 }

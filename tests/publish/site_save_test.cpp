@@ -5,7 +5,9 @@
 #include "publish/upload_list_reader.h"
 #include "core/rarav_ini.h"
 #include "tests/site/site_fixture.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 #include <QDir>
 #include <QFile>
@@ -294,4 +296,72 @@ TEST_F(SiteSave_, ATemporaryPageLeftByAKilledRunIsRemoved) {
     tmp.write(QStringLiteral("site/index.htm~"), "an editor's backup");
     SiteSave::SaveHTMLFiles(Shell::state());
     EXPECT_EQ(QDir(site).entryList(QDir::Files), (QStringList{"index.htm", "index.htm~", "notes.txt.~1"}));
+}
+
+// Every hostile name as the top page: from rarav.ini (edited by hand, or kept
+// by an earlier build) Save HTML refuses it, naming what is wrong, before any
+// file is written; chosen in Save As it is refused in the dialog and the
+// target stays. A name kept whole is saved inside the site folder and listed.
+TEST_F(SiteSave_, HostileTopPageNamesAreRefusedBeforeAnyFileIsWritten) {
+    Files::makeFolder(tmp.file(QStringLiteral("other")));
+    const QString ini = Shell::state().RaravIniFile;
+    for (const HostileName& h : hostileNames()) {
+        SCOPED_TRACE(h.name.toStdString());
+        Shell::state().FilePath = site;
+        Shell::state().FileName = h.name;
+        if (!h.kept()) {
+            const auto before = folderSnapshot(tmp.path());
+            try {
+                SiteSave::SaveHTMLFiles(Shell::state());
+                ADD_FAILURE() << "saved";
+            } catch (const RuntimeError& e) {
+                expectRefusalNames(h, e.description);
+            }
+            EXPECT_EQ(folderSnapshot(tmp.path()), before);
+            ScopedPrompts p;
+            p->expectSaveFile(tmp.file(QStringLiteral("other/")) + h.name, QStringLiteral("日記の書き出し..."))
+                .expectMessage(h.named.first(), Prompts::vbOK, Prompts::vbExclamation);
+            Shell::state().FileName = QStringLiteral("index");
+            EXPECT_FALSE(SiteSaveUi::MnuSaveHTMLAS_Click());
+            expectRefusalNames(h, p->shown.last());
+            EXPECT_EQ(Shell::state().FilePath, site);
+            EXPECT_EQ(Shell::state().FileName, QStringLiteral("index"));
+            EXPECT_EQ(folderSnapshot(tmp.path()), before);
+            continue;
+        }
+        SiteSave::SaveHTMLFiles(Shell::state());
+        const QString saved = SiteSave::htmlFileName(h.name);
+        EXPECT_TRUE(Files::exists(site + saved));
+        EXPECT_EQ(Publish::readUploadList(ctx.userPath + QStringLiteral("upload.tmp")).first().name, saved);
+        EXPECT_EQ(RaravIni::read(ini, RaravIni::SaveFileName), saved);
+    }
+}
+
+// A Save As whose save fails (a folder that cannot be written) is not
+// remembered, and a site folder holding a pasted line break is refused in the
+// dialog before a page is written: rarav.ini could not keep it, and every
+// later Save HTML failed blaming rarav.ini.
+TEST_F(SiteSave_, AFailedOrRefusedSaveAsLeavesTheTargetAsItWas) {
+    tmp.write(QStringLiteral("notAFolder"), "a file where the site folder would be");
+    {
+        ScopedPrompts p;
+        p->expectSaveFile(tmp.file(QStringLiteral("notAFolder/diary.htm")), QStringLiteral("日記の書き出し..."));
+        EXPECT_THROW(SiteSaveUi::MnuSaveHTMLAS_Click(), RuntimeError);
+    }
+    EXPECT_EQ(Shell::state().FilePath, site);
+    EXPECT_EQ(Shell::state().FileName, QStringLiteral("index"));
+    Files::makeFolder(tmp.file(QStringLiteral("pa\r\nste")));
+    const auto before = folderSnapshot(tmp.path());
+    {
+        ScopedPrompts p;
+        p->expectSaveFile(tmp.file(QStringLiteral("pa\r\nste/diary.htm")), QStringLiteral("日記の書き出し..."))
+            .expectMessage(QStringLiteral("制御文字"), Prompts::vbOK, Prompts::vbExclamation);
+        EXPECT_FALSE(SiteSaveUi::MnuSaveHTMLAS_Click());
+    }
+    EXPECT_EQ(folderSnapshot(tmp.path()), before);
+    EXPECT_EQ(Shell::state().FilePath, site);
+    SiteSaveUi::SaveHTMLFiles();
+    EXPECT_TRUE(Files::exists(site + QStringLiteral("index.htm")));
+    EXPECT_EQ(RaravIni::read(Shell::state().RaravIniFile, RaravIni::SaveFilePath), site);
+    EXPECT_FALSE(Files::exists(tmp.file(QStringLiteral("pa\r\nste/diary.htm"))));
 }

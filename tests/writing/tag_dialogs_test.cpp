@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/writing/writing_fixture.h"
 #include "writing/frm_html_make_font.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -361,11 +363,12 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
         .exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number) VALUES ('Cat.png', '2006/05/01', 1)"));
     const auto before = folderSnapshot(tmp.path());
     const QString unusable = QStringLiteral("はファイル名に使えません。");
+    const QString misread = QStringLiteral("はページやサーバーで使えない文字（/）");
     // A name the server cannot be sent is refused here too: once the tag was
     // in the body, the registration refused it and the page showed no picture.
     const QString unsendable = QStringLiteral("はサーバーに送れない文字");
     const std::pair<const char*, QString> cases[] = {
-        {"../../rarav.mdb", unusable}, {"../x.png", unusable}, {"sub/x.png", unusable},
+        {"../../rarav.mdb", misread}, {"../x.png", misread}, {"sub/x.png", misread},
         {"..", unusable},              {"", QStringLiteral("ファイル名が空です。")},
         {"猫〜.png", unsendable},      {"🍣.png", unsendable},
         // One on the server with a registered picture, which it would replace.
@@ -404,6 +407,56 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
     d->Btn_OK->click();
     EXPECT_TRUE(Files::exists(Shell::state().DataPath + QStringLiteral("RaravParts/x.png")));
     EXPECT_FALSE(frmHTMLMakeImage::current());
+}
+
+// Every hostile name, typed as the new name or the picture's own, with the
+// registration on or off (the tag names the picture either way): refused
+// naming what is wrong, the body, the dialog and every file as they were; or
+// put into the tag whole and registered under that name inside the parts
+// folder.
+TEST_F(ImageDialog, HostileNamesAreRefusedOrPutIntoTheTagWhole) {
+    QMap<QString, QString> pictures;
+    for (const HostileName& h : hostileNames())
+        if (h.canBeAFile() && !h.kept()) pictures.insert(h.name, tmp.write(QStringLiteral("pics/") + h.name, "png"));
+    const QString cat = picture(QStringLiteral("cat.png"), 4, 4);
+    Files::makeFolder(Shell::state().DataPath + QStringLiteral("RaravParts/"));
+    const auto before = folderSnapshot(tmp.path());
+    for (const HostileName& h : hostileNames()) {
+        if (h.kept()) continue;
+        SCOPED_TRACE(h.name.toStdString());
+        for (const bool own : {false, true}) {
+            if (own && !pictures.contains(h.name)) continue;
+            for (const bool registering : {true, false}) {
+                frmHTMLMakeImage* d = openDialog();
+                ASSERT_TRUE(d);
+                d->chk_Resist->setChecked(registering);
+                d->txt_FilePath->setText(own ? pictures.value(h.name) : cat);
+                d->chk_FileRename->setChecked(!own);
+                if (!own) d->txt_RenamedFileName->setText(h.name);
+                ScopedPrompts p;
+                p->expectMessage(h.named.first(), Prompts::vbOK, Prompts::vbExclamation);
+                d->Btn_OK->click();
+                expectRefusalNames(h, p->shown.last());
+                EXPECT_EQ(frmHTMLMakeImage::current(), d);
+                EXPECT_EQ(body(), QStringLiteral("one word two"));
+                EXPECT_FALSE(editor->ChangeYesNo);
+                EXPECT_EQ(folderSnapshot(tmp.path()), before);
+            }
+        }
+    }
+    frmHTMLMakeImage::unloadIfLoaded();
+    for (const HostileName& h : hostileNames()) {
+        if (!h.kept()) continue;
+        SCOPED_TRACE(h.name.toStdString());
+        frmHTMLMakeImage* d = openDialog();
+        d->txt_FilePath->setText(cat);
+        d->chk_FileRename->setChecked(true);
+        d->txt_RenamedFileName->setText(h.name);
+        d->Btn_OK->click();
+        EXPECT_TRUE(body().contains(QStringLiteral("<IMG SRC=\"./RaravParts/") + h.name + QStringLiteral("\">")))
+            << body().toStdString();
+        EXPECT_TRUE(Files::exists(Shell::state().DataPath + QStringLiteral("RaravParts/") + h.name));
+    }
 }
 
 }  // namespace
