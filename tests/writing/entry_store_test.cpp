@@ -240,24 +240,24 @@ TEST_F(EntryStoreTest, ARowChangedElsewhereIsNotWrittenOverUnasked) {
     };
     EntryStore store(path);
     const QDateTime when(QDate(2006, 5, 3), QTime(10, 0));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The entry as loaded, then the other program's change.
+    const auto loadedThenChanged = [&](const Case& c) {
         exec(QStringLiteral("DELETE FROM Contents"));
         exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Weather, Genre, Private) "
                             "VALUES (?, 1, 'mine', 'body', '晴', '一般', 0)"),
              {day});
-        const Entry shown = *store.load(day, 1);
+        const Entry loaded = *store.load(day, 1);
         sqliteShell(path, QString::fromUtf8(c.sql));
+        return loaded;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Entry shown = loadedThenChanged(c);
         Entry edited = shown;
         edited.extend = QStringLiteral("edited");
         if (!c.changed) {
             ASSERT_EQ(store.remove(day, shown), EntryStore::Removal::Removed);
-            exec(QStringLiteral("DELETE FROM Contents"));
-            exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Weather, Genre, Private) "
-                                "VALUES (?, 1, 'mine', 'body', '晴', '一般', 0)"),
-                 {day});
-            const Entry again = *store.load(day, 1);
-            sqliteShell(path, QString::fromUtf8(c.sql));
+            const Entry again = loadedThenChanged(c);
             const EntryStore::Saved saved = store.save(edited, when, again);
             ASSERT_TRUE(saved.stored);
             EXPECT_FALSE(saved.changedElsewhere);
