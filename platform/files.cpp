@@ -266,6 +266,8 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     const QByteArray name = QFile::encodeName(path);
     struct stat old;
     const bool existed = ::stat(name.constData(), &old) == 0;
+    // Said as the system says it, as every other reason here is.
+    if (existed && S_ISDIR(old.st_mode)) return failedWith(EISDIR);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         writeError = f.errorString();
@@ -279,15 +281,20 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     // commit() can report success after its own final flush failed (a full
     // disk) and rename an empty file over the old one: flush first, and
     // give up on any error so that the old file stays.
+    // The system's reason where the failing call left one: Qt says "Unknown
+    // error" for a write its buffer passed on (a full disk, a file too large).
+    const auto failed = [&f](int error) {
+        writeError = error ? QString::fromLocal8Bit(strerror(error)) : f.errorString();
+        return false;
+    };
+    errno = 0;
     if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        writeError = f.errorString();
+        const int error = errno;
         f.cancelWriting();
-        return false;
+        return failed(error);
     }
-    if (!f.commit()) {
-        writeError = f.errorString();
-        return false;
-    }
+    errno = 0;
+    if (!f.commit()) return failed(errno);
     writeError.clear();
     return true;
 }
@@ -452,17 +459,15 @@ bool writeText(const QString& path, const QString& text, bool asHtml, Sync sync)
 }
 
 bool writeText(const QString& path, const QString& text, bool asHtml, Sync sync, QString* reason) {
-    errno = 0;
     if (writeText(path, text, asHtml, sync)) return true;
     if (reason) {
-        const int error = errno;
-        // The name is checked first: the system's answer to a name that is
-        // too long names no file.
+        // The write's own reason, not errno: the conversion before it leaves
+        // one of its own there (EILSEQ for a character CP932 lacks). The name
+        // is checked first: the system's answer to a name that is too long
+        // names no file.
         const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
         const long max = ::pathconf(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), _PC_NAME_MAX);
-        *reason = max > 0 && name.size() > max ? QString::fromLocal8Bit(::strerror(ENAMETOOLONG))
-                  : error ? QString::fromLocal8Bit(::strerror(error))
-                          : QString();
+        *reason = max > 0 && name.size() > max ? QString::fromLocal8Bit(::strerror(ENAMETOOLONG)) : writeError;
     }
     return false;
 }

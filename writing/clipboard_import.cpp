@@ -17,24 +17,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kFormatRefused = QStringLiteral("そのフォーマットは正しくありません。その日付の登録は中止します。");
 
-bool isStoredDay(const QString& day) {
-    const QDate d = QDate::fromString(day, QStringLiteral("yyyy/MM/dd"));
-    return d.isValid() && Dates::dayText(d) == day;
-}
-
-// The value between an opening tag found at or after from and its closing
-// tag; from moves past the closing tag. nullopt when either tag is missing.
-std::optional<QString> takeValue(const QString& text, const QString& openingTag, qsizetype& from) {
-    const qsizetype open = text.indexOf(openingTag, from);
-    if (open < 0) return std::nullopt;
-    const qsizetype start = open + openingTag.size();
-    const QString closing = closingTag(openingTag);
-    const qsizetype close = text.indexOf(closing, start);
-    if (close < 0) return std::nullopt;
-    from = close + closing.size();
-    return text.mid(start, close - start);
-}
-
 QString bodyToStore(const QString& body, int withHtml) {
     return withHtml != 0 ? ClipboardText::AddParagraphTags(body) : body;
 }
@@ -136,89 +118,29 @@ std::optional<QString> storeOnOtherDay(Database& db, const Record& r, int withHt
     return day;
 }
 
-void reportDone(const QStringList& days) {
-    Prompts::MsgBox(QStringLiteral("読み込み完了!") + (days.isEmpty() ? QString() : kCrLf + days.join(kCrLf)),
-                    Prompts::vbInformation);
+// At most this many lines of a list in the last message: a box of thousands
+// of lines would reach past the screen, its button with it.
+constexpr qsizetype kListedLines = 30;
+
+QString listed(const QStringList& lines) {
+    if (lines.size() <= kListedLines) return lines.join(kCrLf);
+    return lines.first(kListedLines).join(kCrLf) + kCrLf +
+           QStringLiteral("ほか%1件").arg(lines.size() - kListedLines);
+}
+
+// One message for the whole import: the days stored, then every record
+// skipped for its form and why.
+void reportDone(const QStringList& days, const QStringList& refused = {}) {
+    QString text = QStringLiteral("読み込み完了!") + kCrLf +
+                   (days.isEmpty() ? QStringLiteral("読み込んだ日記はありません。") : listed(days));
+    if (!refused.isEmpty())
+        text += kCrLf + kCrLf + QStringLiteral("次の%1件の日記は読み込みませんでした。").arg(refused.size()) + kCrLf +
+                listed(refused);
+    Prompts::MsgBox(text, refused.isEmpty() ? Prompts::vbInformation : Prompts::vbExclamation);
     Shell::setStatusText(QStringLiteral("Clipboardから読み込み完了！"));
 }
 
 }  // namespace
-
-QString closingTag(const QString& openingTag) { return QStringLiteral("＜／") + openingTag.mid(1); }
-
-namespace {
-
-// The first of the six tags at or after from: its position (-1 when there
-// is none) and the tag.
-std::pair<qsizetype, QString> nearestTag(const QString& text, qsizetype from) {
-    qsizetype nearest = -1;
-    QString found;
-    for (const QString& tag : {kDayTag, closingTag(kDayTag), kTitleTag, closingTag(kTitleTag), kBodyTag,
-                               closingTag(kBodyTag)}) {
-        const qsizetype at = text.indexOf(tag, from);
-        if (at < 0 || (nearest >= 0 && at >= nearest)) continue;
-        nearest = at;
-        found = tag;
-    }
-    return {nearest, found};
-}
-
-bool closesAValue(const QString& tag) { return tag == closingTag(kTitleTag) || tag == closingTag(kBodyTag); }
-
-// Whether the day tag at pos opens a record: a day tag inside a title or a
-// body is followed by that value's closing tag before any other tag, or, as
-// a day pair quoted there (a diary showing the format), right after its own
-// closing tag.
-bool opensRecord(const QString& text, qsizetype pos) {
-    const auto [at, tag] = nearestTag(text, pos + kDayTag.size());
-    if (closesAValue(tag)) return false;
-    if (tag != closingTag(kDayTag)) return true;
-    return !closesAValue(nearestTag(text, at + tag.size()).second);
-}
-
-qsizetype nextRecord(const QString& text, qsizetype from) {
-    for (qsizetype at = text.indexOf(kDayTag, from); at >= 0; at = text.indexOf(kDayTag, at + kDayTag.size()))
-        if (opensRecord(text, at)) return at;
-    return -1;
-}
-
-// The three values of the record that text holds, in order; the error names
-// what is missing or wrong.
-Record readRecord(const QString& text, int n) {
-    Record r;
-    const auto refuse = [&](const QString& why) {
-        r = Record();
-        r.error = QString::number(n) + QStringLiteral("件目の日記") + why + kCrLf + QStringLiteral("その日記は読み込みません。");
-        return r;
-    };
-    qsizetype from = 0;
-    const std::pair<QString, QString*> parts[] = {{kDayTag, &r.day}, {kTitleTag, &r.title}, {kBodyTag, &r.body}};
-    for (const auto& [tag, value] : parts) {
-        const std::optional<QString> v = takeValue(text, tag, from);
-        if (!v)
-            return refuse(QStringLiteral("に") + tag + QStringLiteral("と") + closingTag(tag) +
-                          QStringLiteral("の組がありません。"));
-        *value = *v;
-    }
-    if (!isStoredDay(r.day))
-        return refuse(QStringLiteral("の日付「") + r.day + QStringLiteral("」は yyyy/mm/dd の形の正しい日付ではありません。"));
-    return r;
-}
-
-}  // namespace
-
-// A record reaches up to the day tag of the next one, so that a record that
-// lacks a closing tag takes nothing of the records after it.
-Parsed parseTagged(const QString& input) {
-    const QString text = Files::toCrLf(input);
-    Parsed parsed;
-    for (qsizetype start = nextRecord(text, 0); start >= 0;) {
-        const qsizetype next = nextRecord(text, start + kDayTag.size());
-        parsed.records << readRecord(text.mid(start, next < 0 ? -1 : next - start), int(parsed.records.size()) + 1);
-        start = next;
-    }
-    return parsed;
-}
 
 bool importTagged(const QString& databasePath, const QString& text, int withHtml) {
     const Parsed parsed = parseTagged(text);
@@ -227,10 +149,10 @@ bool importTagged(const QString& databasePath, const QString& text, int withHtml
         return false;
     }
     Database db(databasePath);
-    QStringList stored;
+    QStringList stored, refused;
     for (const Record& r : parsed.records) {
         if (!r.error.isEmpty()) {
-            Prompts::MsgBox(r.error, Prompts::vbCritical);
+            refused << r.error;
         } else if (!hasEntry(db, r.day)) {
             storeEntry(db, r.day, r.title, bodyToStore(r.body, withHtml), false);
             stored << r.day;
@@ -241,7 +163,7 @@ bool importTagged(const QString& databasePath, const QString& text, int withHtml
             stored << *day;
         }
     }
-    reportDone(stored);
+    reportDone(stored, refused);
     return true;
 }
 

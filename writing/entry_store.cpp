@@ -45,37 +45,37 @@ Entry entryFrom(const Recordset& rs, qsizetype row) {
     return e;
 }
 
-bool sameTexts(const Entry& a, const Entry& b) {
-    return a.title == b.title && a.contents == b.contents && a.extend == b.extend && a.excerpt == b.excerpt;
+// Whether a row holds what an entry was read with: what the editor shows of
+// it. Its number and PublishTime may change without the entry changing.
+bool sameContent(const Entry& a, const Entry& b) {
+    return a.title == b.title && a.contents == b.contents && a.extend == b.extend && a.excerpt == b.excerpt &&
+           a.weather == b.weather && a.genre == b.genre && a.isPrivate == b.isPrivate;
 }
 
-// The row a shown entry was read from, with the number it has now; none when
-// it is gone. Its rowid, while that row keeps the entry's day and number and
-// is still that entry: it holds the texts the entry was read with, or the
-// PublishTime (its texts may have been changed there, and the later save
-// stands). A row deleted there gives its rowid to the next row added when it
-// was the last, and that row, of the same day and number, is another entry
-// the save must not write over. Else a row of the day that holds the texts
-// it was read with, which follows the entry through a renumbering or a
-// rebuild that gave it another rowid.
+// The row a shown entry was read from, as it is now; none when it is gone.
+// First a row of the day that still holds what was read, its own rowid
+// before the rest: this follows the entry through a renumbering, or a table
+// written anew under other rowids. Else its own rowid, while that row is
+// still on the day under the entry's number, or holds the PublishTime it
+// was read with: that is the entry, changed there since (its number kept,
+// or the time a save of this program gave it). A row that only took the
+// rowid since, as SQLite gives the highest rowid again after the last row
+// went, is told apart from such an entry by nothing but its content, so it
+// counts as changed too, and the caller asks rather than writes.
 std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
-    if (shown.row > 0) {
-        const Recordset at =
-            db.query(QStringLiteral("SELECT %1 FROM Contents WHERE rowid = ?").arg(kColumns), {shown.row});
-        if (!at.isEmpty()) {
-            const Entry e = entryFrom(at, 0);
-            if (e.day == shown.day && e.number == shown.number &&
-                (sameTexts(e, shown) || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)))
-                return e;
-        }
-    }
     const Recordset day = db.query(
         QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? ORDER BY rowid = ? DESC, Number = ? DESC, rowid")
             .arg(kColumns),
         {shown.day, shown.row, shown.number});
     for (qsizetype i = 0; i < day.size(); ++i) {
         const Entry e = entryFrom(day, i);
-        if (sameTexts(e, shown)) return e;
+        if (sameContent(e, shown)) return e;
+    }
+    for (qsizetype i = 0; i < day.size() && shown.row > 0; ++i) {
+        const Entry e = entryFrom(day, i);
+        if (e.row != shown.row) break;
+        if (e.number == shown.number || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime))
+            return e;
     }
     return std::nullopt;
 }
@@ -175,12 +175,13 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
     return entries;
 }
 
-Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optional<Entry>& shown) const {
+EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const std::optional<Entry>& shown) const {
     Database db(path_);
     Transaction t(db);
     Entry stored = e;
     stored.publishTime = Dates::timeText(when);
     const std::optional<Entry> at = shown && shown->day == e.day ? storedRowOf(db, *shown) : std::nullopt;
+    if (at && !sameContent(*at, *shown)) return {std::nullopt, at};
     if (at) {
         // The row keeps its number: one another program gave it stands.
         const auto kept = unreadableAndUnedited(db, at->row, *shown, e);
@@ -205,24 +206,25 @@ Entry EntryStore::save(const Entry& e, const QDateTime& when, const std::optiona
         stored.row = db.lastInsertId();
     }
     t.commit();
-    return stored;
+    return {stored, std::nullopt};
 }
 
-bool EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
+EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
     Database db(path_);
     Transaction t(db);
     // The shown entry alone: not rows another program stored under its number
     // (all of a day's entries under one default number, or one that took the
     // number after a renumbering there).
     const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
-    if (!at) return false;
+    if (!at) return Removal::Gone;
+    if (!sameContent(*at, *shown)) return Removal::ChangedElsewhere;
     db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
     const Recordset rest =
         db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
     for (qsizetype i = 0; i < rest.size(); ++i)
         db.exec(QStringLiteral("UPDATE Contents SET Number = ? WHERE rowid = ?"), {int(i + 1), rest.rows[i].at(0)});
     t.commit();
-    return true;
+    return Removal::Removed;
 }
 
 bool EntryStore::hasOtherYears(const QString& day) const {

@@ -42,24 +42,39 @@ public:
     std::optional<Entry> load(const QString& day, int number) const;
     // Highest number first; those the number list cannot name after the rest.
     QList<Entry> entriesOf(const QString& day) const;
+    // What a save did.
+    struct Saved {
+        // The entry as stored; none when nothing was written.
+        std::optional<Entry> stored;
+        // The entry's row as another writer left it, when it no longer holds
+        // what `shown` holds (another program, an import answered Yes):
+        // nothing was written over it.
+        std::optional<Entry> changedElsewhere;
+    };
     // Stores the entry. `shown` is the stored entry its fields were read from
     // (as read, or as the last save returned it), none for a new entry. Its
-    // row takes the entry, with the number it has there, as long as it is
-    // there: another program may have numbered the day anew or written the
-    // table anew meanwhile. A row that has only taken its rowid since is not
-    // it. Otherwise (a new entry, or one deleted meanwhile)
-    // a row is added under the entry's number, or under the day's next
-    // number when another row holds that one: no other entry is written
-    // over. PublishTime is rewritten every time; TrackBack and ImportMark are
-    // left alone. Returns the entry as stored. Throws RuntimeError; a failure
-    // leaves the stored rows as they were.
-    Entry save(const Entry& entry, const QDateTime& when, const std::optional<Entry>& shown = std::nullopt) const;
+    // row takes the entry as long as it holds what was read there, with the
+    // number it has there: another program may have numbered the day anew or
+    // written the table anew meanwhile. A row whose texts, weather, genre or
+    // flag another writer changed since is left alone and returned: the
+    // caller asks, and writes over it by saving again with that row as
+    // `shown`, or adds the entry as a new one with none. A row that has only
+    // taken its rowid since counts as changed. Otherwise (a new entry, or one
+    // deleted meanwhile) a row is added under the entry's number, or under the
+    // day's next number when another row holds that one: no other entry is
+    // written over. PublishTime is rewritten every time; TrackBack and
+    // ImportMark are left alone. Throws RuntimeError; a failure leaves the
+    // stored rows as they were.
+    Saved save(const Entry& entry, const QDateTime& when, const std::optional<Entry>& shown = std::nullopt) const;
+    enum class Removal { Removed, Gone, ChangedElsewhere };
     // Deletes the stored entry `shown` (found as save() finds it) and numbers
-    // the rest of the day 1..k in their old order, in one transaction. False,
+    // the rest of the day 1..k in their old order, in one transaction. Gone,
     // with no row changed, when it is gone or none is given: the day's numbers
     // are another program's or the user's to keep, and no deletion gives a
-    // reason to close a gap among them.
-    bool remove(const QString& day, const std::optional<Entry>& shown) const;
+    // reason to close a gap among them. ChangedElsewhere, with no row changed,
+    // when its row holds what another writer put there since: that is not
+    // what the user chose to delete.
+    Removal remove(const QString& day, const std::optional<Entry>& shown) const;
     // True when a day of another year has an entry on the same month and day.
     bool hasOtherYears(const QString& day) const;
 

@@ -283,11 +283,22 @@ void frmCalender::Btn_Delete_Click() {
         return;
     }
     WaitCursor wait;
-    bool deleted = false;
+    EntryStore::Removal removal = EntryStore::Removal::Gone;
     try {
-        deleted = EntryStore(Shell::state().databasePath()).remove(day, shown);
+        removal = EntryStore(Shell::state().databasePath()).remove(day, shown);
     } catch (const RuntimeError&) {
         Prompts::MsgBox(kErrorText, Prompts::vbInformation);
+        return;
+    }
+    if (removal == EntryStore::Removal::ChangedElsewhere) {
+        // What the user agreed to delete is not what the row holds now: the
+        // row and the editor stay, and the day read again shows the row.
+        Shell::setStatusText(QStringLiteral("日記の削除を中止しました。"));
+        Prompts::MsgBox(day + QStringLiteral("の") + number +
+                            QStringLiteral("番目の日記は、読み込んだ後にほかの操作やプログラムで書き換えられているため、"
+                                           "削除を中止しました。") +
+                            QStringLiteral("\r\n日付をクリックして読み込み直してから削除してください。"),
+                        Prompts::vbExclamation);
         return;
     }
     ed->Contents_Initialize();
@@ -298,9 +309,14 @@ void frmCalender::Btn_Delete_Click() {
     if (h.saveTmpFile) h.saveTmpFile();
     Shell::setStatusText(QStringLiteral("Webページ表示中..."));
     if (h.navigateBrowser) h.navigateBrowser(BrowserPages::page(QStringLiteral("tmp.htm#")) + day);
-    // A new entry never saved, or one another program deleted meanwhile:
-    // what the editor held is dropped, but no stored entry went.
-    Shell::setStatusText(deleted ? day + QStringLiteral("の日記を削除しました。")
-                                 : day + QStringLiteral("の") + number +
-                                       QStringLiteral("番目の日記は保存されていないため、入力内容を破棄しました。"));
+    // A new entry never saved drops what the editor held; one another
+    // program deleted meanwhile was saved, and is gone already. Neither
+    // changed a stored row.
+    const QString which = day + QStringLiteral("の") + number + QStringLiteral("番目の日記");
+    if (removal == EntryStore::Removal::Removed)
+        Shell::setStatusText(day + QStringLiteral("の日記を削除しました。"));
+    else if (shown)
+        Shell::setStatusText(which + QStringLiteral("は、ほかの操作やプログラムですでに削除されていました。"));
+    else
+        Shell::setStatusText(which + QStringLiteral("は保存されていないため、入力内容を破棄しました。"));
 }

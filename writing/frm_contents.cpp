@@ -6,20 +6,17 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
-#include "platform/web_browser.h"
-#include "core/browser_pages.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 #include "core/window_place.h"
-#include "site/in_program_pages.h"
+#include "writing/changed_elsewhere.h"
 #include "writing/entry_store.h"
-#include "writing/frm_html_make_image.h"
-#include "writing/frm_prev_rarav_viewer.h"
-#include "writing/genre_list.h"
 #include "writing/html_tags.h"
+#include "writing/loading_scope.h"
 #include "writing/wait_cursor.h"
 #include "writing/writing_icons.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -58,17 +56,6 @@ void substituteDesignFont() {
                                 QStringLiteral("IPAexGothic"), QStringLiteral("Sans Serif")});
 }
 
-// Loading set for the length of a scope, whatever leaves it.
-class LoadingScope {
-public:
-    explicit LoadingScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~LoadingScope() { flag_ = old_; }
-
-private:
-    bool& flag_;
-    bool old_;
-};
-
 EntryStore store() { return EntryStore(Shell::state().databasePath()); }
 
 // A stored text as a field hands it back after showing it, with CR LF: the
@@ -80,14 +67,6 @@ QString asFieldGivesBack(const QString& stored) {
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1)) c = QLatin1Char('\n');
     return Files::toCrLf(text);
-}
-
-// Without a data folder there is no list to read or write (never a file in
-// the working folder).
-QString genrePath() {
-    if (Shell::state().DataPath.isEmpty())
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("no data folder"));
-    return GenreList::fileIn(Shell::state().DataPath);
 }
 
 }  // namespace
@@ -275,6 +254,7 @@ void frmContents::Form_Load() {
     ComboPrivate->addItems({QStringLiteral("公開"), QStringLiteral("非公開")});
     ComboTag->addItems(HtmlTags::itemNames());
     ComboTag->setCurrentIndex(0);
+    showTagNamesWhole();
     try {
         LoadGenreList();
     } catch (const RuntimeError&) {
@@ -285,6 +265,18 @@ void frmContents::Form_Load() {
     InitUndoRedo();
     Loading = false;
     ChangeYesNo = false;
+}
+
+void frmContents::showTagNamesWhole() {
+    // The box beside the toolbar is narrower than its longest names; its list
+    // was as narrow, and cut them short ("より強い…ONG>"). The list is as wide
+    // as its longest name, wherever the box stands.
+    QAbstractItemView* list = ComboTag->view();
+    list->setTextElideMode(Qt::ElideNone);
+    const int width = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    list->setMinimumWidth(width);
+    if (QWidget* popup = list->parentWidget()) popup->setMinimumWidth(width);
 }
 
 QAction* frmContents::toolbarButton(int index) const {
@@ -466,16 +458,34 @@ bool frmContents::saveEntry(int number) {
     e.weather = ComboWeather->currentText();
     e.genre = ComboGenre->currentText();
     e.isPrivate = ComboPrivate->currentIndex() == 1;
+    // The row is written over only while it holds what the fields were read
+    // from, or what the user saw of it when choosing to write over it.
+    std::optional<Entry> base = shownEntry;
     Entry stored;
-    try {
-        if (e.day.isEmpty() || number < 1)
-            throw RuntimeError(ErrorNumber::InvalidArgument, QStringLiteral("no entry is open"));
-        WaitCursor wait;
-        stored = store().save(e, Clock::now(), shownEntry);
-    } catch (const RuntimeError& failure) {
-        // The reason lets the user act (a full disk, a locked or read-only file).
-        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + failure.description, Prompts::vbInformation);
-        return false;
+    for (;;) {
+        EntryStore::Saved saved;
+        try {
+            if (e.day.isEmpty() || number < 1)
+                throw RuntimeError(ErrorNumber::InvalidArgument, QStringLiteral("no entry is open"));
+            WaitCursor wait;
+            saved = store().save(e, Clock::now(), base);
+        } catch (const RuntimeError& failure) {
+            // The reason lets the user act (a full disk, a locked or read-only file).
+            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + failure.description, Prompts::vbInformation);
+            return false;
+        }
+        if (saved.stored) {
+            stored = *saved.stored;
+            break;
+        }
+        const Entry& theirs = *saved.changedElsewhere;
+        switch (ChangedElsewhere::ask(e.day, QString::number(number), *base, theirs)) {
+        case ChangedElsewhere::Choice::WriteMine: base = theirs; break;
+        case ChangedElsewhere::Choice::SaveAsNew: base.reset(); break;
+        case ChangedElsewhere::Choice::KeepTheirs:
+            Shell::setStatusText(QStringLiteral("日記の保存を中止しました。"));
+            return false;
+        }
     }
     // The list names the entry anew only when its row came to another
     // number: one shown under a number of its own (its stored number is
@@ -492,8 +502,11 @@ bool frmContents::saveEntry(int number) {
             ComboGenre->setCurrentText(e.genre);
         }
     } catch (const RuntimeError& failure) {
-        // The entry is stored; only the genre list missed it.
-        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + failure.description, Prompts::vbInformation);
+        // The entry is stored; only the genre list missed it, and the reason
+        // (a full disk, a folder without write permission) lets the user act.
+        Prompts::MsgBox(QStringLiteral("日記は保存しましたが、ジャンル「") + e.genre +
+                            QStringLiteral("」をジャンルの一覧に加えられませんでした。\r\n") + failure.description,
+                        Prompts::vbExclamation);
     }
     setSaveButtons(false);
     return true;
@@ -518,43 +531,6 @@ void frmContents::showStoredNumber(int number) {
     }
 }
 
-void frmContents::LoadGenreList() {
-    ComboGenre->clear();
-    if (Shell::state().DataPath.isEmpty()) return;
-    if (Files::exists(genrePath())) {
-        ComboGenre->addItems(GenreList::read(genrePath()));
-        return;
-    }
-    MakeGenretxt();
-}
-
-void frmContents::RebuildGenreList() {
-    if (exists()) {
-        instance()->MakeGenretxt();
-        return;
-    }
-    const auto& s = Shell::state();
-    if (!s.DataPath.isEmpty()) GenreList::rebuild(GenreList::fileIn(s.DataPath), s.databasePath());
-}
-
-void frmContents::MakeGenretxt() {
-    LoadingScope loading(Loading);
-    const QString path = genrePath();
-    const QString kept = ComboGenre->currentText();
-    ComboGenre->clear();
-    try {
-        ComboGenre->addItems(GenreList::rebuild(path, Shell::state().databasePath()));
-    } catch (const RuntimeError&) {
-        // A failed rebuild leaves the old file; the box shows what it holds.
-        ComboGenre->addItems(GenreList::read(path));
-        ComboGenre->setCurrentText(kept);
-        throw;
-    }
-    ComboGenre->setCurrentText(kept);
-}
-
-bool frmContents::AddGenreToCsv() { return GenreList::append(genrePath(), ComboGenre->currentText()); }
-
 bool frmContents::Form_Unload() {
     if (ChangeYesNo &&
         Prompts::MsgBox(QStringLiteral("変更されています。保存しますか？"), Prompts::vbYesNo) == Prompts::vbYes &&
@@ -578,49 +554,4 @@ void frmContents::closeEvent(QCloseEvent* event) {
     ChangeYesNo = false;
     InitUndoRedo();
     event->accept();
-}
-
-void frmContents::Btn5Click_ToolBar() {
-    Btn1Click_ToolBar();
-    const auto& h = Shell::hooks();
-    try {
-        if (h.saveTmpFile) h.saveTmpFile();
-    } catch (const std::exception&) {
-    }
-    Shell::setStatusText(QStringLiteral("Webページ表示中..."));
-    try {
-        if (h.navigateBrowser)
-            h.navigateBrowser(BrowserPages::page(QStringLiteral("tmp.htm#")) + Shell::state().EnterDay);
-    } catch (const std::exception&) {
-    }
-}
-
-void frmContents::Btn3Click_ToolBar() { frmHTMLMakeImage::showDialog(); }
-
-void frmContents::picPrevRaravExist_Click() {
-    const QString page = BrowserPages::page(QStringLiteral("oldtmp.htm"));
-    try {
-        WaitCursor wait;
-        BrowserPages::prepare(Shell::state().DataPath);
-        HTML0::MakeSameDayPage(page, Shell::state().EnterDay);
-    } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.description, Prompts::vbCritical);
-        return;
-    }
-    frmPrevRaravViewer* viewer = frmPrevRaravViewer::instance();
-    viewer->showWindow();
-    viewer->WebBrowser->Navigate(page);
-}
-
-void frmContents::cToolbar_ButtonClick(const QString& key) {
-    if (key == QLatin1String("SaveToMDBOnly"))
-        Btn1Click_ToolBar();
-    else if (key == QLatin1String("SaveToMDB"))
-        Btn5Click_ToolBar();
-    else if (key == QLatin1String("InsertURL"))
-        Btn2Click_ToolBar();
-    else if (key == QLatin1String("InsertImg"))
-        Btn3Click_ToolBar();
-    else if (key == QLatin1String("InsertTag"))
-        InsertSelectedTag();
 }

@@ -117,6 +117,7 @@ protected:
 private:
     void Form_Load();
     void buildControls();
+    void showTagNamesWhole();
     void LoadGenreList();
     bool AddGenreToCsv();
     bool saveEntry(int number);

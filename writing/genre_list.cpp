@@ -6,6 +6,9 @@
 #include "platform/profile.h"
 #include "platform/runtime_error.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace GenreList {
 
 namespace {
@@ -16,9 +19,13 @@ QString fileText(const QStringList& lines) {
     return text;
 }
 
+RuntimeError notWritten(const QString& csvPath) {
+    return RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ジャンルの一覧を書き込めませんでした。(%1)\r\n%2")
+                                                           .arg(csvPath, Files::lastWriteError()));
+}
+
 void writeLines(const QString& csvPath, const QStringList& lines) {
-    if (!Files::writeText(csvPath, fileText(lines)))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("Genre.csv cannot be written: ") + csvPath);
+    if (!Files::writeText(csvPath, fileText(lines))) throw notWritten(csvPath);
 }
 
 QStringList linesOf(const QByteArray& bytes) {
@@ -64,7 +71,9 @@ bool append(const QString& csvPath, const QString& genre) {
     // A list that is there but cannot be read is not written over with the
     // one genre.
     if (Files::exists(csvPath) && !Files::readFile(csvPath, bytes))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("Genre.csv cannot be read: ") + csvPath);
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           QStringLiteral("ジャンルの一覧を読み込めませんでした。(%1)\r\n%2")
+                               .arg(csvPath, QString::fromLocal8Bit(strerror(errno))));
     QStringList lines = linesOf(bytes);
     if (lines.contains(genre)) return false;
     // The line is added to the file's bytes as they are: the list read as
@@ -86,15 +95,16 @@ bool append(const QString& csvPath, const QString& genre) {
         bool valid = true;
         if (!utf16) Codepage::toUnicode(bytes, &valid);
         if (!valid)
-            throw RuntimeError(ErrorNumber::PathNotFound,
-                               QStringLiteral("Genre.csv holds bytes that are not CP932 and cannot take this genre: ") + csvPath);
+            throw RuntimeError(ErrorNumber::PermissionDenied,
+                               QStringLiteral("ジャンルの一覧にShift_JIS(CP932)でない文字があるため、このジャンルは"
+                                              "書き足せません。(%1)")
+                                   .arg(csvPath));
         writeLines(csvPath, lines << genre);
         return true;
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
     bytes += added;
-    if (!Files::writeAtomic(csvPath, bytes))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("Genre.csv cannot be written: ") + csvPath);
+    if (!Files::writeAtomic(csvPath, bytes)) throw notWritten(csvPath);
     return true;
 }
 

@@ -184,6 +184,28 @@ TEST_F(Export, WriteFailureReachesTheCaller) {
     }
 }
 
+// A month exported into one file whose name is a folder: the reason is the
+// folder's, where a conversion of a 🍣 earlier in the same write left its
+// "Invalid or incomplete multibyte or wide character" to be reported.
+TEST_F(Export, AMonthExportedToAFolderSaysWhy) {
+    addEntry("2006/05/02", 1, "寿司🍣", "🍣");
+    clsExport e;
+    e.Period = 2;
+    e.Period1 = "2006";
+    e.Period2 = "5";
+    e.Export = 1;
+    ASSERT_TRUE(QDir().mkpath(t.file("out")));
+    e.FileFullPath = t.file("out");
+    try {
+        e.Execute();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& err) {
+        EXPECT_TRUE(err.description.contains("ファイルの書き込みに失敗しました。"));
+        EXPECT_TRUE(err.description.endsWith(QString::fromLocal8Bit(strerror(EISDIR)))) << err.description.toStdString();
+    }
+    EXPECT_TRUE(QDir(t.file("out")).isEmpty());
+}
+
 // A title of 100 Japanese characters is 300 bytes, beyond a file name's 255:
 // the name is shortened at a character boundary and keeps its extension.
 TEST_F(Export, LongTitlesAreShortenedToANameTheFileSystemTakes) {

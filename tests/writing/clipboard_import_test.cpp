@@ -61,9 +61,9 @@ TEST(ClipboardImportParse, RecordsAndRefusals) {
         {"no day tag at all", QStringLiteral("ただのテキスト"), {}, {}},
         {"second body not closed", record("2005/01/02", "a", "b") + QStringLiteral("\n＜日付＞2005/01/03＜／日付＞"
                                                                                    "＜タイトル＞c＜／タイトル＞＜内容＞d"),
-         QStringLiteral("2005/01/02|a|b"), QStringLiteral("2件目の日記に＜内容＞と＜／内容＞の組がありません。")},
+         QStringLiteral("2005/01/02|a|b"), QStringLiteral("2件目の日記(2005/01/03)に＜内容＞と＜／内容＞の組がありません。")},
         {"title missing", QStringLiteral("＜日付＞2005/01/02＜／日付＞＜内容＞b＜／内容＞"), {},
-         QStringLiteral("1件目の日記に＜タイトル＞と＜／タイトル＞の組がありません。")},
+         QStringLiteral("1件目の日記(2005/01/02)に＜タイトル＞と＜／タイトル＞の組がありません。")},
         {"day without leading zeros", record("2005/1/2", "a", "b"), {}, QStringLiteral("1件目の日記の日付「2005/1/2」")},
         {"day not in the calendar", record("2005/02/30", "a", "b"), {}, QStringLiteral("「2005/02/30」は yyyy/mm/dd")},
         {"a bad day between good ones is skipped alone",
@@ -72,19 +72,19 @@ TEST(ClipboardImportParse, RecordsAndRefusals) {
         {"a title missing between good ones is skipped alone",
          record("2005/01/02", "a", "b") + QStringLiteral("＜日付＞2005/01/05＜／日付＞＜内容＞z＜／内容＞") +
              record("2005/01/03", "c", "d"),
-         QStringLiteral("2005/01/02|a|b;2005/01/03|c|d"), QStringLiteral("2件目の日記に＜タイトル＞")},
+         QStringLiteral("2005/01/02|a|b;2005/01/03|c|d"), QStringLiteral("2件目の日記(2005/01/05)に＜タイトル＞")},
         // A closing tag missing: the record ends at the next day tag, is
         // reported and skipped, and the records around it come in whole.
         {"a body not closed takes nothing of the next record",
          record("2005/01/02", "a", "b") + QStringLiteral("\n＜日付＞2005/01/05＜／日付＞＜タイトル＞z＜／タイトル＞＜内容＞z\n") +
              record("2005/01/03", "c", "d") + "\n" + record("2005/01/04", "e", "f"),
          QStringLiteral("2005/01/02|a|b;2005/01/03|c|d;2005/01/04|e|f"),
-         QStringLiteral("2件目の日記に＜内容＞と＜／内容＞の組がありません。")},
+         QStringLiteral("2件目の日記(2005/01/05)に＜内容＞と＜／内容＞の組がありません。")},
         {"a title not closed takes nothing of the next record",
          record("2005/01/02", "a", "b") + QStringLiteral("\n＜日付＞2005/01/05＜／日付＞＜タイトル＞z\n＜内容＞z＜／内容＞\n") +
              record("2005/01/03", "c", "d"),
          QStringLiteral("2005/01/02|a|b;2005/01/03|c|d"),
-         QStringLiteral("2件目の日記に＜タイトル＞と＜／タイトル＞の組がありません。")},
+         QStringLiteral("2件目の日記(2005/01/05)に＜タイトル＞と＜／タイトル＞の組がありません。")},
         {"a day not closed is reported and the next record comes in",
          record("2005/01/02", "a", "b") + QStringLiteral("\n＜日付＞2005/01/05\n＜タイトル＞z＜／タイトル＞＜内容＞z＜／内容＞\n") +
              record("2005/01/03", "c", "d"),
@@ -187,8 +187,9 @@ TEST_F(ClipboardImportTest, TaggedSkipsABadRecordAndStoresTheRest) {
     EXPECT_TRUE(table().isEmpty());
     EXPECT_TRUE(status.isEmpty());
 
-    p->expectMessage(QStringLiteral("2件目の日記の日付「2005-01-03」"), Prompts::vbOK, Prompts::vbCritical)
-        .expectMessage(QStringLiteral("読み込み完了!\r\n2005/01/02\r\n2005/01/04"));
+    p->expectMessage(QStringLiteral("読み込み完了!\r\n2005/01/02\r\n2005/01/04\r\n\r\n次の1件の日記は読み込みませんでした。\r\n"
+                                    "2件目の日記の日付「2005-01-03」は yyyy/mm/dd の形の正しい日付ではありません。"),
+                     Prompts::vbOK, Prompts::vbExclamation);
     EXPECT_TRUE(tagged(record("2005/01/02", "a", "b") + "\n" + record("2005-01-03", "c", "d") + "\n" +
                        record("2005/01/04", "e", "f")));
     EXPECT_EQ(QStringList({"2005/01/02|1|a|b|NULL|NULL|NULL|NULL||0||", "2005/01/04|1|e|f|NULL|NULL|NULL|NULL||0||"}), table());
@@ -271,3 +272,88 @@ TEST_F(ClipboardImportTest, TheDayChangedWhileAskingLosesNothing) {
         EXPECT_EQ(titles(QStringLiteral("2005/01/04")), c.stored);
     }
 }
+
+namespace {
+
+// A diary may show the format itself: tags quoted in every field. A value
+// reaches to the closing tag that matches it (its own name counted inside),
+// and a record begins only at a day tag outside every value, so the records
+// around such a value come in whole. A value that never closes refuses its
+// own record; the import goes on at the first day tag inside it.
+TEST(ClipboardImportParse, QuotedTagsInEveryField) {
+    const QString before = record("2005/01/01", "前", "a") + "\n";
+    const QString after = "\n" + record("2005/01/31", "後", "z");
+    const QString around = QStringLiteral("2005/01/01|前|a;%1;2005/01/31|後|z");
+    struct Case {
+        const char* name;
+        QString text;
+        QString records;
+        QString errors;
+    };
+    const Case cases[] = {
+        {"a body quoting a whole record",
+         record("2005/01/02", "引用",
+                "例:\n＜日付＞2005/01/09＜／日付＞\n＜タイトル＞x＜／タイトル＞\n＜内容＞y＜／内容＞\n以上"),
+         around.arg("2005/01/02|引用|例:\r\n＜日付＞2005/01/09＜／日付＞\r\n＜タイトル＞x＜／タイトル＞\r\n"
+                    "＜内容＞y＜／内容＞\r\n以上"),
+         {}},
+        {"a body with day pairs, one before a title tag, and tag names in a sentence",
+         record("2005/01/02", "書き方",
+                "＜日付＞2005/01/09＜／日付＞と＜日付＞2005/01/10＜／日付＞\n＜日付＞2005/01/11＜／日付＞＜タイトル＞\n"
+                "＜日付＞と＜タイトル＞を使う"),
+         around.arg("2005/01/02|書き方|＜日付＞2005/01/09＜／日付＞と＜日付＞2005/01/10＜／日付＞\r\n"
+                    "＜日付＞2005/01/11＜／日付＞＜タイトル＞\r\n＜日付＞と＜タイトル＞を使う"),
+         {}},
+        {"a title quoting other tags and a pair of its own",
+         record("2005/01/02", "＜日付＞と＜内容＞、＜タイトル＞題＜／タイトル＞の書き方", "b"),
+         around.arg("2005/01/02|＜日付＞と＜内容＞、＜タイトル＞題＜／タイトル＞の書き方|b"), {}},
+        {"closing tags quoted in a title and a body",
+         record("2005/01/02", "＜／日付＞と＜／内容＞とは", "＜／タイトル＞と＜／日付＞で閉じる"),
+         around.arg("2005/01/02|＜／日付＞と＜／内容＞とは|＜／タイトル＞と＜／日付＞で閉じる"), {}},
+        {"a day quoting a tag is refused alone", record("2005/01/0＜タイトル＞5", "t", "＜内容＞b＜／内容＞"),
+         QStringLiteral("2005/01/01|前|a;2005/01/31|後|z"),
+         QStringLiteral("2件目の日記の日付「2005/01/0＜タイトル＞5」は yyyy/mm/dd の形の正しい日付ではありません。")},
+        {"a body left open quoting a record: refused, and the quoted record read",
+         QStringLiteral("＜日付＞2005/01/02＜／日付＞＜タイトル＞開いたまま＜／タイトル＞＜内容＞例:＜日付＞2005/01/09＜／日付＞"
+                        "＜タイトル＞x＜／タイトル＞＜内容＞y＜／内容＞"),
+         around.arg("2005/01/09|x|y"),
+         QStringLiteral("2件目の日記(2005/01/02)に＜内容＞と＜／内容＞の組がありません。")},
+        {"a title left open quoting its own tag",
+         QStringLiteral("＜日付＞2005/01/02＜／日付＞＜タイトル＞＜タイトル＞とは＜／タイトル＞＜内容＞b＜／内容＞"),
+         QStringLiteral("2005/01/01|前|a;2005/01/31|後|z"),
+         QStringLiteral("2件目の日記(2005/01/02)に＜タイトル＞と＜／タイトル＞の組がありません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipboardImport::Parsed p = ClipboardImport::parseTagged(before + c.text + after);
+        EXPECT_EQ(joined(p), c.records);
+        EXPECT_EQ(errors(p), c.errors);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Broken records do not each stop the import with a box of their own: the
+// last message names them all, however many, after the days stored, and
+// says so when none was stored.
+TEST_F(ClipboardImportTest, RefusedRecordsAreReportedInOneMessage) {
+    QString text;
+    for (int i = 1; i <= 35; ++i)
+        text += QStringLiteral("＜日付＞%1＜／日付＞＜タイトル＞t＜／タイトル＞\n")
+                    .arg(QDate(2005, 1, 1).addDays(i - 1).toString(QStringLiteral("yyyy/MM/dd")));
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("読み込み完了!\r\n読み込んだ日記はありません。\r\n\r\n次の35件の日記は読み込みませんでした。\r\n"
+                                    "1件目の日記(2005/01/01)に＜内容＞と＜／内容＞の組がありません。\r\n"),
+                     Prompts::vbOK, Prompts::vbExclamation);
+    EXPECT_TRUE(tagged(text));
+    ASSERT_EQ(p->shown.size(), 1);
+    // 30 of them named, then how many more.
+    EXPECT_TRUE(p->shown[0].contains(QStringLiteral("30件目の日記(2005/01/30)")));
+    EXPECT_FALSE(p->shown[0].contains(QStringLiteral("31件目")));
+    EXPECT_TRUE(p->shown[0].endsWith(QStringLiteral("\r\nほか5件")));
+    EXPECT_TRUE(table().isEmpty());
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/database.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 #include "writing/entry_store.h"
 
@@ -25,7 +26,7 @@ TEST_F(EntryStoreTest, SaveAddsOnceThenUpdatesAndRewritesPublishTime) {
     e.number = 2;
     e.title = QStringLiteral("first");
     e.contents = QStringLiteral("a\r\nb");
-    const Entry first = store.save(e, QDateTime(QDate(2006, 5, 3), QTime(9, 5, 7)));
+    const Entry first = *store.save(e, QDateTime(QDate(2006, 5, 3), QTime(9, 5, 7))).stored;
     exec(QStringLiteral("UPDATE Contents SET TrackBack = 'tb', ImportMark = 'im'"));
     e.title = QStringLiteral("second");
     e.isPrivate = true;
@@ -127,10 +128,10 @@ TEST_F(EntryStoreTest, RemoveOfAnEntryNotStoredChangesNoRow) {
         for (const Entry& e : store.entriesOf(day)) list << e.number;
         return list;
     };
-    EXPECT_FALSE(store.remove(day, std::nullopt));
-    EXPECT_FALSE(store.remove(day, gone));
+    EXPECT_EQ(store.remove(day, std::nullopt), EntryStore::Removal::Gone);
+    EXPECT_EQ(store.remove(day, gone), EntryStore::Removal::Gone);
     EXPECT_EQ(numbers(), (QList<int>{1, 0}));
-    EXPECT_TRUE(store.remove(day, store.load(day, 1)));
+    EXPECT_EQ(store.remove(day, store.load(day, 1)), EntryStore::Removal::Removed);
     EXPECT_EQ(numbers(), (QList<int>{1}));
 }
 
@@ -202,6 +203,86 @@ TEST_F(EntryStoreTest, AFieldWhoseBytesCouldNotBeReadIsKeptUnlessEdited) {
     edited.genre = QStringLiteral("旅行");
     store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(0, 0)), again);
     EXPECT_EQ(weatherAndGenre(), QStringLiteral("90B0|") + QString::fromLatin1(QStringLiteral("旅行").toUtf8().toHex().toUpper()));
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (here the sqlite3 shell) writes the entry's row between
+// the load and the save. A change of what the editor shows leaves the row
+// alone and hands it back, and deletion is refused likewise; saving again
+// over what was handed back writes, and a save as a new entry adds one
+// beside it. A new number, PublishTime or import mark is no such change.
+TEST_F(EntryStoreTest, ARowChangedElsewhereIsNotWrittenOverUnasked) {
+    const QString day = QStringLiteral("2006/05/03");
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"title", "UPDATE Contents SET Title = 'theirs'", true},
+        {"body", "UPDATE Contents SET Contents = 'their ¥ body'", true},
+        {"continuation", "UPDATE Contents SET Extend = 'x'", true},
+        {"excerpt", "UPDATE Contents SET Excerpt = 'x'", true},
+        {"weather", "UPDATE Contents SET Weather = '雨'", true},
+        {"genre", "UPDATE Contents SET Genre = '旅行'", true},
+        {"private flag", "UPDATE Contents SET Private = -1", true},
+        {"deleted and added again under the rowid", "DELETE FROM Contents; INSERT INTO Contents (Day, Number, Title) "
+                                                    "VALUES ('2006/05/03', 1, 'new row')", true},
+        {"renumbered", "UPDATE Contents SET Number = 5", false},
+        {"publish time and import mark", "UPDATE Contents SET PublishTime = '2001/01/01 00:00:00', ImportMark = 'g'",
+         false},
+        {"table written anew", "CREATE TABLE c AS SELECT * FROM Contents; DELETE FROM Contents; "
+                               "INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/04', 1, 'x'); "
+                               "INSERT INTO Contents SELECT * FROM c; DROP TABLE c", false},
+    };
+    EntryStore store(path);
+    const QDateTime when(QDate(2006, 5, 3), QTime(10, 0));
+    // The entry as loaded, then the other program's change.
+    const auto loadedThenChanged = [&](const Case& c) {
+        exec(QStringLiteral("DELETE FROM Contents"));
+        exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Weather, Genre, Private) "
+                            "VALUES (?, 1, 'mine', 'body', '晴', '一般', 0)"),
+             {day});
+        const Entry loaded = *store.load(day, 1);
+        sqliteShell(path, QString::fromUtf8(c.sql));
+        return loaded;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Entry shown = loadedThenChanged(c);
+        Entry edited = shown;
+        edited.extend = QStringLiteral("edited");
+        if (!c.changed) {
+            ASSERT_EQ(store.remove(day, shown), EntryStore::Removal::Removed);
+            const Entry again = loadedThenChanged(c);
+            const EntryStore::Saved saved = store.save(edited, when, again);
+            ASSERT_TRUE(saved.stored);
+            EXPECT_FALSE(saved.changedElsewhere);
+            EXPECT_EQ(store.entriesOf(day).size(), 1);
+            continue;
+        }
+        const QString before = sqliteShell(path, QStringLiteral("SELECT * FROM Contents ORDER BY rowid"));
+        const EntryStore::Saved refused = store.save(edited, when, shown);
+        EXPECT_FALSE(refused.stored);
+        ASSERT_TRUE(refused.changedElsewhere);
+        EXPECT_EQ(refused.changedElsewhere->row, shown.row);
+        EXPECT_EQ(store.remove(day, shown), EntryStore::Removal::ChangedElsewhere);
+        EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT * FROM Contents ORDER BY rowid")), before);
+
+        // Written over what the question showed; as a new entry beside it.
+        const EntryStore::Saved asNew = store.save(edited, when, std::nullopt);
+        ASSERT_TRUE(asNew.stored);
+        EXPECT_EQ(asNew.stored->number, 2);
+        const EntryStore::Saved mine = store.save(edited, when, refused.changedElsewhere);
+        ASSERT_TRUE(mine.stored);
+        EXPECT_EQ(mine.stored->row, shown.row);
+        EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Title, Extend, Weather, Genre, Private FROM Contents "
+                                                   "ORDER BY Number")),
+                  QStringLiteral("1|mine|edited|晴|一般|0\n2|mine|edited|晴|一般|0"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/rarav_ini.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/writing/writing_fixture.h"
 
 #include <QCalendarWidget>
@@ -404,7 +405,19 @@ TEST_F(CalenderWindow, DeleteOfAnEntryNotStoredLeavesTheDayAsItIs) {
     Database(Shell::state().databasePath()).exec(QStringLiteral("DELETE FROM Contents WHERE Number = 2"));
     deleteShown(QStringLiteral("2"));
     EXPECT_EQ(titles(kDay), (QStringList{"0:zero", "1:a", "4:d"}));
-    EXPECT_FALSE(status.last().endsWith(QStringLiteral("の日記を削除しました。")));
+    // It was saved: the status says it was gone already, not that it never was stored.
+    EXPECT_EQ(status.last(), QStringLiteral("2006/05/03の2番目の日記は、ほかの操作やプログラムですでに削除されていました。"));
+
+    // A new entry saved, then deleted by another program.
+    ASSERT_TRUE(calender->Btn_New_Click());
+    editor->txtTitle->setText(QStringLiteral("saved"));
+    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    const QString saved = editor->ComboNumber->currentText();
+    sqliteShell(Shell::state().databasePath(), QStringLiteral("DELETE FROM Contents WHERE Title = 'saved'"));
+    deleteShown(saved);
+    EXPECT_EQ(status.last(), QStringLiteral("2006/05/03の") + saved +
+                                 QStringLiteral("番目の日記は、ほかの操作やプログラムですでに削除されていました。"));
+    EXPECT_EQ(titles(kDay), (QStringList{"0:zero", "1:a", "4:d"}));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "platform/codepage.h"
 #include "platform/field_text.h"
 #include "platform/prompts.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/writing/writing_fixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -14,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <malloc.h>
 
 namespace {
@@ -22,6 +27,7 @@ const QString kDay = QStringLiteral("2006/05/03");
 const QString kSwitch = QStringLiteral("更新されていますが、保存されていません。");
 const QString kTitleMissing = QStringLiteral("タイトルを入力してください！");
 const QString kError = QStringLiteral("エラーが発生しました。");
+const QString kChangedElsewhere = QStringLiteral("番目の日記は、読み込んだ後にほかの操作やプログラムで書き換えられています。");
 
 using ContentsWindow = WritingWindowTest;
 
@@ -525,11 +531,16 @@ TEST_F(ContentsWindow, ASaveWritesTheRowTheEntryWasReadFrom) {
     ASSERT_TRUE(editor->Btn1Click_ToolBar());
     EXPECT_EQ(titles(kDay), (QStringList{"1:c", "2:b moved"}));
 
-    // The open entry's text changed there: the later save stands, in that row.
+    // The open entry's text changed there: asked first, then written over in
+    // that row.
     click(2006, 5, 3);
     otherProgram(QStringLiteral("UPDATE Contents SET Contents = 'theirs' WHERE Number = 2;"));
     editor->txtContents->setPlainText(QStringLiteral("mine"));
-    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    {
+        ScopedPrompts p;
+        p->expectMessage(kChangedElsewhere, Prompts::vbYes);
+        ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    }
     EXPECT_EQ(titles(kDay), (QStringList{"1:c", "2:b moved"}));
     EXPECT_EQ(rows(kDay).text(1, QStringLiteral("Contents")), QStringLiteral("mine"));
 
@@ -554,8 +565,9 @@ TEST_F(ContentsWindow, ASaveWritesTheRowTheEntryWasReadFrom) {
 
 // The open entry deleted by another path (the import-group deletion, another
 // client) and its rowid taken at once by a new row of the day under the same
-// number, as SQLite gives the highest rowid again: the save adds the open
-// entry as a row of its own and leaves the new row as it was stored.
+// number, as SQLite gives the highest rowid again: nothing tells that row
+// from the entry changed there, so the save asks, and saved as a new entry
+// the open entry is a row of its own beside the new row as it was stored.
 TEST_F(ContentsWindow, ASaveLeavesANewRowThatTookTheRowidOfTheEntry) {
     addRow(kDay, 1, QStringLiteral("a"));
     addRow(kDay, 2, QStringLiteral("b"));
@@ -572,7 +584,11 @@ TEST_F(ContentsWindow, ASaveLeavesANewRowThatTookTheRowidOfTheEntry) {
                   .toLongLong(),
               row);
     editor->txtTitle->setText(QStringLiteral("b edited"));
-    ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    {
+        ScopedPrompts p;
+        p->expectMessage(kChangedElsewhere, Prompts::vbNo);
+        ASSERT_TRUE(editor->Btn1Click_ToolBar());
+    }
     EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:theirs", "3:b edited"}));
     EXPECT_EQ(rows(kDay).text(1, QStringLiteral("Contents")), QStringLiteral("their body"));
     EXPECT_EQ(editor->ComboNumber->currentText(), QStringLiteral("3"));
@@ -588,7 +604,8 @@ TEST_F(ContentsWindow, ASaveLeavesANewRowThatTookTheRowidOfTheEntry) {
                                    "INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', 3, 'later');"));
     {
         ScopedPrompts p;
-        p->expectMessage(QStringLiteral("2006/05/03の3番目の日記を削除します。"), Prompts::vbYes);
+        p->expectMessage(QStringLiteral("2006/05/03の3番目の日記を削除します。"), Prompts::vbYes)
+            .expectMessage(QStringLiteral("削除を中止しました。"), Prompts::vbOK, Prompts::vbExclamation);
         calender->Btn_Delete_Click();
     }
     EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:theirs", "3:later"}));
@@ -722,6 +739,63 @@ TEST_F(ContentsWindow, ALongTitleAndGenreAreShownAndStoredWhole) {
     typeText(editor->txtTitle, QStringLiteral("z"));
     ASSERT_TRUE(editor->Btn1Click_ToolBar());
     expectWhole(db.scalar(QStringLiteral("SELECT Title FROM Contents")).toString(), title + QStringLiteral("z"));
+}
+
+}  // namespace
+
+namespace {
+
+// A new genre that the genre list cannot take (here a full disk): the entry
+// is saved, and the message says so, names the list and gives the reason,
+// where it read "エラーが発生しました。速やかに作者に問い合わせて下さい。"
+// with a reason in English. The list stays as it was.
+TEST_F(ContentsWindow, AGenreListThatCannotBeWrittenIsToldInTheProgramsWords) {
+    const QString csv = Shell::state().DataPath + QStringLiteral("Genre.csv");
+    const qint64 allowed = QFileInfo(Shell::state().databasePath()).size() + 512 * 1024;
+    // Longer than a file may grow: rewritten with one genre more, it cannot be.
+    QString list = QStringLiteral("一般\r\n");
+    while (list.size() < allowed) list += QString(50000, QLatin1Char('x')) + QStringLiteral("\r\n");
+    tmp.writeText(QStringLiteral("data/Genre.csv"), list);
+    const QByteArray before = tmp.read(QStringLiteral("data/Genre.csv"));
+    open();
+    click(2006, 5, 3);
+    editor->txtTitle->setText(QStringLiteral("t"));
+    editor->ComboGenre->setCurrentText(QStringLiteral("旅行"));
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("日記は保存しましたが、ジャンル「旅行」をジャンルの一覧に加えられませんでした。\r\n"
+                                    "ジャンルの一覧を書き込めませんでした。(") +
+                         csv + QStringLiteral(")\r\n") + QString::fromLocal8Bit(strerror(EFBIG)),
+                     Prompts::vbOK, Prompts::vbExclamation);
+    EXPECT_TRUE(onFullDisk([&] { return editor->Btn1Click_ToolBar(); }, long(allowed)));
+    EXPECT_EQ(titles(kDay), QStringList{QStringLiteral("1:t")});
+    EXPECT_FALSE(editor->ChangeYesNo);
+    EXPECT_EQ(tmp.read(QStringLiteral("data/Genre.csv")), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The tag box keeps its narrow place beside the toolbar in a window of the
+// designed width; its list shows every tag name whole, where it was as
+// narrow as the box and cut "より強い強調 <STRONG>" to "より強い…ONG>".
+TEST_F(ContentsWindow, TheTagListShowsEveryNameWhole) {
+    open();
+    editor->resize(4185 / 15, 400);
+    editor->show();
+    editor->ComboTag->setEnabled(true);
+    editor->ComboTag->showPopup();
+    QAbstractItemView* list = editor->ComboTag->view();
+    ASSERT_TRUE(list->isVisible());
+    int widest = 0;
+    for (int i = 0; i < editor->ComboTag->count(); ++i) {
+        const int needed = list->sizeHintForIndex(list->model()->index(i, 0)).width();
+        widest = std::max(widest, needed);
+        EXPECT_GE(list->viewport()->width(), needed) << editor->ComboTag->itemText(i).toStdString();
+    }
+    EXPECT_LT(editor->ComboTag->width(), widest);
+    EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    editor->ComboTag->hidePopup();
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "platform/prompts.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
+#include "tests/writing/writing_fixture.h"
+#include "writing/clipboard_import.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString kDay = QStringLiteral("2006/05/03");
+const QString kChanged = QStringLiteral("の1番目の日記は、読み込んだ後にほかの操作やプログラムで書き換えられています。");
+const QString kOverwrite = QStringLiteral("2006/05/03は、すでに入力済みです。\r\n上書きしますか？");
+
+class ChangedElsewhere : public WritingWindowTest {
+protected:
+    QString diary() { return Shell::state().databasePath(); }
+    // Every row of the day as the sqlite3 shell prints it.
+    QString stored() {
+        return sqliteShell(diary(), QStringLiteral("SELECT Number, Title, Contents, Extend FROM Contents "
+                                                   "WHERE Day = '2006/05/03' ORDER BY Number"));
+    }
+    // The open entry, as the editor shows it.
+    QString shown() {
+        return editor->ComboNumber->currentText() + QLatin1Char('|') + editor->txtTitle->text() + QLatin1Char('|') +
+               editor->txtContents->toPlainText() + QLatin1Char('|') + editor->txtExtend->toPlainText();
+    }
+};
+
+// An entry open in the editor, its continuation edited; the tagged import
+// then writes its day's title and body, answered Yes. The save that follows
+// wrote the old title and body back without a word when the entry had a
+// PublishTime (any entry the editor saved once), and added a copy of the
+// entry when it had none. It asks now, naming what was changed, and does
+// what the answer says.
+TEST_F(ChangedElsewhere, AnImportAgreedToIsNotUndoneByTheNextSave) {
+    struct Case {
+        const char* name;
+        bool savedByEditor;
+        int answer;
+        bool saved;
+        QString rows;
+        QString editorShows;
+    };
+    const Case cases[] = {
+        {"saved once, written over", true, Prompts::vbYes, true, "1|mine|my body|more", "1|mine|my body|more"},
+        {"saved once, saved as new", true, Prompts::vbNo, true, "1|imported|imported body|\n2|mine|my body|more",
+         "2|mine|my body|more"},
+        {"saved once, kept theirs", true, Prompts::vbCancel, false, "1|imported|imported body|",
+         "1|mine|my body|more"},
+        {"never saved by the editor, saved as new", false, Prompts::vbNo, true,
+         "1|imported|imported body|\n2|mine|my body|more", "2|mine|my body|more"},
+        {"never saved by the editor, written over", false, Prompts::vbYes, true, "1|mine|my body|more",
+         "1|mine|my body|more"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqliteShell(diary(), QStringLiteral("DELETE FROM Contents"));
+        if (c.savedByEditor) {
+            click(2006, 5, 3);
+            editor->txtTitle->setText(QStringLiteral("mine"));
+            editor->txtContents->setPlainText(QStringLiteral("my body"));
+            ASSERT_TRUE(editor->Btn1Click_ToolBar());
+        } else {
+            sqliteShell(diary(), QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) "
+                                                "VALUES ('2006/05/03', 1, 'mine', 'my body')"));
+            click(2006, 5, 3);
+        }
+        editor->txtExtend->setPlainText(QStringLiteral("more"));
+        ASSERT_TRUE(editor->ChangeYesNo);
+        {
+            ScopedPrompts p;
+            p->expectMessage(kOverwrite, Prompts::vbYes).expectMessage(QStringLiteral("読み込み完了!\r\n2006/05/03"));
+            ASSERT_TRUE(ClipboardImport::importTagged(
+                diary(), QStringLiteral("＜日付＞2006/05/03＜／日付＞＜タイトル＞imported＜／タイトル＞＜内容＞imported body＜／内容＞"),
+                0));
+        }
+        {
+            ScopedPrompts p;
+            p->expectMessage(kDay + kChanged, c.answer,
+                             Prompts::vbYesNoCancel | Prompts::vbExclamation | Prompts::vbDefaultButton2);
+            EXPECT_EQ(editor->Btn1Click_ToolBar(), c.saved);
+            ASSERT_EQ(p->shown.size(), 1);
+            EXPECT_TRUE(p->shown[0].contains(QStringLiteral("書き換えられた項目：タイトル、内容\r\n")));
+            EXPECT_TRUE(p->shown[0].contains(QStringLiteral("いま保存されているタイトル：imported\r\n")));
+        }
+        EXPECT_EQ(stored(), c.rows);
+        EXPECT_EQ(shown(), c.editorShows);
+        // Kept theirs: the edits wait in the editor, unsaved.
+        EXPECT_EQ(editor->ChangeYesNo, !c.saved);
+        if (c.saved) {
+            // The editor's entry is what the row holds now: the next save asks nothing.
+            editor->txtExtend->setPlainText(QStringLiteral("more again"));
+            EXPECT_TRUE(editor->Btn1Click_ToolBar());
+        }
+        editor->ChangeYesNo = false;
+    }
+}
+
+// Another program writes the title and the body of the open entry through
+// its own connection while the editor shows it. Each way out of the entry
+// that saves asks first: a No keeps their text and adds the edits as an
+// entry of their own; a question closed unanswered (Cancel) writes nothing
+// and keeps the editor on the entry with its edits, as a failed save does.
+TEST_F(ChangedElsewhere, AnotherProgramsChangeIsAskedAboutOnEveryWayOut) {
+    sqliteShell(diary(), QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, PublishTime) VALUES "
+                                        "('2006/05/03', 1, 'mine', 'my body', '2006/05/01 00:00:00')"));
+    open();
+    click(2006, 5, 3);
+    editor->txtContents->setPlainText(QStringLiteral("my body, edited 🍣"));
+    sqliteShell(diary(), QStringLiteral("UPDATE Contents SET Title = 'their \"title\" & <b>', Contents = 'their ¥ body'"));
+    const QString theirs = QStringLiteral("1|their \"title\" & <b>|their ¥ body|");
+
+    {  // A day click's save question, then the change: nothing written, the editor stays.
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("保存しますか？"), Prompts::vbYes).expectMessage(kChanged, Prompts::vbCancel);
+        click(2006, 5, 4);
+    }
+    EXPECT_EQ(stored(), theirs);
+    EXPECT_EQ(Shell::state().EnterDay, kDay);
+    EXPECT_EQ(shown(), QStringLiteral("1|mine|my body, edited 🍣|"));
+    EXPECT_TRUE(editor->ChangeYesNo);
+    EXPECT_EQ(status.last(), QStringLiteral("日記の保存を中止しました。"));
+
+    {  // Closing the window alike: it stays open.
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("変更されています。保存しますか？"), Prompts::vbYes)
+            .expectMessage(kChanged, Prompts::vbCancel);
+        EXPECT_FALSE(editor->Form_Unload());
+    }
+    EXPECT_EQ(stored(), theirs);
+
+    {  // The theirs changes again while the question is open: asked again
+       // about what it holds then, never written over unseen.
+        ScopedPrompts p;
+        p->expectMessage(kChanged, Prompts::vbYes).expectMessage(kChanged, Prompts::vbNo);
+        p->whilePrompting = [&, first = true](const QString&) mutable {
+            if (first) sqliteShell(diary(), QStringLiteral("UPDATE Contents SET Title = 'theirs, later'"));
+            first = false;
+        };
+        EXPECT_TRUE(editor->Btn1Click_ToolBar());
+        ASSERT_EQ(p->shown.size(), 2);
+        EXPECT_TRUE(p->shown[1].contains(QStringLiteral("いま保存されているタイトル：theirs, later")));
+    }
+    EXPECT_EQ(stored(), QStringLiteral("1|theirs, later|their ¥ body|\n2|mine|my body, edited 🍣|"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("2006/05/03分の日記[2/2]"));
+    EXPECT_FALSE(editor->ChangeYesNo);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "writing/tagged_records.h"
+
+#include "platform/dates.h"
+#include "platform/files.h"
+
+#include <QDate>
+
+#include <array>
+
+namespace ClipboardImport {
+
+QString closingTag(const QString& openingTag) { return QStringLiteral("＜／") + openingTag.mid(1); }
+
+namespace {
+
+enum Name { Day, Title, Body, NameCount };
+
+struct Tag {
+    qsizetype at, end;  // where the tag stands in the text, and the first character after it
+    Name name;
+    bool opening;
+};
+
+const std::array<QString, NameCount>& openingTags() {
+    static const std::array<QString, NameCount> tags{kDayTag, kTitleTag, kBodyTag};
+    return tags;
+}
+
+// Every tag of the format, in text order.
+QList<Tag> tagsIn(const QString& text) {
+    struct Known {
+        QString text;
+        Name name;
+        bool opening;
+    };
+    QList<Known> known;
+    for (int n = 0; n < NameCount; ++n) {
+        known.append({openingTags()[n], Name(n), true});
+        known.append({closingTag(openingTags()[n]), Name(n), false});
+    }
+    QList<Tag> tags;
+    const QStringView view(text);
+    for (qsizetype at = text.indexOf(QChar(0xFF1C)); at >= 0; at = text.indexOf(QChar(0xFF1C), at + 1)) {
+        for (const Known& k : known) {
+            if (!view.mid(at).startsWith(k.text)) continue;
+            tags.append({at, at + k.text.size(), k.name, k.opening});
+            break;
+        }
+    }
+    return tags;
+}
+
+// For each opening tag, the index of the closing tag that ends its value:
+// the first one after it at which as many tags of its name have closed as
+// have opened. -1 for one that never closes.
+QList<qsizetype> closingsOf(const QList<Tag>& tags) {
+    QList<qsizetype> closing(tags.size(), -1);
+    std::array<QList<qsizetype>, NameCount> open;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        QList<qsizetype>& stack = open[tags[i].name];
+        if (tags[i].opening)
+            stack.append(i);
+        else if (!stack.isEmpty())
+            closing[stack.takeLast()] = i;
+    }
+    return closing;
+}
+
+bool isStoredDay(const QString& day) {
+    const QDate d = QDate::fromString(day, QStringLiteral("yyyy/MM/dd"));
+    return d.isValid() && Dates::dayText(d) == day;
+}
+
+struct Value {
+    Name name;
+    QString text;
+};
+
+// The record the values make, in their order: a day, then a title, then a
+// body; the first one missing names the refusal.
+Record recordOf(const QList<Value>& values, int n) {
+    Record r;
+    const QString which = QString::number(n) + QStringLiteral("件目の日記");
+    const auto refuse = [&](const QString& why) {
+        Record refused;
+        refused.error = which + why;
+        return refused;
+    };
+    const auto noPair = [&](Name name) {
+        // The day names the record, where it is one.
+        const QString day = !values.isEmpty() && isStoredDay(values.first().text)
+                                ? QStringLiteral("(") + values.first().text + QStringLiteral(")")
+                                : QString();
+        const QString& tag = openingTags()[name];
+        return refuse(day + QStringLiteral("に") + tag + QStringLiteral("と") + closingTag(tag) +
+                      QStringLiteral("の組がありません。"));
+    };
+    const std::pair<Name, QString*> parts[] = {{Day, &r.day}, {Title, &r.title}, {Body, &r.body}};
+    qsizetype at = 0;
+    for (const auto& [name, value] : parts) {
+        while (at < values.size() && values[at].name != name) ++at;
+        if (at == values.size()) return noPair(name);
+        *value = values[at++].text;
+    }
+    if (!isStoredDay(r.day))
+        return refuse(QStringLiteral("の日付「") + r.day + QStringLiteral("」は yyyy/mm/dd の形の正しい日付ではありません。"));
+    return r;
+}
+
+}  // namespace
+
+Parsed parseTagged(const QString& input) {
+    const QString text = Files::toCrLf(input);
+    const QList<Tag> tags = tagsIn(text);
+    const QList<qsizetype> closing = closingsOf(tags);
+    const auto dayFrom = [&tags](qsizetype i) {
+        while (i < tags.size() && !(tags[i].opening && tags[i].name == Day)) ++i;
+        return i;
+    };
+    Parsed parsed;
+    for (qsizetype start = dayFrom(0); start < tags.size();) {
+        QList<Value> values;
+        qsizetype next = tags.size();
+        for (qsizetype i = start; i < tags.size();) {
+            const Tag& tag = tags[i];
+            // A closing tag that ends no value is text of the record.
+            if (!tag.opening) {
+                ++i;
+                continue;
+            }
+            if (tag.name == Day && i != start) {
+                next = i;
+                break;
+            }
+            const qsizetype end = closing[i];
+            if (end < 0) {
+                next = dayFrom(i + 1);
+                break;
+            }
+            values.append({tag.name, text.mid(tag.end, tags[end].at - tag.end)});
+            i = end + 1;
+            if (tag.name == Body) {
+                next = dayFrom(i);
+                break;
+            }
+        }
+        parsed.records << recordOf(values, int(parsed.records.size()) + 1);
+        start = next;
+    }
+    return parsed;
+}
+
+}  // namespace ClipboardImport
