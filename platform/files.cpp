@@ -279,8 +279,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     // commit() can report success after its own final flush failed (a full
     // disk) and rename an empty file over the old one: flush first, and
     // give up on any error so that the old file stays.
-    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        writeError = f.errorString();
+    // A write cut short (a full disk, a size limit) leaves Qt's error text
+    // as "Unknown error": the system's own reason is kept instead.
+    errno = 0;
+    const bool whole = f.write(bytes) == bytes.size();
+    const int error = errno;
+    if (!whole || !f.flush() || f.error() != QFileDevice::NoError) {
+        writeError = !whole && error != 0 ? QString::fromLocal8Bit(strerror(error)) : f.errorString();
         f.cancelWriting();
         return false;
     }
