@@ -49,6 +49,21 @@ QList<Step> readSteps(const QString& workFolder, bool* committed) {
     return steps;
 }
 
+// A path this program records: relative, without "." or ".." parts, and
+// through no folder that leads out of the program folder (root: its
+// canonical path).
+bool staysInside(const QString& root, const QString& programFolder, const QString& relative) {
+    if (root.isEmpty() || relative.isEmpty() || relative.startsWith(QLatin1Char('/'))) return false;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
+    // The step names the last part itself (a link is removed, never
+    // followed); the folders above it must lie inside.
+    const QString above = QFileInfo(programFolder + relative).absolutePath();
+    const QString real = QFileInfo(above).canonicalFilePath();
+    return real.isEmpty() || real == root || real.startsWith(root + QLatin1Char('/'));
+}
+
 // The name of a work folder up to the six characters QTemporaryDir fills in.
 QString workFolderPrefix(const QFileInfo& program) {
     return QLatin1Char('.') + program.fileName() + QStringLiteral("-update-");
@@ -96,6 +111,7 @@ Writer::~Writer() {
 }
 
 bool Writer::open(const QString& workFolder) {
+    folder_ = workFolder;
     fd_ = ::open(nativeName(workFolder + kJournal).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     return fd_ >= 0;
 }
@@ -114,15 +130,25 @@ bool Writer::newFolder(const QString& relative) { return append('D', relative); 
 bool Writer::newFile(const QString& relative) { return append('F', relative); }
 bool Writer::replaced(const QString& relative) { return append('R', relative); }
 
+bool Writer::sync() {
+    if (fd_ < 0 || ::fsync(fd_) != 0) return false;
+    const int dir = ::open(nativeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    return synced;
+}
+
 // The commit must outlive a power cut as well: a finished update is never
 // taken back for a record the disk did not keep.
 bool Writer::commit() { return append('C', QString()) && ::fsync(fd_) == 0; }
 
-bool undo(const QString& workFolder, const QString& programFolder) {
+bool undo(const QString& workFolder, const QString& programFolder, const std::function<void()>& progress) {
     bool committed = false;
     const QList<Step> steps = readSteps(workFolder, &committed);
+    const QString root = QFileInfo(programFolder).canonicalFilePath();
     bool restored = true;
     for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
+        if (!staysInside(root, programFolder, it->relative)) continue;
         const QString target = programFolder + it->relative;
         switch (it->kind) {
         case 'F':
@@ -141,13 +167,15 @@ bool undo(const QString& workFolder, const QString& programFolder) {
         default:
             break;
         }
+        if (progress) progress();
     }
     return restored;
 }
 
-Recovery recover(const QString& programFolder) {
-    Recovery result;
-    const QString folder = QDir::cleanPath(programFolder) + QLatin1Char('/');
+namespace {
+
+// The work folders that earlier runs left.
+QStringList workFoldersLeft(const QString& programFolder) {
     const QFileInfo program = programFolderOf(programFolder);
     const QString prefix = workFolderPrefix(program);
     QStringList left;
@@ -161,15 +189,28 @@ Recovery recover(const QString& programFolder) {
             if (name.startsWith(prefix) && name.size() == prefix.size() + 6) left << dir.filePath(name);
         }
     }
+    return left;
+}
+
+}  // namespace
+
+bool leftBehind(const QString& programFolder) { return !workFoldersLeft(programFolder).isEmpty(); }
+
+Recovery recover(const QString& programFolder, const std::function<void()>& progress) {
+    Recovery result;
+    const QString folder = QDir::cleanPath(programFolder) + QLatin1Char('/');
+    const QStringList left = workFoldersLeft(programFolder);
     for (const QString& found : left) {
         const QString work = found + QLatin1Char('/');
         bool committed = false;
         const QList<Step> steps = readSteps(work, &committed);
         if (committed) {
-            UpdateDescriptor::markUpdated(UpdateDescriptor::path(folder));
             result.outcome = Recovery::Finished;
+            // The journal is the only record of the finished update until
+            // update.txt holds it.
+            if (!UpdateDescriptor::markUpdated(UpdateDescriptor::path(folder))) continue;
         } else if (!steps.isEmpty()) {
-            if (!undo(work, folder)) {
+            if (!undo(work, folder, progress)) {
                 result.outcome = Recovery::NotRestored;
                 result.keptIn = savedPath(work, QString());
                 continue;

@@ -4,6 +4,7 @@
 // part-way is undone (or, once every file was in place, finished) at the
 // next start of the updater or of the program.
 #include <QString>
+#include <functional>
 
 namespace UpdateJournal {
 
@@ -25,8 +26,9 @@ inline QString savedPath(const QString& workFolder, const QString& relative) {
     return workFolder + QStringLiteral("old/") + relative;
 }
 
-// Each step is recorded before it is taken, so that the record never misses
-// a change; undoing a step that was not taken changes nothing.
+// Each step is recorded, and the record synced, before it is taken, so that
+// the record never misses a change; undoing a step that was not taken
+// changes nothing.
 class Writer {
 public:
     Writer() = default;
@@ -39,18 +41,26 @@ public:
     bool newFolder(const QString& relative);
     bool newFile(const QString& relative);
     bool replaced(const QString& relative);  // the old file kept at savedPath()
+    // The steps recorded so far, and the journal's own name, on the disk:
+    // called before the first of them is taken.
+    bool sync();
     // Every file is in place: from here on the update is finished, never undone.
     bool commit();
 
 private:
     bool append(char kind, const QString& relative);
     int fd_ = -1;
+    QString folder_;
 };
 
 // Undoes the recorded steps of workFolder, last first: replaced files are
-// put back and new files and folders removed. False when something could
-// not be put back (the old files then stay in the work folder).
-bool undo(const QString& workFolder, const QString& programFolder);
+// put back and new files and folders removed. A step whose path would leave
+// the program folder (an absolute path, "..", a folder that is a link out)
+// is no step this program wrote, and is left alone. False when something
+// could not be put back (the old files then stay in the work folder).
+// progress, when given, is called after each step, so that a window can
+// repaint during a long undo.
+bool undo(const QString& workFolder, const QString& programFolder, const std::function<void()>& progress = {});
 
 struct Recovery {
     enum Outcome { Nothing, Undone, Finished, NotRestored } outcome = Nothing;
@@ -60,6 +70,8 @@ struct Recovery {
 // undoes an update that was not committed, marks a committed one as done in
 // update.txt, and removes the work folder. Call it only while holding the
 // program folder's lock, so that no running update is touched.
-Recovery recover(const QString& programFolder);
+Recovery recover(const QString& programFolder, const std::function<void()>& progress = {});
+// Whether an earlier run left a work folder for recover() to look at.
+bool leftBehind(const QString& programFolder);
 
 }  // namespace UpdateJournal

@@ -458,7 +458,59 @@ QString decodeFile(const QByteArray& bytes) {
     if (hasByteOrderMark(bytes)) return utf8Text(QByteArrayView(bytes).sliced(3));
     if (const Utf16 order = utf16MarkOf(bytes); order != Utf16::None)
         return utf16Text(QByteArrayView(bytes).sliced(2), order);
+    if (isPlainUtf8(bytes)) return utf8Text(bytes);
     return toUnicode(bytes);
+}
+
+bool isPlainUtf8(QByteArrayView bytes) {
+    if (bytes.startsWith(kByteOrderMark)) return false;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool nonAscii = false;
+    for (qsizetype i = 0; i < n;) {
+        const uchar lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        // Well-formed sequences only: no overlong forms, no surrogates,
+        // nothing past U+10FFFF.
+        qsizetype length = 0;
+        uchar low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead == 0xE0) length = 3, low = 0xA0;
+        else if (lead >= 0xE1 && lead <= 0xEC) length = 3;
+        else if (lead == 0xED) length = 3, high = 0x9F;
+        else if (lead >= 0xEE && lead <= 0xEF) length = 3;
+        else if (lead == 0xF0) length = 4, low = 0x90;
+        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+        else if (lead == 0xF4) length = 4, high = 0x8F;
+        else return false;
+        if (i + length > n) return false;
+        if (p[i + 1] < low || p[i + 1] > high) return false;
+        for (qsizetype k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+        i += length;
+    }
+    return nonAscii;
+}
+
+bool encodeForFile(const QByteArray& fileBytes, const QString& text, QByteArray& out) {
+    if (hasByteOrderMark(fileBytes) || isPlainUtf8(fileBytes)) {
+        out = utf8Bytes(text);
+        return true;
+    }
+    if (const Utf16 order = utf16MarkOf(fileBytes); order != Utf16::None) {
+        // Added after whole characters only: a file cut inside one would be
+        // read a byte out of step.
+        if (fileBytes.size() % 2) return false;
+        out = utf16Bytes(text, order);
+        return true;
+    }
+    bool lossless = true;
+    out = fromUnicode(text, Fallback::Question, &lossless);
+    return lossless;
 }
 
 Utf16 utf16MarkOf(QByteArrayView bytes) {

@@ -123,6 +123,7 @@ qsizetype keyLineOf(const ProfileCache::Reading& r, const QString& section, cons
 // CP932 is kept byte for byte.
 struct RawFile {
     bool utf8 = false;             // written after a byte-order mark
+    bool plainUtf8 = false;        // UTF-8 without a mark, as another tool saved it
     Codepage::Utf16 utf16 = Codepage::Utf16::None;  // UTF-16 after its mark, as another editor saved it
     QByteArray mark;               // the byte-order mark the file starts with
     QList<QByteArray> bytes;       // each line without its line break
@@ -146,6 +147,7 @@ RawFile readRaw(const QString& file) {
     raw.original = all;
     raw.utf8 = Codepage::hasByteOrderMark(all);
     if (!raw.utf8) raw.utf16 = Codepage::utf16MarkOf(all);
+    raw.plainUtf8 = !raw.utf8 && raw.utf16 == Codepage::Utf16::None && Codepage::isPlainUtf8(all);
     raw.mark = all.left(raw.utf8 ? 3 : raw.utf16 != Codepage::Utf16::None ? 2 : 0);
     all.remove(0, raw.mark.size());
     // Line breaks are found by code unit: in UTF-16 a byte 0D or 0A may be
@@ -179,7 +181,7 @@ RawFile readRaw(const QString& file) {
     }
     for (const QByteArray& b : raw.bytes) {
         bool valid = true;
-        if (raw.utf8) {
+        if (raw.utf8 || raw.plainUtf8) {
             raw.lines << Codepage::utf8Text(b);
             valid = raw.lines.last().toUtf8() == b;
         } else if (raw.utf16 != Codepage::Utf16::None) {
@@ -212,14 +214,16 @@ QList<Origin> unchanged(const RawFile& raw) {
 bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& origin, const QStringList& lines) {
     if (!raw.ok) return false;
     const bool utf16 = raw.utf16 != Codepage::Utf16::None;
-    bool cp932Holds = !utf16;
+    // A UTF-8 file saved without a mark keeps its encoding: its kept lines
+    // keep their bytes and changed lines are written in UTF-8 as well.
+    bool cp932Holds = !utf16 && !raw.plainUtf8;
     for (qsizetype i = 0; i < lines.size() && cp932Holds; ++i) {
         const Origin o = origin[i];
         if (o.sameText && !raw.utf8) continue;                     // CP932 bytes kept as they are
         if (o.sameText && !raw.valid[o.raw]) cp932Holds = false;  // UTF-8 bytes that decode to nothing CP932 holds
         else Codepage::fromUnicode(lines[i], Codepage::Fallback::Question, &cp932Holds);
     }
-    const bool utf8 = !utf16 && !cp932Holds;
+    const bool utf8 = !utf16 && !cp932Holds && !raw.plainUtf8;
     const QByteArray lineBreak = utf16 ? Codepage::utf16Bytes(u"\r\n", raw.utf16) : QByteArray("\r\n");
     QByteArray out;
     if (utf16) out += raw.mark;
@@ -229,12 +233,12 @@ bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& orig
         // A UTF-16 file cut short ends in half a character: anything written
         // after it would be read a byte out of step.
         if (utf16 && o.sameText && raw.bytes[o.raw].size() % 2 && i < lines.size() - 1) return false;
-        if (o.sameText && (utf16 || raw.utf8 == utf8 || !raw.valid[o.raw]))
+        if (o.sameText && (utf16 || raw.plainUtf8 || raw.utf8 == utf8 || !raw.valid[o.raw]))
             out += raw.bytes[o.raw];
         else if (utf16)
             out += Codepage::utf16Bytes(lines[i], raw.utf16);
         else
-            out += utf8 ? Codepage::utf8Bytes(lines[i]) : Codepage::fromUnicode(lines[i]);
+            out += utf8 || raw.plainUtf8 ? Codepage::utf8Bytes(lines[i]) : Codepage::fromUnicode(lines[i]);
         const QByteArray breakBytes = o.raw >= 0 ? raw.breaks[o.raw] : QByteArray();
         if (!breakBytes.isEmpty()) out += breakBytes;
         else if (i < lines.size() - 1 || o.raw < 0) out += lineBreak;

@@ -70,8 +70,14 @@ QString qtFilter(const QString& windowsFilter) {
     QStringList parts = f.split(QChar(0));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString desc = parts[i];
+        QString desc = parts[i];
         QString pattern = parts[i + 1];
+        // A description that names its patterns already ("TEXT Files(*.txt)")
+        // shows them once, as the dialog lists them.
+        if (desc.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+            if (open > 0) desc = desc.left(open).trimmed();
+        }
         if (desc.isEmpty() && pattern.isEmpty()) break;
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");

@@ -161,7 +161,9 @@ Appending appending(const QString& listPath, const QStringList& paths) {
     if (!old.isEmpty()) {
         bool fits = true;
         const QByteArray bytes =
-            Codepage::hasByteOrderMark(old) ? Codepage::utf8Bytes(added) : Codepage::fromUnicode(added, Codepage::Fallback::Question, &fits);
+            Codepage::hasByteOrderMark(old) || Codepage::isPlainUtf8(old)
+                ? Codepage::utf8Bytes(added)
+                : Codepage::fromUnicode(added, Codepage::Fallback::Question, &fits);
         if (fits) return {bytes, false};
     }
     return {Codepage::encodeFile(text + added), true};

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -58,6 +59,9 @@ void QuillbyUpdater::Btn_Update_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setControlsEnabled(false);
     running_ = true;
+    // The locked controls are shown before the run, which may first wait
+    // for the main program or undo an interrupted update.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool updated = false;
     try {
         updated = Updater::applyUpdate(MyPath, chkDelAfterUpdate->isChecked(),

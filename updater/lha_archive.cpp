@@ -136,16 +136,13 @@ QString linkOutOf(const QString& folder, const QString& root, const QString& rel
     return {};
 }
 
-struct Member {
-    QString relative;
-    bool folder = false;
-    bool ownPermissions = false;  // the archive carries Unix permissions
-};
-
 // Reads the headers only: the data of every entry is skipped, not decoded.
-int readHeaders(const QString& archivePath, const QString& folder, QList<Member>& members, Report& report) {
+int readHeaders(const QString& archivePath, const QString& folder, QList<Entry>& members, Report& report) {
     Reader r(archivePath);
-    if (!r.reader) return CannotOpen;
+    if (!r.reader) {
+        report.reason = QStringLiteral("「%1」を開けませんでした。").arg(QFileInfo(archivePath).fileName());
+        return CannotOpen;
+    }
     int entries = 0;
     qint64 end = -1;
     QSet<QString> seen;
@@ -167,8 +164,23 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Member>
         }
         // The update's own work may lie in the program folder, where an
         // entry must not reach it.
-        if (h->symlink_target || !isSafe(path) || UpdateJournal::namesWorkFolder(folder, relative)) return UnsafeEntry;
-        if (!isKnownMethod(h)) return UnknownMethod;
+        if (h->symlink_target) {
+            report.reason = QStringLiteral("「%1」はリンクです。アップデートファイルのリンクは展開しません。").arg(path);
+            return UnsafeEntry;
+        }
+        if (!isSafe(path)) {
+            report.reason = QStringLiteral("「%1」はプログラムのフォルダの外を指す名前です。").arg(path);
+            return UnsafeEntry;
+        }
+        if (UpdateJournal::namesWorkFolder(folder, relative)) {
+            report.reason = QStringLiteral("「%1」はアップデートの作業フォルダの名前です。").arg(path);
+            return UnsafeEntry;
+        }
+        if (!isKnownMethod(h)) {
+            report.reason = QStringLiteral("「%1」の圧縮形式 %2 には対応していません。")
+                                .arg(path, QString::fromLatin1(h->compress_method));
+            return UnknownMethod;
+        }
         if (const QString link = linkOutOf(folder, root, relative); !link.isEmpty()) {
             report.reason = QStringLiteral("「%1」はプログラムのフォルダの外へのリンクです。リンクの先にはファイルを置けません。")
                                 .arg(link);
@@ -180,7 +192,10 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Member>
         seen.insert(relative);
         members.append({relative, isDirectory(h), bool(LHA_FILE_HAVE_EXTRA(h, LHA_FILE_UNIX_PERMS))});
     }
-    if (entries == 0) return NotAnArchive;
+    if (entries == 0) {
+        report.reason = QStringLiteral("「%1」はLHA形式のアップデートファイルではありません。").arg(QFileInfo(archivePath).fileName());
+        return NotAnArchive;
+    }
     if (!r.closesAt(end)) {
         report.reason = QStringLiteral("「%1」は途中で切れています。もう一度ダウンロードしてください。")
                             .arg(QFileInfo(archivePath).fileName());
@@ -296,79 +311,126 @@ bool renameFile(const QString& from, const QString& to) {
 
 bool isPresent(const QFileInfo& f) { return f.exists() || f.isSymLink(); }
 
-// The steps that put the extracted files in place, each recorded in the
-// journal before it is taken.
+// Waits for every change on the file system of path to reach the disk.
+bool syncDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    return synced;
+}
+
+// The steps that put the extracted files in place. Every step is planned and
+// recorded in the journal, and the journal and the kept copies of the old
+// files are on the disk, before the first file in the program folder
+// changes: a power cut may keep any of the renames, never one the journal
+// lacks.
 class Placement {
 public:
     Placement(QString base, QString work, UpdateJournal::Writer& journal)
         : base_(std::move(base)), work_(std::move(work)), journal_(journal) {}
 
-    bool place(const Member& m) {
-        const QString target = base_ + m.relative;
-        if (m.folder) return makeFolders(m.relative);
-        if (!makeFolders(QFileInfo(m.relative).path())) return false;
-        const QString staged = UpdateJournal::stagedPath(work_, m.relative);
-        const QFileInfo old(target);
-        if (!isPresent(old)) {
-            if (!journal_.newFile(m.relative) || !renameFile(staged, target)) return fail(target);
-            return stepped();
+    bool plan(const QList<Entry>& members) {
+        for (const Entry& m : members) {
+            if (m.folder) {
+                if (!planFolders(m.relative)) return false;
+                continue;
+            }
+            if (!planFolders(QFileInfo(m.relative).path())) return false;
+            const QFileInfo old(base_ + m.relative);
+            if (!isPresent(old)) {
+                steps_.append({'F', m.relative, m.ownPermissions});
+                continue;
+            }
+            if (old.isDir() && !old.isSymLink()) {
+                report_ = QStringLiteral("「%1」はフォルダです。").arg(old.filePath());
+                return false;
+            }
+            steps_.append({'R', m.relative, m.ownPermissions});
         }
-        if (old.isDir() && !old.isSymLink()) {
-            report_ = QStringLiteral("「%1」はフォルダです。").arg(target);
-            return false;
+        return true;
+    }
+
+    // Records the plan and keeps the old files under their second names.
+    bool prepare() {
+        for (const Step& s : steps_) {
+            const bool recorded = s.kind == 'D'   ? journal_.newFolder(s.relative)
+                                  : s.kind == 'F' ? journal_.newFile(s.relative)
+                                                  : journal_.replaced(s.relative);
+            if (!recorded) return fail(work_);
         }
-        // An archive made on Windows carries no permissions: a replaced file
-        // keeps its own, so the program stays executable.
-        if (!m.ownPermissions && old.exists() && !QFile::setPermissions(staged, QFile::permissions(target)))
-            return fail(staged);
-        // The old file is kept under a second name before the new one is
-        // renamed over it, so that the target is never missing.
-        const QString saved = UpdateJournal::savedPath(work_, m.relative);
-        if (!QDir().mkpath(QFileInfo(saved).absolutePath())) return fail(saved);
-        if (!journal_.replaced(m.relative)) return fail(work_);
-        const QByteArray savedName = QFile::encodeName(saved);
-        if (::link(QFile::encodeName(target).constData(), savedName.constData()) != 0 && !renameFile(target, saved))
-            return fail(target);
-        if (!renameFile(staged, target)) return fail(target);
-        return stepped();
+        if (!journal_.sync()) return fail(work_);
+        for (const Step& s : steps_) {
+            if (s.kind != 'R') continue;
+            const QString target = base_ + s.relative;
+            const QString staged = UpdateJournal::stagedPath(work_, s.relative);
+            // An archive made on Windows carries no permissions: a replaced
+            // file keeps its own, so the program stays executable.
+            if (!s.ownPermissions && QFileInfo::exists(target) &&
+                !QFile::setPermissions(staged, QFile::permissions(target)))
+                return fail(staged);
+            const QString saved = UpdateJournal::savedPath(work_, s.relative);
+            if (!QDir().mkpath(QFileInfo(saved).absolutePath())) return fail(saved);
+            // A second name for the old file, so that the target is never
+            // missing; where the file system has none, the old file moves.
+            if (::link(QFile::encodeName(target).constData(), QFile::encodeName(saved).constData()) != 0 &&
+                !renameFile(target, saved))
+                return fail(target);
+        }
+        return syncDisk(work_) || fail(work_);
+    }
+
+    bool act() {
+        for (const Step& s : steps_) {
+            const QString target = base_ + s.relative;
+            if (s.kind == 'D') {
+                if (::mkdir(QFile::encodeName(target).constData(), 0755) != 0 ||
+                    ::chmod(QFile::encodeName(target).constData(), 0755) != 0)
+                    return fail(target);
+            } else if (!renameFile(UpdateJournal::stagedPath(work_, s.relative), target)) {
+                return fail(target);
+            }
+            ++done_;
+            if (stepHook) stepHook(done_);
+        }
+        // Every rename on the disk before the commit says so.
+        return syncDisk(base_) || fail(base_);
     }
 
     const QString& reason() const { return report_; }
-    int steps() const { return steps_; }
+    int steps() const { return done_; }
 
 private:
-    bool stepped() {
-        ++steps_;
-        if (stepHook) stepHook(steps_);
-        return true;
-    }
+    struct Step {
+        char kind;  // 'D' new folder, 'F' new file, 'R' replaced file
+        QString relative;
+        bool ownPermissions = false;
+    };
 
     bool fail(const QString& path) {
         report_ = systemReason(path, errno);
         return false;
     }
 
-    // Makes the missing folders of a relative path one by one, so that an
-    // undo removes exactly those.
-    bool makeFolders(const QString& relative) {
-        QString path = base_;
+    // The missing folders of a relative path, one by one, so that an undo
+    // removes exactly those.
+    bool planFolders(const QString& relative) {
         QString done;
         for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
             if (part == QLatin1String(".")) continue;
-            path += part;
             done += part;
-            const QFileInfo f(path);
-            if (!f.isDir()) {
-                if (isPresent(f)) {
-                    report_ = QStringLiteral("「%1」はファイルです。").arg(path);
-                    return false;
+            if (!planned_.contains(done)) {
+                const QFileInfo f(base_ + done);
+                if (!f.isDir()) {
+                    if (isPresent(f)) {
+                        report_ = QStringLiteral("「%1」はファイルです。").arg(f.filePath());
+                        return false;
+                    }
+                    steps_.append({'D', done});
                 }
-                if (!journal_.newFolder(done) || ::mkdir(QFile::encodeName(path).constData(), 0755) != 0 ||
-                    ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
-                    return fail(path);
-                stepped();
+                planned_.insert(done);
             }
-            path += QLatin1Char('/');
             done += QLatin1Char('/');
         }
         return true;
@@ -377,53 +439,82 @@ private:
     QString base_;
     QString work_;
     UpdateJournal::Writer& journal_;
+    QList<Step> steps_;
+    QSet<QString> planned_;
     QString report_;
-    int steps_ = 0;
+    int done_ = 0;
 };
 
 }  // namespace
 
-int extract(const QString& archivePath, const QString& folder, Report* report) {
+Update::Update() = default;
+Update::~Update() = default;
+
+int Update::prepare(const QString& archivePath, const QString& folder, Report* report) {
     Report ignored;
     Report& out = report ? *report : ignored;
-    if (!QFileInfo(archivePath).isFile()) return CannotOpen;
-    QList<Member> members;
-    if (const int read = readHeaders(archivePath, folder, members, out); read != Extracted) return read;
-
-    QTemporaryDir work(UpdateJournal::workFolderTemplate(folder));
-    if (!work.isValid()) {
-        out.reason = QStringLiteral("作業フォルダを作成できませんでした。(%1)").arg(work.errorString());
+    if (!QFileInfo(archivePath).isFile()) {
+        out.reason = QStringLiteral("「%1」を開けませんでした。").arg(QFileInfo(archivePath).fileName());
+        return CannotOpen;
+    }
+    if (const int read = readHeaders(archivePath, folder, members_, out); read != Extracted) return read;
+    work_ = std::make_unique<QTemporaryDir>(UpdateJournal::workFolderTemplate(folder));
+    if (!work_->isValid()) {
+        out.reason = QStringLiteral("作業フォルダを作成できませんでした。(%1)").arg(work_->errorString());
+        work_.reset();
         return CannotWrite;
     }
-    const QString stage = work.path() + QLatin1Char('/');
-    if (const int extracted = extractInto(archivePath, UpdateJournal::stagedPath(stage, QString()), out);
-        extracted != Extracted)
-        return extracted;
+    folder_ = ProgramFolder::withSlash(folder);
+    const QString stage = work_->path() + QLatin1Char('/');
+    return extractInto(archivePath, UpdateJournal::stagedPath(stage, QString()), out);
+}
 
-    const QString base = ProgramFolder::withSlash(folder);
+QString Update::decoded(const QString& relative) const {
+    if (!work_) return {};
+    const QString path = UpdateJournal::stagedPath(work_->path() + QLatin1Char('/'), relative);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+int Update::place(Report* report) {
+    Report ignored;
+    Report& out = report ? *report : ignored;
+    if (!work_) return CannotOpen;
+    const QString stage = work_->path() + QLatin1Char('/');
     UpdateJournal::Writer journal;
     if (!journal.open(stage)) {
         out.reason = systemReason(stage, errno);
         return CannotWrite;
     }
-    Placement placement(base, stage, journal);
-    bool placed = true;
-    for (const Member& m : members) {
-        if (!placement.place(m)) {
-            placed = false;
-            break;
-        }
+    Placement placement(folder_, stage, journal);
+    if (!placement.plan(members_)) {
+        out.reason = placement.reason();
+        return CannotWrite;
     }
+    const bool placed = placement.prepare() && placement.act();
     if (placed && journal.commit()) {
         if (stepHook) stepHook(placement.steps() + 1);
         return Extracted;
     }
     out.reason = placed ? systemReason(stage, errno) : placement.reason();
-    if (UpdateJournal::undo(stage, base)) return CannotWrite;
+    if (UpdateJournal::undo(stage, folder_)) return CannotWrite;
     // The journal stays with the old files, so that the next start tries again.
-    work.setAutoRemove(false);
+    work_->setAutoRemove(false);
+    work_.reset();
     out.keptIn = UpdateJournal::savedPath(stage, QString());
     return NotRestored;
+}
+
+void Update::finish() { work_.reset(); }
+
+void Update::keep() {
+    if (work_) work_->setAutoRemove(false);
+    work_.reset();
+}
+
+int extract(const QString& archivePath, const QString& folder, Report* report) {
+    Update update;
+    if (const int prepared = update.prepare(archivePath, folder, report); prepared != Extracted) return prepared;
+    return update.place(report);
 }
 
 void setStepHook(void (*hook)(int)) { stepHook = hook; }

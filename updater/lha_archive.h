@@ -1,6 +1,10 @@
 #pragma once
 // Extraction of the update archives (LHA, ".lzh") into the program folder.
+#include <QList>
 #include <QString>
+#include <memory>
+
+class QTemporaryDir;
 
 namespace LhaArchive {
 
@@ -41,6 +45,46 @@ struct Report {
 // carries one. Returns Extracted (0) or the reason of the failure, told in
 // *report.
 int extract(const QString& archivePath, const QString& folder, Report* report = nullptr);
+
+// One entry of an archive whose headers were read.
+struct Entry {
+    QString relative;
+    bool folder = false;
+    bool ownPermissions = false;  // the archive carries Unix permissions
+};
+
+// An extraction in its two halves, so that the caller can look at the
+// decoded files (and make its backup) between the check of the archive and
+// the first change in the program folder. The work folder, with the journal
+// of a placing, lasts until finish() or the end of the object: a caller that
+// records the update elsewhere does so before the journal goes, so that a
+// kill in between is finished by the next start rather than forgotten.
+class Update {
+public:
+    Update();
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+    // Reads and checks every header, then decodes every entry into the work
+    // folder. Nothing in folder changes. Extracted (0) or the reason.
+    int prepare(const QString& archivePath, const QString& folder, Report* report = nullptr);
+    // The decoded file of an entry (a path relative to the folder); empty
+    // when the archive has no such file.
+    QString decoded(const QString& relative) const;
+    // Puts every decoded file in place, all or nothing; Extracted once the
+    // journal says every file is in place.
+    int place(Report* report = nullptr);
+    // Removes the work folder and its journal.
+    void finish();
+    // Leaves the work folder for the next start's recovery to finish.
+    void keep();
+
+private:
+    QList<Entry> members_;
+    QString folder_;
+    std::unique_ptr<QTemporaryDir> work_;
+};
 
 // Called after each step of the placing with the count of steps so far, and
 // once more after the commit: tests stop the process there, as a kill would.

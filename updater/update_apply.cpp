@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,13 @@ bool waitForLock(QLockFile& lock) {
 // place, before anything else is looked at: the backup is then made of the
 // program as it really is.
 bool finishInterruptedUpdate(const QString& myPath, const std::function<void(const QString&)>& log) {
-    const UpdateJournal::Recovery r = UpdateJournal::recover(myPath);
+    // Undoing a large update takes a while: the window shows why it waits.
+    if (UpdateJournal::leftBehind(myPath)) {
+        log(QStringLiteral("...an interrupted update was found.") + kCrLf);
+        QCoreApplication::processEvents();
+    }
+    const UpdateJournal::Recovery r =
+        UpdateJournal::recover(myPath, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     switch (r.outcome) {
     case UpdateJournal::Recovery::Nothing:
         return true;
@@ -146,30 +153,51 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
         QStringLiteral("新しいバージョン:") + job.newVersion + kCrLf);
     QCoreApplication::processEvents();
 
+    // The archive is checked and decoded before anything is written: a
+    // refused archive leaves the program and its earlier backup as they were.
+    LhaArchive::Update update;
+    LhaArchive::Report report;
+    if (update.prepare(myPath + job.archive, myPath, &report) != LhaArchive::Extracted) {
+        log(QStringLiteral("...update is not successful.") + kCrLf);
+        QString text = QStringLiteral("パッチファイルの解凍に失敗しました。");
+        if (!report.reason.isEmpty()) text += kCrLf + report.reason;
+        fail(text + kCrLf + QStringLiteral("プログラムのフォルダは変更していません。"));
+        return false;
+    }
+
     const QString program = myPath + kProgram;
     const QString backup = myPath + kBackup;
-    if (QFile old(backup); old.exists() && !old.remove())
-        return backupFailed(backup + QStringLiteral(": ") + old.errorString(), log);
-    if (QFileInfo(program).isFile()) {
-        if (const QString reason = copyProgram(program, backup); !reason.isEmpty()) {
-            QFile::remove(backup);
-            return backupFailed(reason, log);
-        }
+    // A program that already is the archive's (an update killed after its
+    // files were in place, applied again) is no old version: the backup of
+    // the one before it stays.
+    const QString newProgram = update.decoded(kProgram);
+    const bool alreadyNew =
+        !newProgram.isEmpty() && QFileInfo(program).isFile() && Files::sameBytes(newProgram, program);
+    bool backedUp = false;
+    if (alreadyNew) {
+        log(QStringLiteral("...Rarav is already the new version; Rarav.bak is kept.") + kCrLf);
+    } else if (QFileInfo(program).isFile()) {
+        // Written under another name and renamed over the old backup, so
+        // that a kill leaves one whole backup or the other.
+        if (const QString reason = copyProgram(program, backup); !reason.isEmpty()) return backupFailed(reason, log);
+        backedUp = true;
+        log(QStringLiteral("...Rarav backuped.") + kCrLf);
+    } else {
+        log(QStringLiteral("...Rarav backuped.") + kCrLf);
     }
-    log(QStringLiteral("...Rarav backuped.") + kCrLf + QStringLiteral("...now extracting.") + kCrLf);
+    log(QStringLiteral("...now extracting.") + kCrLf);
     QCoreApplication::processEvents();
 
-    LhaArchive::Report report;
-    const int result = LhaArchive::extract(myPath + job.archive, myPath, &report);
+    const int result = update.place(&report);
     if (result != LhaArchive::Extracted) {
         log(QStringLiteral("...update is not successful.") + kCrLf);
         QString text = QStringLiteral("パッチファイルの解凍に失敗しました。") + kCrLf + QStringLiteral("raravを復帰します。");
         if (!report.reason.isEmpty()) text += kCrLf + report.reason;
         fail(text);
-        // Without a program there was nothing to back up, and nothing to
-        // restore; a program put back by the extraction itself is not
-        // written again (on a full disk that write would fail).
-        if (QFileInfo(backup).isFile()) {
+        // A program put back by the undo itself is not written again (on a
+        // full disk that write would fail); a backup this run did not make
+        // is no copy of the program it replaced.
+        if (backedUp) {
             if (!Files::sameBytes(backup, program)) {
                 if (const QString reason = copyProgram(backup, program); !reason.isEmpty())
                     throw RuntimeError(ErrorNumber::PermissionDenied, reason);
@@ -182,6 +210,15 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
         return false;
     }
 
+    // Recorded while the journal still says every file is in place: a kill
+    // before the record is finished by the next start, never forgotten.
+    if (!UpdateDescriptor::markUpdated(UpdateDescriptor::path(myPath))) {
+        fail(QStringLiteral("アップデートは終わりましたが、「update.txt」に記録できませんでした。") + kCrLf +
+             QStringLiteral("次にQuillbyかQuillbyUpdaterを起動したときに記録します。"));
+        update.keep();
+        return false;
+    }
+    update.finish();
     log(QStringLiteral("...update is successful.") + kCrLf);
     if (deleteArchive) {
         QFile::remove(myPath + job.archive);
@@ -190,7 +227,6 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
     QCoreApplication::processEvents();
     log(QStringLiteral("Update is finished!") + kCrLf + QStringLiteral("Quillby is now Ver.") + job.newVersion +
         QStringLiteral("!") + kCrLf + QStringLiteral("アップデート成功！"));
-    UpdateDescriptor::markUpdated(UpdateDescriptor::path(myPath));
     Prompts::MsgBox(QStringLiteral("アップデートが成功しました。"), Prompts::vbInformation, kApplicationTitle);
     return true;
 }

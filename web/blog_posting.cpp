@@ -30,7 +30,12 @@ QString hostPart(const BlogLink& link) {
 }  // namespace
 
 BlogPosting::Outcome BlogPosting::PostBlog(const QString& BLOGTYPE, const BlogEntry& entry) {
-    if (running) return Outcome::Busy;
+    if (running) {
+        Prompts::MsgBox(QStringLiteral("ほかの日記をBlogに投稿しています。") + kCrLf +
+                            QStringLiteral("その投稿が終わってから、もう一度投稿してください。"),
+                        Prompts::vbExclamation);
+        return Outcome::Busy;
+    }
     running = true;
     Outcome outcome = Outcome::Failed;
     try {
@@ -154,7 +159,13 @@ BlogPosting::Outcome BlogPosting::run(const QString& blog, BlogEntry entry) {
     // no answer or one cut short, tells that the entry was not taken as sent.
     if (const QString problem = page_.loadProblem(); !problem.isEmpty()) throw PostNotTaken{problem};
     stage_ = QStringLiteral("確認画面クリックエラー");
-    if (!d_.Confirm.value.isEmpty()) BlogFields::pressButton(page_, d_.Confirm, d_.FORM_CONFIRM);
+    if (!d_.Confirm.value.isEmpty()) {
+        BlogFields::pressButton(page_, d_.Confirm, d_.FORM_CONFIRM);
+        // Where the service asks for a confirmation, the confirmation is the
+        // post: its answer tells whether the entry was taken.
+        wait();
+        if (const QString problem = page_.loadProblem(); !problem.isEmpty()) throw PostNotTaken{problem};
+    }
 
     Shell::setStatusText(QStringLiteral("日記投稿完了！画像ファイルは手動でアップロードして下さい。"));
     Prompts::MsgBox(QStringLiteral("Blog投稿完了！") + kCrLf + QStringLiteral("画像ファイルは手動でアップロードしてください。"),

@@ -58,15 +58,11 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
         // Nothing new: the file stays as it is, lines past those loaded too.
         if (newer.isEmpty()) return true;
         const QString text = newer.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        // In the file's own encoding: a UTF-8 file another tool saved
+        // without a mark stays one. Only a word CP932 cannot hold turns a
+        // CP932 file into UTF-8 as a whole.
         QByteArray added;
-        bool fits = true;
-        if (Codepage::hasByteOrderMark(bytes))
-            added = Codepage::utf8Bytes(text);
-        else if (Codepage::holdsExactly(text))
-            added = Codepage::fromUnicode(text);
-        else
-            fits = false;  // the file must become UTF-8 as a whole
-        if (fits) {
+        if (Codepage::encodeForFile(bytes, text, added)) {
             QByteArray out = bytes.left(endOfLines(bytes, kept.size()));
             if (!out.endsWith('\n') && !out.endsWith('\r')) out += "\r\n";
             out += added;
@@ -77,15 +73,18 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
     }
     // Written anew as text: refused for a file whose bytes CP932 cannot read,
     // which the text would keep only as replacement characters.
+    const bool plainUtf8 = Codepage::isPlainUtf8(bytes);
     bool valid = true;
-    if (!bytes.isEmpty() && !utf16 && !Codepage::hasByteOrderMark(bytes)) Codepage::toUnicode(bytes, &valid);
+    if (!bytes.isEmpty() && !utf16 && !plainUtf8 && !Codepage::hasByteOrderMark(bytes)) Codepage::toUnicode(bytes, &valid);
     if (!valid) {
         if (refused)
             *refused = path + QStringLiteral(" にはShift_JIS(CP932)で読めない文字があるため、履歴を保存しませんでした。") +
                        QStringLiteral("ファイルはそのまま残してあります。");
         return false;
     }
-    if (Files::writeText(path, entries.join(QLatin1Char('\n')) + QLatin1Char('\n'))) return true;
+    const QString text = entries.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (plainUtf8 ? Files::writeAtomic(path, Codepage::utf8Bytes(Files::toCrLf(text))) : Files::writeText(path, text))
+        return true;
     if (refused) *refused = path + QStringLiteral(" に書き込めませんでした。");
     return false;
 }

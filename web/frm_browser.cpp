@@ -135,6 +135,10 @@ void frmBrowser::fillHistory(QComboBox* box, int flag, const QString& fileName) 
     box->clear();
     if (flag != 1) return;
     box->addItems(BrowserHistory::load(Shell::state().UserPath + fileName));
+    // The box starts empty: a list filled into an editable box would show
+    // its first word, which a search would then take as typed.
+    box->setCurrentIndex(-1);
+    box->clearEditText();
 }
 
 void frmBrowser::HistoryAdd_Find() {

@@ -60,7 +60,9 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
     Shell::setStatusText(QStringLiteral("Saveing ") + address + QStringLiteral(" to ") + localPath);
     // A broken transfer would leave a cut archive or descriptor behind as if
     // it were whole, so it fails like an empty one and writes nothing.
-    if (result == HttpSource::Result::Complete && !received.isEmpty() && Files::writeAtomic(localPath, received)) {
+    const bool whole = result == HttpSource::Result::Complete && !received.isEmpty();
+    const bool saved = whole && Files::writeAtomic(localPath, received);
+    if (saved) {
         if (progress)
             progress->finish(QStringLiteral("ダウンロード完了！") + kCrLf + localPath + kCrLf +
                              QString::number(received.size()) + QStringLiteral("bytes received(") + rate +
@@ -69,6 +71,15 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
         return received.size();
     }
     Shell::setStatusText(QStringLiteral("Can't download ") + address);
+    // Everything arrived, yet the disk took none of it: the server is not to
+    // blame, and the user needs the system's reason.
+    if (whole) {
+        const QString text = QStringLiteral("ダウンロードしたファイルを保存できませんでした。") + kCrLf + localPath + kCrLf +
+                             QStringLiteral("(") + Files::lastWriteError() + QStringLiteral(")");
+        if (progress) progress->finish(QStringLiteral("ダウンロード失敗") + kCrLf + text);
+        Prompts::MsgBox(text, Prompts::vbCritical);
+        return 0;
+    }
     if (progress) progress->finish(QStringLiteral("ダウンロード失敗") + kCrLf + kBusyServer);
     Prompts::MsgBox(QStringLiteral("update.txtをダウンロードできませんでした。") + kCrLf + kBusyServer, Prompts::vbCritical);
     return 0;

@@ -87,8 +87,8 @@ bool append(const QString& csvPath, const QString& genre) {
     QByteArray added;
     if (bytes.isEmpty()) {
         added = Codepage::encodeFile(line);
-    } else if (Codepage::hasByteOrderMark(bytes)) {
-        added = line.toUtf8();
+    } else if (Codepage::hasByteOrderMark(bytes) || Codepage::isPlainUtf8(bytes)) {
+        added = Codepage::utf8Bytes(line);
     } else if (!utf16 && Codepage::holdsExactly(genre)) {
         added = Codepage::fromUnicode(line);
     } else {

@@ -54,7 +54,10 @@ TEST(Dialogs, SaveFilterConversion) {
     EXPECT_EQ(FileDialogs::ConvertSaveFilter("TEXT Files(*.txt)|*txt"), oneChoice);
     EXPECT_EQ(FileDialogs::ConvertSaveFilter(""), QString(nul));
     EXPECT_EQ(FileDialogs::ConvertSaveFilter("x"), QString(nul));
-    EXPECT_EQ(Prompts::qtFilter(oneChoice), QStringLiteral("TEXT Files(*.txt) (*txt)"));
+    EXPECT_EQ(Prompts::qtFilter(oneChoice), QStringLiteral("TEXT Files (*txt)"));
+    // The description names its patterns once, as the dialog shows them.
+    EXPECT_EQ(Prompts::qtFilter(FileDialogs::ConvertSaveFilter("TEXT Files(*.txt)|*.txt|ALL Files(*.*)|*.*")),
+              QStringLiteral("TEXT Files (*.txt);;ALL Files (*)"));
 }
 
 TEST(Dialogs, CancelGivesEmptyAndChoiceGivesThePath) {

@@ -149,6 +149,38 @@ TEST(TextFiles, Utf16FilesReadAsTheirTextAndStayUtf16) {
     }
 }
 
+// A file another tool saved as UTF-8 without a mark is read as UTF-8 (its
+// bytes are well-formed UTF-8 and not all ASCII), by every reader, and a
+// settings write keeps it UTF-8 without a mark; CP932 text stays CP932, and
+// the short CP932 texts that are well-formed UTF-8 only by accident are the
+// price of the rule.
+TEST(TextFiles, Utf8WithoutAMarkIsReadAsUtf8AndStaysSo) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "東京\r\n大阪〜¥−🍣\r\n", "東京\r\n大阪〜¥−🍣\r\n"},
+        {"CP932", "\x93\x8c\x8b\x9e\r\n", "東京\r\n"},
+        {"ASCII", "a=\"<&\\\r\n", "a=\"<&\\\r\n"},
+        {"CP932 that is no UTF-8 half-way", "\xC3\xA9\x93\x8c", "ﾃｩ東"},
+        {"overlong UTF-8 is none", "\xC0\xAF", "ﾀｯ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        EXPECT_EQ(Files::readText(t.write("a.txt", c.bytes)), c.text);
+    }
+    TempFolder t;
+    const QString ini = t.write("rarav.ini", "; 日記\r\n[ALL]\r\nDataPath=/home/〜¥−🍣/\r\n");
+    EXPECT_EQ(Profile::readString(ini, QStringLiteral("ALL"), QStringLiteral("DataPath")), QStringLiteral("/home/〜¥−🍣/"));
+    ASSERT_TRUE(Profile::writeString(ini, QStringLiteral("ALL"), QStringLiteral("Name"), QStringLiteral("花子")));
+    ASSERT_TRUE(Profile::writeString(ini, QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("東京")));
+    EXPECT_EQ(t.read("rarav.ini"), QByteArray("; 日記\r\n[ALL]\r\nDataPath=/home/〜¥−🍣/\r\nName=花子\r\n[New]\r\nk=東京\r\n"));
+    EXPECT_EQ(Profile::readString(ini, QStringLiteral("New"), QStringLiteral("k")), QStringLiteral("東京"));
+}
+
 // A window saves every value it shows, changed or not: a value whose bytes
 // are not valid CP932 (or UTF-8 in a marked file), read and written back as
 // it stands, keeps its bytes, so that nothing of it becomes U+FFFD on disk.

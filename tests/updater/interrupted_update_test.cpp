@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -200,6 +201,90 @@ TEST(InterruptedUpdate, RealKillAtARandomMomentThenTheUpdaterRunsAgain) {
     }
 }
 
+namespace {
+
+// The real updater, started on a program folder; the caller kills it or
+// waits for it.
+struct UpdaterRun {
+    QProcess process;
+    explicit UpdaterRun(const ProgramFolder& f) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RARAV_HOME", f.prog);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("UPDATER_PROMPTS", f.t.file("prompts.txt"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(RARAV_UPDATER_DRIVER, {});
+    }
+    bool finished() { return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit; }
+};
+
+// What the update changes: the folder without the descriptor, the backup,
+// the archive (deleted after the update) and the lock a killed run leaves.
+QMap<QString, QByteArray> programFiles(const ProgramFolder& f) {
+    auto all = f.files();
+    for (const char* name : {"Rarav.bak", "full.lzh", "Rarav.lock"}) all.remove(name);
+    return all;
+}
+
+}  // namespace
+
+// The real updater killed from outside at random moments of its run, then
+// the program's next start: the folder is wholly old or wholly new, update.txt
+// says which, and Rarav.bak is the old program whenever it is there (always
+// once the folder is new). The updater started again then leaves the folder
+// new, recorded, with the old program still in Rarav.bak.
+TEST(InterruptedUpdate, TheRealUpdaterKilledAtRandomMomentsLeavesTheFolderWholeAndRecorded) {
+    QList<LzhFixture::Member> many = kRelease;
+    for (int i = 0; i < 300; ++i)
+        many.append({QStringLiteral("Manual/page%1.htm").arg(i).toUtf8(), QByteArray(2000 + i, char('a' + i % 26))});
+    ProgramFolder reference(many);
+    const auto oldFiles = programFiles(reference);
+    QElapsedTimer clock;
+    clock.start();
+    UpdaterRun whole(reference);
+    ASSERT_TRUE(whole.finished());
+    const qint64 spanMs = qMax<qint64>(50, clock.elapsed());
+    const auto newFiles = programFiles(reference);
+    ASSERT_EQ(reference.t.read("prog/Rarav"), "release program") << reference.t.read("prompts.txt").toStdString();
+    ASSERT_EQ(reference.updated(), 1);
+    ASSERT_EQ(reference.t.read("prog/Rarav.bak"), "old program");
+
+    int sawOld = 0, sawNew = 0;
+    for (int round = 0; round < 10; ++round) {
+        ProgramFolder f(many);
+        const qint64 delayMs = QRandomGenerator::global()->bounded(spanMs + 1);
+        SCOPED_TRACE(QStringLiteral("killed after %1 ms of %2").arg(delayMs).arg(spanMs).toStdString());
+        {
+            UpdaterRun run(f);
+            ASSERT_TRUE(run.process.waitForStarted());
+            QThread::msleep(delayMs);
+            ::kill(pid_t(run.process.processId()), SIGKILL);
+            run.process.waitForFinished(10000);
+        }
+        UpdateJournal::recover(f.prog);
+        const auto now = programFiles(f);
+        const bool isOld = now == oldFiles;
+        const bool isNew = now == newFiles;
+        ASSERT_TRUE(isOld || isNew);
+        EXPECT_EQ(f.updated() == 1, isNew);
+        if (isNew || QFileInfo::exists(f.prog + "Rarav.bak")) {
+            EXPECT_EQ(f.t.read("prog/Rarav.bak"), "old program");
+        }
+        EXPECT_EQ(f.hiddenBeside(), QStringList());
+        (isOld ? sawOld : sawNew)++;
+
+        UpdaterRun again(f);
+        ASSERT_TRUE(again.finished());
+        EXPECT_EQ(programFiles(f), newFiles) << f.t.read("prompts.txt").toStdString();
+        EXPECT_EQ(f.updated(), 1);
+        EXPECT_EQ(f.t.read("prog/Rarav.bak"), "old program");
+        EXPECT_EQ(f.hiddenBeside(), QStringList());
+    }
+    RecordProperty("old", sawOld);
+    RecordProperty("new", sawNew);
+}
+
 // The next run of the updater finds the killed run's journal, undoes it
 // first, and says so in its log.
 TEST(InterruptedUpdate, TheUpdaterUndoesAKilledRunBeforeItsBackup) {
@@ -211,7 +296,8 @@ TEST(InterruptedUpdate, TheUpdaterUndoesAKilledRunBeforeItsBackup) {
     ScopedPrompts p;
     p->expectMessage("アップデートが成功しました。");
     ASSERT_TRUE(Updater::applyUpdate(f.prog, false, [&](const QString& text) { log += text; }));
-    EXPECT_TRUE(log.startsWith("...the interrupted update was undone.\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.startsWith("...an interrupted update was found.\r\n...the interrupted update was undone.\r\n"))
+        << log.toStdString();
     EXPECT_EQ(f.t.read("prog/Rarav.bak"), "old program");
     EXPECT_EQ(f.t.read("prog/Rarav"), "release program");
     EXPECT_EQ(f.hiddenBeside(), QStringList());
@@ -219,8 +305,9 @@ TEST(InterruptedUpdate, TheUpdaterUndoesAKilledRunBeforeItsBackup) {
 
 // Files may grow only so far, as on a disk that fills during extraction:
 // the small files before the large one are written, the large one fails.
-// Nothing in the program folder changes (apart from the backup, which the
-// update makes first) and the message names the file and the reason.
+// Nothing in the program folder changes, the backup included (the archive
+// is decoded before the backup is made), and the message names the file and
+// the reason.
 TEST(InterruptedUpdate, FileSystemThatFillsHalfWayChangesNothingAndSaysWhy) {
     ProgramFolder f({{"Rarav", "release program"},
                      {"dist/colorname.csv", "new colours"},
@@ -242,12 +329,11 @@ TEST(InterruptedUpdate, FileSystemThatFillsHalfWayChangesNothingAndSaysWhy) {
         },
         16 * 1024);
     EXPECT_TRUE(refused);
-    auto after = folderSnapshot(f.prog);
-    EXPECT_EQ(after.take("Rarav.bak"), "old program");
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(folderSnapshot(f.prog), before);
     EXPECT_EQ(f.hiddenBeside(), QStringList());
     const QString shown = QString::fromUtf8(f.t.read("shown.txt"));
-    EXPECT_TRUE(shown.startsWith("パッチファイルの解凍に失敗しました。\r\nraravを復帰します。\r\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("パッチファイルの解凍に失敗しました。\r\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\r\nプログラムのフォルダは変更していません。")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("big.htm」を書き込めませんでした。(" + QString::fromLocal8Bit(strerror(EFBIG)) + ")"))
         << shown.toStdString();
 }
@@ -390,4 +476,52 @@ TEST(InterruptedUpdate, AProgramFolderThatIsAFileSystemOfItsOwnIsUpdatedAndRecov
     u.write("full.lzh", LzhFixture::archive({{"Rarav", "new"}, {".prog-update-abcdef/journal", "R ../x\n"}}));
     EXPECT_EQ(LhaArchive::extract(u.file("full.lzh"), u.file("prog/")), LhaArchive::UnsafeEntry);
     EXPECT_EQ(u.read("prog/Rarav"), "old program");
+}
+
+// The journal on the disk names every step before the first file in the
+// program folder changes, so that a power cut that keeps some renames and
+// loses the journal's end cannot happen: killed after the first step, the
+// journal already lists all of them.
+TEST(InterruptedUpdate, TheJournalListsEveryStepBeforeTheFirstIsTaken) {
+    ProgramFolder reference(kRelease);
+    LhaArchive::setStepHook(&killHere);
+    killAtStep = 0;
+    ASSERT_EQ(LhaArchive::extract(reference.prog + "full.lzh", reference.prog), LhaArchive::Extracted);
+    LhaArchive::setStepHook(nullptr);
+    const int steps = lastStep - 1;  // the last call follows the commit
+
+    ProgramFolder f(kRelease);
+    killAtStep = 1;
+    ASSERT_TRUE(extractInChild(f.prog + "full.lzh", f.prog));
+    const QStringList left = f.hiddenBeside();
+    ASSERT_EQ(left.size(), 1);
+    const QByteArray journal = f.t.read(left[0] + "/journal");
+    EXPECT_EQ(journal.count('\n'), steps) << journal.toStdString();
+    EXPECT_FALSE(journal.contains("\nC\n"));
+}
+
+// A journal left beside the program folder names only paths inside it: a
+// step that would leave it (a climbing path, an absolute one, a folder that
+// is a link out) is no step of this program's and is left alone, while the
+// other steps are undone.
+TEST(InterruptedUpdate, NoJournalStepReachesOutsideTheProgramFolder) {
+    TempFolder t;
+    t.write("victim.txt", "keep me");
+    t.write("outside/victim.txt", "keep me too");
+    t.write("prog/Rarav", "new program");
+    t.write("prog/added.txt", "added");
+    ASSERT_TRUE(QFile::link(t.file("outside"), t.file("prog/link")));
+    t.write(".prog-update-abcdef/old/Rarav", "old program");
+    t.write(".prog-update-abcdef/old/../victim.txt", "written back over");
+    t.write(".prog-update-abcdef/journal",
+            "F ../victim.txt\nD /\nF %2E%2E/victim.txt\nF /tmp\nF link/victim.txt\nR ../victim.txt\nF ./added.txt\n"
+            "F added.txt\nR Rarav\n");
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Undone);
+    EXPECT_EQ(t.read("victim.txt"), "keep me");
+    EXPECT_EQ(t.read("outside/victim.txt"), "keep me too");
+    EXPECT_TRUE(QFileInfo(t.file("prog/link")).isSymLink());
+    EXPECT_EQ(t.read("prog/Rarav"), "old program");
+    EXPECT_FALSE(QFileInfo::exists(t.file("prog/added.txt")));
+    EXPECT_TRUE(QFileInfo::exists("/tmp"));
+    EXPECT_FALSE(QFileInfo::exists(t.file(".prog-update-abcdef")));
 }

@@ -139,21 +139,45 @@ TEST(QuillbyUpdater, RefusesWhenNothingCanBeApplied) {
     }
 }
 
-TEST(QuillbyUpdater, FailedExtractionKeepsTheProgram) {
-    Folder f;
-    f.t.write("full.lzh", "not an archive");
-    QuillbyUpdater w;
-    w.Form_Load(f.t.path());
-    ScopedPrompts p;
-    p->expectMessage("パッチファイルの解凍に失敗しました。\r\nraravを復帰します。");
-    w.Btn_Update->click();
-    EXPECT_EQ(f.t.read("Rarav"), "old program");
-    EXPECT_TRUE(QFileInfo(f.t.file("Rarav")).isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(f.t.file("full.lzh")));
-    EXPECT_NE(f.updated(), 1);
-    EXPECT_TRUE(w.statusText().endsWith("...now extracting.\r\n...update is not successful.\r\n\r\n"
-                                        "...we copied \"Rarav.bak\" to \"Rarav\""));
-    expectIdle(w);
+// An archive refused before anything is written, each with its reason: the
+// program and the backup of an earlier update stay as they were.
+TEST(QuillbyUpdater, ARefusedArchiveKeepsTheProgramAndTheEarlierBackupAndSaysWhy) {
+    struct Case {
+        const char* what;
+        QByteArray archive;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not an archive", "not an archive", "「full.lzh」はLHA形式のアップデートファイルではありません。"},
+        {"climbing name", LzhFixture::archive({{"Rarav", "new"}, {"../outside.txt", "x"}}),
+         "「../outside.txt」はプログラムのフォルダの外を指す名前です。"},
+        {"absolute name", LzhFixture::archive({{"Rarav", "new"}, {"/tmp/outside.txt", "x"}}),
+         "「/tmp/outside.txt」はプログラムのフォルダの外を指す名前です。"},
+        {"unknown method", LzhFixture::archive({{"Rarav", "new"}, {"x.txt", "x", "-pm2-"}}),
+         "「x.txt」の圧縮形式 -pm2- には対応していません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        f.t.write("Rarav.bak", "older program");
+        f.t.write("full.lzh", c.archive);
+        QuillbyUpdater w;
+        w.Form_Load(f.t.path());
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("パッチファイルの解凍に失敗しました。\r\n") + QString::fromUtf8(c.reason) +
+                             QStringLiteral("\r\nプログラムのフォルダは変更していません。"),
+                         Prompts::vbOK, Prompts::vbCritical);
+        w.Btn_Update->click();
+        EXPECT_EQ(f.t.read("Rarav"), "old program");
+        EXPECT_TRUE(QFileInfo(f.t.file("Rarav")).isExecutable());
+        EXPECT_EQ(f.t.read("Rarav.bak"), "older program");
+        EXPECT_FALSE(QFileInfo::exists(f.t.file("new")));
+        EXPECT_TRUE(QFileInfo::exists(f.t.file("full.lzh")));
+        EXPECT_NE(f.updated(), 1);
+        EXPECT_TRUE(w.statusText().endsWith("新しいバージョン:1.8.0\r\n...update is not successful.\r\n"))
+            << w.statusText().toStdString();
+        expectIdle(w);
+    }
 }
 
 // The third file of the archive cannot be put in place (a folder holds its

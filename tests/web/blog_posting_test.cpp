@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,44 @@ TEST(BlogPosting, PostsByNamesThroughTheFirstFormWithoutLoginAndConvertsTheBody)
     EXPECT_EQ(page.log, (QStringList{"stop", "nav http://p/", "wait", "set f0.title=題", "set f0.body=本文",
                                      "click f0.post", "wait"}));
     EXPECT_EQ(f.status, (QStringList{"テストに接続中", "日記投稿完了！画像ファイルは手動でアップロードして下さい。"}));
+}
+
+// A second posting started while the first waits for a page would share
+// the browser: it is refused with a word, and the first goes on.
+TEST(BlogPosting, ASecondPostingWhileOneWaitsIsRefusedWithAWord) {
+    PostingFixture f;
+    f.describe(QStringLiteral("PostURL=http://p/\n"));
+    FakeBlogPage page, other;
+    BlogPosting::Outcome second = BlogPosting::Outcome::Posted;
+    bool once = false;
+    page.onWait = [&] {
+        if (std::exchange(once, true)) return;
+        second = BlogPosting(other).PostBlog(QStringLiteral("b"), f.entry);
+    };
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("ほかの日記をBlogに投稿しています。"), Prompts::vbOK, Prompts::vbExclamation);
+    p->expectMessage(kDone, Prompts::vbOK, Prompts::vbInformation);
+    EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry), BlogPosting::Outcome::Posted);
+    EXPECT_EQ(second, BlogPosting::Outcome::Busy);
+    EXPECT_TRUE(other.log.isEmpty());
+}
+
+// The confirmation is the post where the service asks for one: its page is
+// waited for, and an error there is a failed post.
+TEST(BlogPosting, AConfirmationAnsweredWithAnErrorIsAFailedPost) {
+    PostingFixture f;
+    f.describe(QStringLiteral("PostURL=http://p/\nVALUE_Confirm=confirm\nType_Confirm=NAME\nFORM_CONFIRM=0\n"));
+    FakeBlogPage page;
+    int waits = 0;
+    page.onWait = [&] {
+        if (++waits == 3) page.problem = QStringLiteral("HTTP 500");
+    };
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("Blog投稿失敗！\r\n投稿に対するサーバーの応答がエラーでした（HTTP 500）。"), Prompts::vbOK,
+                     Prompts::vbCritical);
+    EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry), BlogPosting::Outcome::Failed);
+    EXPECT_EQ(page.log.mid(page.log.size() - 3), (QStringList{"wait", "click f0.confirm", "wait"}));
+    EXPECT_EQ(f.status.value(f.status.size() - 1), QStringLiteral("日記投稿失敗！"));
 }
 
 TEST(BlogPosting, AddressesAskedForAreStoredAndTheRunStopsWithoutOne) {
@@ -165,7 +204,7 @@ TEST(BlogPosting, DraftButtonTimeOutAndFailuresAreReportedByStage) {
         ScopedPrompts p;
         p->expectMessage(kDone);
         BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry);
-        EXPECT_EQ(page.log.mid(5), (QStringList{"click f0.save", "wait", "click INPUT[1]"}));
+        EXPECT_EQ(page.log.mid(5), (QStringList{"click f0.save", "wait", "click INPUT[1]", "wait"}));
     }
     page.log.clear();
     page.missing = {QStringLiteral("f0.body")};

@@ -65,3 +65,38 @@ TEST(BrowserHistory, TextsWithALineBreakStayOutAndTheRestComesBackWhole) {
     ASSERT_TRUE(BrowserHistory::save(path, list));
     EXPECT_EQ(BrowserHistory::load(path), list);
 }
+
+// A history a text editor saved as UTF-8 without a mark: read as UTF-8, and
+// a new word is added after its own bytes in UTF-8 without a mark, whether
+// CP932 could hold the word or not. A CP932 history keeps CP932; a file
+// whose bytes are neither is left alone.
+TEST(BrowserHistory, AHistorySavedAsUtf8WithoutAMarkStaysUtf8) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList loaded;
+        QString added;
+        QByteArray expected;  // empty: refused, the file unchanged
+    };
+    const Case cases[] = {
+        {"UTF-8, a CP932 word", "東京\r\n大阪\r\n", {"東京", "大阪"}, "京都", "東京\r\n大阪\r\n京都\r\n"},
+        {"UTF-8 with LF, a word CP932 lacks", "東京\n大阪", {"東京", "大阪"}, "〜¥−🍣 \"<&\\",
+         "東京\n大阪\r\n〜¥−🍣 \"<&\\\r\n"},
+        {"CP932", "\x93\x8c\x8b\x9e\r\n", {"東京"}, "京都", "\x93\x8c\x8b\x9e\r\n\x8b\x9e\x93\x73\r\n"},
+        {"neither", "\x93\x8c\x8b\x9e\r\n\x80\r\n", {"東京", "\uFFFD"}, "〜", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const QString path = dir.write(QStringLiteral("FindHist.txt"), c.bytes);
+        QStringList list = BrowserHistory::load(path);
+        EXPECT_EQ(list, c.loaded);
+        ASSERT_TRUE(BrowserHistory::appendUnique(list, c.added));
+        QString refused;
+        EXPECT_EQ(BrowserHistory::save(path, list, &refused), !c.expected.isEmpty()) << refused.toStdString();
+        EXPECT_EQ(dir.read(QStringLiteral("FindHist.txt")), c.expected.isEmpty() ? c.bytes : c.expected);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(BrowserHistory::load(path), list);
+        }
+    }
+}

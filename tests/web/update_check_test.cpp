@@ -10,6 +10,7 @@
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -406,4 +408,26 @@ TEST(UpdateCheck, ASlowDownloadKeepsTheWindowResponsiveAndRefusesASecondCheck) {
     const QString rate = last.section("bytes received(", 1).section("kbps", 0, 0);
     EXPECT_LT(rate.toDouble(), 2048.0 * 8 / (1.5 * pauseMs)) << last.toStdString();
     EXPECT_FALSE(QFileInfo::exists(t.file("QuillbyUpTmp")));
+}
+
+// An archive that arrived whole but finds no room on the disk: the message
+// gives the file and the system's reason, never blames the server, and the
+// earlier file stays as it was.
+TEST(UpdateCheck, AnArchiveTheDiskCannotTakeIsToldWithTheSystemsReason) {
+    TempFolder t;
+    MainWindow top;
+    const QString archive = t.write("full 〜¥−🍣.lzh", "earlier archive");
+    FakeHttpSource http;
+    http.replies[kReleaseAddress] = {HttpSource::Result::Complete, {QByteArray(64 * 1024, 'a')}};
+    ScopedPrompts p;
+    p->expectMessage("ダウンロードしたファイルを保存できませんでした。", Prompts::vbOK, Prompts::vbCritical);
+    const bool refused =
+        onFullDisk([&] { return UpdateDownload::HttpDownload(http, kReleaseAddress, archive, nullptr) == 0; }, 16 * 1024);
+    const QStringList shown = p->shown;
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(archive)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << shown[0].toStdString();
+    EXPECT_FALSE(shown[0].contains("混んでいる"));
+    EXPECT_EQ(t.read("full 〜¥−🍣.lzh"), "earlier archive");
 }

@@ -63,8 +63,12 @@ TEST(GenreList, AppendKeepsTheBytesTheListHolds) {
         QString genre;
         QByteArray after;  // empty: refused, the list as it was
     } cases[] = {
-        {"not CP932", handSaved, QStringLiteral("食事"), handSaved + cp932(QStringLiteral("食事\r\n"))},
-        {"not CP932, genre outside it", handSaved, QStringLiteral("寿司🍣"), {}},
+        // Saved as UTF-8 without a mark by an editor: it stays UTF-8.
+        {"UTF-8 without a mark", handSaved, QStringLiteral("食事"), handSaved + QStringLiteral("食事\r\n").toUtf8()},
+        {"UTF-8 without a mark, genre outside CP932", handSaved, QStringLiteral("寿司🍣"),
+         handSaved + QStringLiteral("寿司🍣\r\n").toUtf8()},
+        {"neither CP932 nor UTF-8, genre outside CP932", cp932(QStringLiteral("一般\r\n")) + "\x80\r\n",
+         QStringLiteral("寿司🍣"), {}},
         {"no last line end", cp932(QStringLiteral("一般")), QStringLiteral("旅行"), cp932(QStringLiteral("一般\r\n旅行\r\n"))},
         {"wave dash", cp932(QStringLiteral("一般\r\n")), QStringLiteral("〜"), bom + QStringLiteral("一般\r\n〜\r\n").toUtf8()},
         {"UTF-8 list", bom + QStringLiteral("🍣\r\n").toUtf8(), QStringLiteral("旅行"), bom + QStringLiteral("🍣\r\n旅行\r\n").toUtf8()},

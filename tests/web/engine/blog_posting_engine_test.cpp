@@ -167,3 +167,27 @@ TEST(BlogPostingEngine, PostAnsweredWithAnErrorOrNotAtAllIsNotReportedAsPosted) 
         EXPECT_EQ(status.value(status.size() - 1), QStringLiteral("日記投稿失敗！"));
     }
 }
+
+// Where the service asks for a confirmation, the confirmation is the post:
+// a confirmation page answered with an error status is a failed post, told
+// as such, never "posted".
+TEST(BlogPostingEngine, ConfirmationAnsweredWithAnErrorIsAFailedPost) {
+    EngineFixture f;
+    f.server.page("/post", kLoginPage);
+    f.server.page("/login", kPostingPage);
+    f.server.page("/confirm", kConfirmPage);
+    f.server.raw("/done", "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\nContent-Length: 18\r\n"
+                          "Connection: close\r\n\r\n<html>error</html>");
+    BrowserBlogPage page(f.browser.get());
+    const BlogEntry entry{QStringLiteral("2024/05/01分の日記[1/1]"), QStringLiteral("〜¥−🍣 \"<&\\"),
+                          QStringLiteral("本文"), QStringLiteral("旅行"), false};
+    QStringList status;
+    Shell::hooks().setStatusText = [&](const QString& text) { status.append(text); };
+    ScopedPrompts p;
+    p->expectInput(QStringLiteral("サンプルブログパスワードを入れてください"), QStringLiteral("pw"));
+    p->expectMessage(QStringLiteral("Blog投稿失敗！\r\n投稿に対するサーバーの応答がエラーでした（HTTP 500）。"), Prompts::vbOK,
+                     Prompts::vbCritical);
+    EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("Sample"), entry), BlogPosting::Outcome::Failed);
+    EXPECT_TRUE(f.server.requested("/done"));
+    EXPECT_EQ(status.value(status.size() - 1), QStringLiteral("日記投稿失敗！"));
+}

@@ -61,6 +61,7 @@ TEST(frmBrowser, HistoriesAndSearchSiteAreLoadedAndSavedAsTheSettingsSay) {
     EXPECT_EQ(window.cmbFindSite->currentText(), QStringLiteral("Google(日本語)"));
     ASSERT_EQ(window.cmbFind->count(), 30);
     EXPECT_EQ(window.cmbFind->itemText(29), QStringLiteral("w30"));  // the first thirty lines
+    EXPECT_EQ(window.cmbFind->currentText(), QString());  // the box starts empty, not with the first word
     EXPECT_EQ(window.cmbURL->count(), 0);  // URLHistory 2: not loaded
 
     // Words enter the list on Enter only, exactly and once. No site chosen:
@@ -95,10 +96,10 @@ TEST(frmBrowser, HistoriesAndSearchSiteAreLoadedAndSavedAsTheSettingsSay) {
     EXPECT_EQ(window.cmbFind->itemText(29), QStringLiteral("w30"));  // the two new words stay past the first thirty
 }
 
-// Histories saved by hand as UTF-8 without a mark read as CP932, some bytes as
-// replacement characters: closing the window keeps every line's bytes, adds a
-// new entry after them, and refuses one that would turn the file to UTF-8.
-TEST(frmBrowser, HistoriesSavedByHandInUtf8KeepTheirBytesWhenClosed) {
+// Histories a text editor saved as UTF-8 without a mark are read as UTF-8:
+// closing the window keeps every line's bytes, adds a new entry after them
+// in UTF-8 without a mark, and a word the file holds is found in it.
+TEST(frmBrowser, HistoriesSavedByHandInUtf8StayUtf8WhenClosed) {
     BrowserFixture f;
     ScopedPrompts prompts;
     f.ini("FindHistory", QStringLiteral("1"));
@@ -115,7 +116,7 @@ TEST(frmBrowser, HistoriesSavedByHandInUtf8KeepTheirBytesWhenClosed) {
 
     {
         frmBrowser window;
-        EXPECT_EQ(window.cmbFind->count(), 2);
+        EXPECT_EQ(items(window.cmbFind), (QStringList{"〜日記", "寿司🍣"}));
         window.close();
     }
     EXPECT_EQ(f.dir.read(QStringLiteral("FindHist.txt")), find);
@@ -127,18 +128,16 @@ TEST(frmBrowser, HistoriesSavedByHandInUtf8KeepTheirBytesWhenClosed) {
         window.cmbURL->addItem(QStringLiteral("http://new.example/"));
         window.close();
     }
-    const QByteArray findAfter = find + "\x93\x56\x8b\x43\r\n";
+    const QByteArray findAfter = find + QStringLiteral("天気\r\n").toUtf8();
     EXPECT_EQ(f.dir.read(QStringLiteral("FindHist.txt")), findAfter);
     EXPECT_EQ(f.dir.read(QStringLiteral("URLHist.txt")), url + "\r\nhttp://new.example/\r\n");
 
-    // The word typed as it stands is new to the garbled list, and CP932
-    // cannot hold it.
-    prompts->expectMessage(QStringLiteral("FindHist.txt"));
     {
         frmBrowser window;
         ASSERT_EQ(window.cmbFind->count(), 3);
         EXPECT_EQ(window.cmbFind->itemText(2), QStringLiteral("天気"));
         search(window, QStringLiteral("寿司🍣"));
+        EXPECT_EQ(window.cmbFind->count(), 3);
         window.close();
     }
     EXPECT_EQ(f.dir.read(QStringLiteral("FindHist.txt")), findAfter);
