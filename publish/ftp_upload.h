@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class Database;
+
 namespace Publish {
 
 struct FtpSettings {
@@ -71,6 +73,7 @@ private:
     bool uploadLogPages();
     bool putLogParts(const QList<Part>& rows, const QStringList& shared, const QString& localFolder);
     QList<Part> pendingParts(bool logged) const;
+    void waitForDiary(Database& db) const;
     QStringList sharedLogParts(const QString& localFolder, const QList<Part>& rows) const;
     // Parts are marked in memory as they go up and recorded together.
     void markUploaded(const Part& part);
@@ -101,7 +104,8 @@ private:
     int receiveTimeoutMs_ = Internet::FtpLogin().receiveTimeoutMs;
     QList<Part> uploadedParts_;
     QString reason_;  // why the run failed, as the system reported it
-    QString oldListNote_;  // added to the success text when the old list was unreadable
+    QString oldListNote_;  // added to the ending's text when the old list was unreadable
+    bool emptyLogList_ = false;  // "uploadlog.tmp" there but naming nothing
 };
 
 }  // namespace Publish
