@@ -62,25 +62,30 @@ void SaveHtmlAfterChange(benchmark::State& state) {
 }
 BENCHMARK(SaveHtmlAfterChange)->Arg(1)->Arg(10)->Arg(20)->ArgName("years")->Unit(benchmark::kMillisecond);
 
+// As before the first log making: no log page anywhere, nothing queued, no
+// month recorded, so that every run records them all.
+void beforeTheFirstLog(const Corpus& c) {
+    BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
+    BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
+    QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
+    Database(c.state.databasePath()).exec(QStringLiteral("DELETE FROM LogDB"));
+    BenchSupport::writtenBack();
+}
+
+const Publish::MonthPageWriter kLogPageWriter = [](const QString& path, const QString& month, int mode, bool list,
+                                                   bool withPrivate) {
+    HTML0::MakeMonthPage(path, month, mode, list, withPrivate);
+};
+
 void WholeArchive(benchmark::State& state) {
     const int years = int(state.range(0));
     const Corpus& c = corpus(years);
-    const Publish::MonthPageWriter writer = [](const QString& path, const QString& month, int mode, bool list,
-                                               bool withPrivate) {
-        HTML0::MakeMonthPage(path, month, mode, list, withPrivate);
-    };
     const QList<QDate> months = DiarySite::months(years);
     for (auto _ : state) {
-        // As before the first log making: no log page anywhere, nothing queued.
         state.PauseTiming();
-        BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
-        BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
-        QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
-        // No month recorded yet either, so that every run records them all.
-        Database(c.state.databasePath()).exec(QStringLiteral("DELETE FROM LogDB"));
-        BenchSupport::writtenBack();
+        beforeTheFirstLog(c);
         state.ResumeTiming();
-        for (const QDate& m : months) Publish::makeLog(QString::number(m.year()), QString::number(m.month()), writer);
+        for (const QDate& m : months) Publish::makeLog(QString::number(m.year()), QString::number(m.month()), kLogPageWriter);
     }
     state.counters["months"] = years * 12;
 }
@@ -89,22 +94,13 @@ BENCHMARK(WholeArchive)->Arg(1)->Arg(10)->Arg(20)->ArgName("years")->Unit(benchm
 void WholeArchiveInOneRun(benchmark::State& state) {
     const int years = int(state.range(0));
     const Corpus& c = corpus(years);
-    const Publish::MonthPageWriter writer = [](const QString& path, const QString& month, int mode, bool list,
-                                               bool withPrivate) {
-        HTML0::MakeMonthPage(path, month, mode, list, withPrivate);
-    };
     QList<Publish::LogMonthRequest> run;
     for (const QDate& m : DiarySite::months(years)) run.append({QString::number(m.year()), QString::number(m.month())});
     for (auto _ : state) {
         state.PauseTiming();
-        BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
-        BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
-        QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
-        // No month recorded yet either, so that every run records them all.
-        Database(c.state.databasePath()).exec(QStringLiteral("DELETE FROM LogDB"));
-        BenchSupport::writtenBack();
+        beforeTheFirstLog(c);
         state.ResumeTiming();
-        Publish::makeLogs(run, writer);
+        Publish::makeLogs(run, kLogPageWriter);
     }
     state.counters["months"] = years * 12;
 }
