@@ -6,7 +6,9 @@
 //                  already on disk and unchanged
 //   SaveHtmlAfterChange  the same after an entry of the month was changed
 //   WholeArchive   every month turned into a log through the log maker, with
-//                  no log page there yet
+//                  no log page there yet, one month after another
+//   WholeArchiveInOneRun  the same months made in one run of the log maker,
+//                  made durable together
 //   build/bench/site_bench --benchmark_min_time=1
 #include "bench/bench_support.h"
 #include "bench/diary_site.h"
@@ -60,27 +62,49 @@ void SaveHtmlAfterChange(benchmark::State& state) {
 }
 BENCHMARK(SaveHtmlAfterChange)->Arg(1)->Arg(10)->Arg(20)->ArgName("years")->Unit(benchmark::kMillisecond);
 
+// As before the first log making: no log page anywhere, nothing queued, no
+// month recorded, so that every run records them all.
+void beforeTheFirstLog(const Corpus& c) {
+    BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
+    BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
+    QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
+    Database(c.state.databasePath()).exec(QStringLiteral("DELETE FROM LogDB"));
+    BenchSupport::writtenBack();
+}
+
+const Publish::MonthPageWriter kLogPageWriter = [](const QString& path, const QString& month, int mode, bool list,
+                                                   bool withPrivate) {
+    HTML0::MakeMonthPage(path, month, mode, list, withPrivate);
+};
+
 void WholeArchive(benchmark::State& state) {
     const int years = int(state.range(0));
     const Corpus& c = corpus(years);
-    const Publish::MonthPageWriter writer = [](const QString& path, const QString& month, int mode, bool list,
-                                               bool withPrivate) {
-        HTML0::MakeMonthPage(path, month, mode, list, withPrivate);
-    };
     const QList<QDate> months = DiarySite::months(years);
     for (auto _ : state) {
-        // As before the first log making: no log page anywhere, nothing queued.
         state.PauseTiming();
-        BenchSupport::setAside(c.state.DataPath + QStringLiteral("RaravLog"), c.dir.path());
-        BenchSupport::setAside(c.state.FilePath + QStringLiteral("RaravLog"), c.dir.path());
-        QFile::remove(c.state.UserPath + QStringLiteral("uploadlog.tmp"));
-        BenchSupport::writtenBack();
+        beforeTheFirstLog(c);
         state.ResumeTiming();
-        for (const QDate& m : months) Publish::makeLog(QString::number(m.year()), QString::number(m.month()), writer);
+        for (const QDate& m : months) Publish::makeLog(QString::number(m.year()), QString::number(m.month()), kLogPageWriter);
     }
     state.counters["months"] = years * 12;
 }
 BENCHMARK(WholeArchive)->Arg(1)->Arg(10)->Arg(20)->ArgName("years")->Unit(benchmark::kMillisecond);
+
+void WholeArchiveInOneRun(benchmark::State& state) {
+    const int years = int(state.range(0));
+    const Corpus& c = corpus(years);
+    QList<Publish::LogMonthRequest> run;
+    for (const QDate& m : DiarySite::months(years)) run.append({QString::number(m.year()), QString::number(m.month())});
+    for (auto _ : state) {
+        state.PauseTiming();
+        beforeTheFirstLog(c);
+        state.ResumeTiming();
+        Publish::makeLogs(run, kLogPageWriter);
+    }
+    state.counters["months"] = years * 12;
+}
+BENCHMARK(WholeArchiveInOneRun)->Arg(1)->Arg(10)->Arg(20)->ArgName("years")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/file_threads.h"
 #include "platform/legacy_search_index.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <sqlite3.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+// How long a statement waits for a lock another connection holds.
+constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void fail(sqlite3* db, const QString& what) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -273,7 +277,7 @@ Database::Database(const QString& path, Mode mode) : path_(path), mode_(mode) {
         db_ = nullptr;
         throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("データベースを開けません: ") + path + ' ' + msg);
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // A month's entries are read through the day index, one table page
     // after another; SQLite's 2 MB default cache holds too little of a diary
     // of many years for a kept connection to find them there the next time.
@@ -285,7 +289,29 @@ Database::Database(const QString& path, Mode mode) : path_(path), mode_(mode) {
     // ASCII; SQLite's default Like does the same.
 }
 
+struct Database::LockWait {
+    int boundMs;
+    std::function<void()> meanwhile;
+    QElapsedTimer waited;
+
+    static int handler(void* self, int count) {
+        auto* w = static_cast<LockWait*>(self);
+        if (count == 0) w->waited.start();
+        if (w->waited.elapsed() >= w->boundMs) return 0;
+        sqlite3_sleep(20);
+        if (w->meanwhile) w->meanwhile();
+        return 1;
+    }
+};
+
+void Database::waitForLocks(int boundMs, std::function<void()> meanwhile) {
+    lockWait_ = std::make_unique<LockWait>(LockWait{boundMs, std::move(meanwhile), {}});
+    sqlite3_busy_handler(db_, &LockWait::handler, lockWait_.get());
+}
+
 Database::~Database() {
+    // A connection kept for the next operation waits as usual.
+    if (lockWait_ && db_) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     bool idleNow = reusable_ && db_ && sqlite3_get_autocommit(db_);
     for (sqlite3_stmt* st = idleNow ? sqlite3_next_stmt(db_, nullptr) : nullptr; st; st = sqlite3_next_stmt(db_, st))
         idleNow = idleNow && !sqlite3_stmt_busy(st);

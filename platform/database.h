@@ -65,6 +65,12 @@ public:
     // calling it.
     void commitWhen(const std::function<bool()>& ready);
 
+    // Another program (the sqlite3 shell, a plug-in) may hold the file for
+    // a while: this connection waits for it up to boundMs in all, calling
+    // meanwhile (on the waiting thread) every few tens of milliseconds, in
+    // place of the usual few seconds. Ends with the object.
+    void waitForLocks(int boundMs, std::function<void()> meanwhile = {});
+
     const QString& path() const { return path_; }
 
     // One statement run once or many times over (a row looked up by each key
@@ -106,6 +112,8 @@ private:
     // reuse is never handed out for a file put in its place.
     bool reusable_ = false;
     quint64 device_ = 0, inode_ = 0;
+    struct LockWait;
+    std::unique_ptr<LockWait> lockWait_;
 };
 
 // Commits on commit(); rolls back when it goes out of scope without one, so

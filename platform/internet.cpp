@@ -124,8 +124,13 @@ int winInetError(int curlCode, int lastReplyCode) {
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
         return Error::ConnectionAborted;
-    case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
+        // The data arrived and the server then refused it ("451 Failure
+        // writing to local file." from a full disk): its reply says why,
+        // where a dropped session would blame the connection.
+        if (lastReplyCode >= 400) return Error::ExtendedError;
+        return Error::FtpDropped;
+    case CURLE_GOT_NOTHING:
         return Error::FtpDropped;
     default:
         if (lastReplyCode >= 400) return Error::ExtendedError;

@@ -6,6 +6,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "publish/diary_lock.h"
 #include "publish/internet_error_text.h"
 #include "publish/remote_folders.h"
 #include "publish/upload_list_reader.h"
@@ -36,6 +37,9 @@ struct RunningFlag {
 };
 
 const QString kFailedLine = QStringLiteral("\r\n不明なエラーで終了しました。");
+// The closing line when the run knows why it stopped: calling that error
+// unknown would contradict the reason shown just above it.
+const QString kStoppedLine = QStringLiteral("\r\nアップロードを中断しました。");
 
 }  // namespace
 
@@ -116,7 +120,7 @@ FtpUpload::Ending FtpUpload::FTP_Execute() {
         settings_ = FtpSettings::read(state.RaravIniFile);
         ending = run();
     } catch (const RuntimeError& e) {
-        reason_ = e.description;
+        reason_ = isDiaryLocked(e) ? QStringLiteral("日記のデータベースを他のプログラムが使用中です。") : e.description;
         ending = Ending::Failed;
     } catch (const std::exception& e) {
         reason_ = QString::fromLocal8Bit(e.what());
@@ -133,9 +137,10 @@ FtpUpload::Ending FtpUpload::FTP_Execute() {
     if (ending == Ending::Failed) {
         // The closing line alone hides why the run ended; the reason the
         // system gave follows it unless the step's text already shows it.
-        QString body = progress_.text() + kFailedLine;
-        if (!reason_.isEmpty() && !progress_.text().contains(reason_))
-            body += QStringLiteral("\r\n(") + reason_ + QStringLiteral(")");
+        // The note on an unreadable old list is not lost with the run.
+        QString body = progress_.text() + oldListNote_;
+        if (!reason_.isEmpty() && !body.contains(reason_)) body += QStringLiteral("\r\n(") + reason_ + QStringLiteral(")");
+        body += reason_.isEmpty() ? kFailedLine : kStoppedLine;
         progress_.setText(body);
     }
     if (ending != Ending::Succeeded) {
@@ -222,7 +227,10 @@ FtpUpload::Ending FtpUpload::run() {
         return Ending::Refused;
     logCount_ = 0;
     const QString logList = userPath_ + QStringLiteral("uploadlog.tmp");
-    if (QFileInfo::exists(logList) &&
+    // An empty list of pending log pages names none: the pages go up, and
+    // the user hears how to send a past log again.
+    emptyLogList_ = QFileInfo::exists(logList) && isEmptyUploadList(logList);
+    if (QFileInfo::exists(logList) && !emptyLogList_ &&
         !checkListedFiles(logList, QStringLiteral("アップロードするログファイルが存在しません。"), logCount_))
         return Ending::Refused;
 
@@ -247,7 +255,7 @@ FtpUpload::Ending FtpUpload::run() {
     if (!ftp_->connect(login)) {
         // The server's reason is added so the user can tell a wrong password
         // from a wrong server name.
-        refuse(QStringLiteral("FTPサーバーへの接続失敗。\r\n(FTP Connect Error.)\r\n(") + errorText() +
+        refuse(QStringLiteral("FTPサーバーへの接続失敗。\r\n(FTP Connect Error.)\r\n(") + noteReason() +
                QStringLiteral(")"));
         status(QStringLiteral("Can't connect to ") + s.URL);
         return Ending::Failed;
@@ -264,19 +272,38 @@ FtpUpload::Ending FtpUpload::run() {
     // Replaced in one step: a list removed first and then not written would
     // leave the next run without the pages to remove.
     const QString oldList = userPath_ + QStringLiteral("uploadold.tmp");
-    if (!Files::copyFile(uploadList, oldList)) throw RuntimeError(ErrorNumber::PermissionDenied, oldList);
+    if (!Files::copyFile(uploadList, oldList))
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           QStringLiteral("書き込みできません。(%1)").arg(oldList) +
+                               (Files::lastWriteError().isEmpty() ? QString()
+                                                                  : QStringLiteral("\r\n(") + Files::lastWriteError() + QStringLiteral(")")));
 
     if (s.HTMLOnlyUpload == 0 && !putParts()) return Ending::Failed;
     // Parts registered for a month already made into a past log wait for
     // the log step even when no log page does.
-    if ((QFileInfo::exists(logList) || !pendingParts(true).isEmpty()) && !uploadLogPages()) return Ending::Failed;
-    recordUploadedParts();
+    if (((QFileInfo::exists(logList) && !emptyLogList_) || !pendingParts(true).isEmpty()) && !uploadLogPages())
+        return Ending::Failed;
+    QString emptyLogNote;
+    if (emptyLogList_ && Files::removeFile(logList))
+        emptyLogNote = QStringLiteral("\r\n(送信待ちのログの一覧(uploadlog.tmp)が空だったため、削除しました。"
+                                      "送りたいログがあれば、その月をもう一度Log化して下さい。)");
+    QString unrecorded;
+    try {
+        recordUploadedParts();
+    } catch (const RuntimeError& e) {
+        // Everything is on the server; the parts merely go up again next time.
+        if (!isDiaryLocked(e)) throw;
+        uploadedParts_.clear();
+        unrecorded = QStringLiteral("\r\n(日記のデータベースを他のプログラムが使用中のため、送った部品ファイルを"
+                                    "記録できませんでした。次回のアップロードでもう一度送ります。)");
+    }
 
     ftp_->close();
     status(QStringLiteral("Uploading Files is Success!"));
     if (services_.playSound) services_.playSound(s.SoundFile);
     title(QStringLiteral("Successful"));
-    text(QStringLiteral("日記のアップロードに成功しました。") + oldListNote_ + refusedPartsNote_);
+    text(QStringLiteral("日記のアップロードに成功しました。") + oldListNote_ + refusedPartsNote_ + emptyLogNote +
+         unrecorded);
     yield();
     progress_.setOkEnabled(true);
     progress_.setEnableBatsuBtn(true);
@@ -305,54 +332,6 @@ bool FtpUpload::enterStartFolder() {
     return true;
 }
 
-// Removes the pages of the previous upload that the current one no longer
-// holds, with one listing of the folder; a name already gone is no failure.
-// Names are compared ignoring letter case: on a server that ignores it (as
-// Windows servers do) "Index.htm" is the page just put as "index.htm".
-bool FtpUpload::deleteOldPages() {
-    const QString oldList = userPath_ + QStringLiteral("uploadold.tmp");
-    if (!QFileInfo::exists(oldList)) return true;
-    QSet<QString> current;
-    for (const UploadLine& line : readUploadList(userPath_ + QStringLiteral("upload.tmp")))
-        current.insert(line.name.toCaseFolded());
-    QList<UploadLine> oldLines;
-    try {
-        oldLines = readUploadList(oldList);
-    } catch (const RuntimeError&) {
-        // An empty list names nothing to delete. A damaged one cannot say
-        // what to delete: nothing is, the user hears of it once, and the
-        // list is replaced by the current one as after any page step.
-        if (!isEmptyUploadList(oldList))
-            oldListNote_ = QStringLiteral("\r\n(前回アップロードしたファイルの一覧(uploadold.tmp)が読めないため、"
-                                          "古いファイルは削除していません。)");
-        return true;
-    }
-    QStringList stale;
-    for (const UploadLine& line : oldLines) {
-        const QString folded = line.name.toCaseFolded();
-        if (current.contains(folded)) continue;
-        current.insert(folded);
-        stale << line.name;
-    }
-    if (stale.isEmpty()) return true;
-    title(QStringLiteral("ファイルの削除"));
-    QStringList present;
-    if (!ftp_->listNames(present))
-        return failWith(QStringLiteral("エラー"),
-                        QStringLiteral("その他のエラー(FileDelete)。\r\n(") + errorText() + QStringLiteral(")"));
-    const QSet<QString> onServer(present.cbegin(), present.cend());
-    for (const QString& name : stale) {
-        if (!onServer.contains(name)) continue;
-        if (!ftp_->deleteFile(name))
-            return failWith(QStringLiteral("エラー"),
-                            QStringLiteral("ファイルの削除に失敗。\r\n(") + name + QStringLiteral(" delete is missed.)"));
-        text(QStringLiteral("ファイル「") + name + QStringLiteral("」を削除しました。"));
-        yield();
-        status(QStringLiteral("Deleting ") + name + QStringLiteral(" is Completed!"));
-    }
-    return true;
-}
-
 bool FtpUpload::putPages() {
     const QList<UploadLine> lines = readUploadList(userPath_ + QStringLiteral("upload.tmp"));
     const int n = int(lines.size());
@@ -376,11 +355,18 @@ bool FtpUpload::putPages() {
     return true;
 }
 
+// The diary may be held by another program for a while: the run waits for
+// it, the windows repainting meanwhile.
+void FtpUpload::waitForDiary(Database& db) const {
+    db.waitForLocks(diaryLockBoundMs(), [this] { progress_.yield(); });
+}
+
 // A name the server cannot take (one an earlier build registered) is left
 // out, so that it stays pending and the parts after it still go up;
 // noteRefusedParts has told the user of it.
 QList<FtpUpload::Part> FtpUpload::pendingParts(bool logged) const {
     Database db(databasePath_);
+    waitForDiary(db);
     const Recordset rs = db.query(
         QStringLiteral("SELECT FileID, FileName, Day, Uploaded, Logged FROM FileDB WHERE Uploaded=0 AND Logged=?"),
         {logged ? 1 : 0});
@@ -418,6 +404,7 @@ void FtpUpload::markUploaded(const Part& part) { uploadedParts_ << part; }
 void FtpUpload::recordUploadedParts() {
     if (uploadedParts_.isEmpty()) return;
     Database db(databasePath_);
+    waitForDiary(db);
     Transaction t(db);
     for (const Part& part : std::as_const(uploadedParts_)) {
         if (!gRegisteredAgain.contains(part.name))
@@ -427,13 +414,14 @@ void FtpUpload::recordUploadedParts() {
     uploadedParts_.clear();
 }
 
-// The registration keeps a part in the data folder and the site save copies
-// it into the site folder: a part registered, or registered again with new
-// content, since the last save goes up as registered, not as the site's
-// former copy, which would be marked sent and never be sent again.
+// A part goes up from the site folder, where the save put it and where the
+// user may have edited it; a registration again replaces that copy too. One
+// registered since the last save has no copy there yet and goes up as
+// registered.
 QString FtpUpload::partSource(const QString& siteFolder, const QString& name) const {
     const QString registered = withSlash(dataPath_) + QStringLiteral("RaravParts/") + name;
-    if (FileNames::isSingleName(name) && QFileInfo(registered).isFile()) return registered;
+    if (FileNames::isSingleName(name) && !QFileInfo(siteFolder + name).isFile() && QFileInfo(registered).isFile())
+        return registered;
     return siteFolder + name;
 }
 

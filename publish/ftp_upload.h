@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class Database;
+
 namespace Publish {
 
 struct FtpSettings {
@@ -72,6 +74,7 @@ private:
     bool putLogParts(const QList<Part>& rows, const QStringList& shared, const QString& localFolder);
     QList<Part> pendingParts(bool logged) const;
     void noteRefusedParts();
+    void waitForDiary(Database& db) const;
     QStringList sharedLogParts(const QString& localFolder, const QList<Part>& rows) const;
     // Parts are marked in memory as they go up and recorded together.
     void markUploaded(const Part& part);
@@ -102,8 +105,9 @@ private:
     int receiveTimeoutMs_ = Internet::FtpLogin().receiveTimeoutMs;
     QList<Part> uploadedParts_;
     QString reason_;  // why the run failed, as the system reported it
-    QString oldListNote_;  // added to the success text when the old list was unreadable
+    QString oldListNote_;  // added to the ending's text when the old list was unreadable
     QString refusedPartsNote_;  // the parts left pending for their names, added to the success text
+    bool emptyLogList_ = false;  // "uploadlog.tmp" there but naming nothing
 };
 
 }  // namespace Publish

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "platform/unchanged_files.h"
+#include "publish/diary_lock.h"
 #include "publish/parts_registry.h"
 #include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <optional>
 
 namespace Publish {
@@ -61,60 +63,117 @@ struct Part {
     QString name;
 };
 
-// The month's record in LogDB and the rows of its moved parts, in one
-// commit made on a thread of its own while the page is made: the parts are
-// copied and the commit written at once, and it takes effect only once the
-// list names the pages and every other step has been made. The rows before
-// the files: should the commit fail, every file is still where its row says
-// it is. Until it is done the database is the commit's: what the page reads
-// of it is read before.
-class MonthRecord {
-public:
-    MonthRecord(QString databasePath, LogMade made) : databasePath_(std::move(databasePath)), made_(std::move(made)) {}
-    // A step that fails undoes the commit waiting for it.
-    ~MonthRecord() { listed_.withdraw(); }
+// One month of a run: its names and the parts it moves.
+struct RunMonth {
+    LogMade made;
+    QList<Part> toMove;
+};
 
-    // Begins with the month's parts that are there to be moved from parts
-    // to both log folders.
-    void begin(const QList<Part>& parts, const QString& from, const QStringList& to) {
-        work_.emplace([this, parts, from, to] { return record(parts, from, to); });
+// The run's records in LogDB and the rows of its moved parts, in one commit
+// made on a thread of its own while the pages reach the disk. The list of
+// pending pages is written at the commit's last step, once the change is on
+// the disk and only that step remains: the list and the rows name the pages
+// together or not at all, and neither names a page not yet on the disk. The
+// rows before the files: should the commit fail, every file is still where
+// its row says it is. The pages are made before: until it is done the
+// database is the commit's.
+class RunRecord {
+public:
+    RunRecord(QString databasePath, QString listPath)
+        : databasePath_(std::move(databasePath)), listPath_(std::move(listPath)) {}
+    // A step that fails undoes the commit waiting for it.
+    ~RunRecord() { listed_.withdraw(); }
+
+    // Begins with the months and the parts that are there to be moved from
+    // parts to the log folders: the data folder's copy is the program's and
+    // follows the registered file; the site folder's is the user's once
+    // there.
+    void begin(const QList<RunMonth>& months, const QString& from, const QString& siteTo, const QString& dataTo) {
+        work_.emplace([this, months, from, siteTo, dataTo] { return record(months, from, siteTo, dataTo); });
     }
-    // The list names the pages, and every other step has been made.
-    void listed() { listed_.give(true); }
+    // The pages are on the disk: the list's change, written with the commit.
+    void listed(const UploadList::Appending& change) { listed_.give(change); }
     // Waits for the commit; the names of the parts whose rows now say they
-    // were moved.
+    // were moved. Throws what stopped it, the list then as it was.
     QStringList moved() const { return work_->get(); }
 
 private:
-    QStringList record(const QList<Part>& parts, const QString& from, const QStringList& to) {
+    QStringList record(const QList<RunMonth>& months, const QString& from, const QString& siteTo, const QString& dataTo) {
         Database db(databasePath_);
+        db.waitForLocks(diaryLockBoundMs());
         Transaction change(db);
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM LogDB WHERE LogMonth = ?"), {made_.LogMonth}).isValid())
-            db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
-                    {made_.LogMonth, made_.LogFileName});
         QStringList moved, copies;
-        for (const Part& part : parts) {
-            for (const QString& folder : to) {
-                copyReplacing(from + part.name, folder + part.name);
-                copies << folder + part.name;
+        for (const RunMonth& month : months) {
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM LogDB WHERE LogMonth = ?"), {month.made.LogMonth}).isValid())
+                db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
+                        {month.made.LogMonth, month.made.LogFileName});
+            for (const Part& part : month.toMove) {
+                copyReplacing(from + part.name, dataTo + part.name);
+                copies << dataTo + part.name;
+                if (!Files::exists(siteTo + part.name)) {
+                    copyReplacing(from + part.name, siteTo + part.name);
+                    copies << siteTo + part.name;
+                }
+                if (usedElsewhere(db, part.name)) continue;
+                db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ?"), {part.id});
+                moved << part.name;
             }
-            if (usedElsewhere(db, part.name)) continue;
-            db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ?"), {part.id});
-            moved << part.name;
         }
         // The copies are on the disk before the commit lets the originals go;
         // they wait for it together, not one after another.
         syncCopies(copies);
-        change.commitWhen([this] { return listed_.take().value_or(false); });
+        QByteArray before;
+        const bool hadList = Files::readFile(listPath_, before);
+        bool written = false;
+        std::exception_ptr listFailure;
+        const auto writeList = [&] {
+            const std::optional<UploadList::Appending> change = listed_.take();
+            if (!change) return false;
+            try {
+                UploadList::write(listPath_, *change);
+                written = true;
+            } catch (...) {
+                listFailure = std::current_exception();
+            }
+            return written;
+        };
+        try {
+            change.commitWhen(writeList);
+        } catch (...) {
+            if (listFailure) std::rethrow_exception(listFailure);
+            // Rolled back after the list was written: it is put back.
+            if (written && !(hadList ? Files::writeAtomic(listPath_, before) : Files::removeFile(listPath_)))
+                throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(listPath_));
+            throw;
+        }
+        // A run that changed nothing commits without the list.
+        if (!written && !writeList()) {
+            if (listFailure) std::rethrow_exception(listFailure);
+            throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: the change was not committed"));
+        }
         return moved;
     }
 
     const QString databasePath_;
-    const LogMade made_;
-    Background::Handover<bool> listed_;
+    const QString listPath_;
+    Background::Handover<UploadList::Appending> listed_;
     // Last, so that it is waited for first.
     std::optional<Background::Work<QStringList>> work_;
 };
+
+// The pages a run wrote into a log folder that held none of that name
+// before: a run that fails takes them away again.
+QStringList newPages(const QString& folder, const QSet<QString>& before, const QList<UploadLine>& written) {
+    QStringList added;
+    for (const UploadLine& line : written)
+        if (!before.contains(line.name)) added << folder + line.name;
+    return added;
+}
+
+QSet<QString> filesIn(const QString& folder) {
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return QSet<QString>(names.cbegin(), names.cend());
+}
 
 }  // namespace
 
@@ -129,8 +188,14 @@ bool IsFileUsedElsewhere(const QString& FileName) {
 }
 
 LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter& MakeMonthPage) {
-    const QString problem = checkLogMonth(year, month);
-    if (!problem.isEmpty()) throw RuntimeError(ErrorNumber::InvalidArgument, problem);
+    return makeLogs({{year, month}}, MakeMonthPage).constFirst();
+}
+
+QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWriter& MakeMonthPage) {
+    for (const LogMonthRequest& m : months) {
+        const QString problem = checkLogMonth(m.year, m.month);
+        if (!problem.isEmpty()) throw RuntimeError(ErrorNumber::InvalidArgument, problem);
+    }
     const Shell::SharedState& state = Shell::state();
     if (const QString refused = SiteSave::siteFolderRefusal(state.FilePath); !refused.isEmpty())
         throw RuntimeError(ErrorNumber::InvalidArgument, refused);
@@ -141,87 +206,111 @@ LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter
     const QString siteLog = sitePath + QStringLiteral("RaravLog/");
     makeFolder(siteLog);
     makeFolder(dataLog);
-
-    const QString Y = year.trimmed();
-    const QString M = month.trimmed().rightJustified(2, QLatin1Char('0'));
-    LogMade made{Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
-
-    const int days = QDate(Y.toInt(), M.toInt(), 1).daysInMonth();
-    Recordset monthRows, everyPage;
-    {
-        Database db(state.databasePath(), Database::Mode::ReadOnly);
-        monthRows = db.query(
-            QStringLiteral("SELECT FileID, FileName FROM FileDB WHERE Day BETWEEN ? AND ? AND Logged = 0"),
-            {made.LogMonth + QStringLiteral("/01"), made.LogMonth + QStringLiteral("/%1").arg(days, 2, 10, QLatin1Char('0'))});
-        everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
-    }
-
-    // The month's parts: a registered file that is missing is reported, and
-    // its row left as it is.
     const QString parts = state.DataPath + QStringLiteral("RaravParts/");
     const QString siteLogParts = siteLog + QStringLiteral("RaravParts/");
     const QString dataLogParts = dataLog + QStringLiteral("RaravParts/");
     makeFolder(siteLogParts);
     makeFolder(dataLogParts);
-    QList<Part> toMove;
-    for (qsizetype r = 0; r < monthRows.size(); ++r) {
-        const QString name = IniFile::TrimNull(monthRows.text(r, QStringLiteral("FileName")));
-        if (const QString refused = partNameRefusal(name); !refused.isEmpty()) {
-            Prompts::MsgBox(M + QStringLiteral("月分として登録された") + refused, Prompts::vbCritical);
-            continue;
-        }
-        if (QFileInfo(parts + name).isFile()) {
-            toMove.append({monthRows.value(r, QStringLiteral("FileID")), name});
-            continue;
-        }
-        Prompts::MsgBox(M + QStringLiteral("月分として登録されたファイル[") + name +
-                            QStringLiteral("]が見つかりません。\r\n[UserData\\RaravParts]フォルダに該当ファイルをコピーして、再度ログ化して下さい。"),
-                        Prompts::vbCritical);
+    const QSet<QString> dataPagesBefore = filesIn(dataLog), sitePagesBefore = filesIn(siteLog);
+
+    Recordset everyPage;
+    {
+        Database db(state.databasePath(), Database::Mode::ReadOnly);
+        db.waitForLocks(diaryLockBoundMs());
+        everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
     }
-    // The page reads nothing else of the database in this mode.
-    const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
-    MonthRecord record(state.databasePath(), made);
-    record.begin(toMove, parts, {siteLogParts, dataLogParts});
-
-    MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
-    const QList<UploadLine> written = readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
-    // A page already waiting for the upload is not listed twice: a month
-    // made again before an upload would otherwise be sent twice over.
-    QStringList writtenPaths;
-    for (const UploadLine& line : written) writtenPaths << line.localPath();
-    const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
-
-    // The copies for the site and of every page's parts, and the list's new
-    // lines worked out, on a thread of their own while the pages reach the
-    // disk here.
-    const Background::Work<UploadList::Appending> copied([&] {
-        LeftoverTemporaries::removeOnce(siteLog);
-        for (const UploadLine& line : written)
-            if (QFileInfo(line.localPath()).isFile())
-                copyReplacing(line.localPath(), siteLog + line.name);
-        UploadList::Appending listing = UploadList::appending(uploadLog, writtenPaths);
-        QStringList partCopies;
-        for (qsizetype r = 0; r < everyPage.size(); ++r) {
-            const QString name = IniFile::TrimNull(everyPage.text(r, QStringLiteral("FileName")));
-            if (!FileNames::isSingleName(name) || !QFileInfo(parts + name).isFile()) continue;
-            for (const QString& folder : {dataLogParts, siteLogParts}) {
-                if (UnchangedFiles::sameBytes(parts + name, folder + name)) continue;
-                copyReplacing(parts + name, folder + name);
-                partCopies << folder + name;
+    QList<RunMonth> run;
+    QList<UploadLine> written;
+    try {
+        for (const LogMonthRequest& m : months) {
+            const QString Y = m.year.trimmed();
+            const QString M = m.month.trimmed().rightJustified(2, QLatin1Char('0'));
+            RunMonth month{{Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")}, {}};
+            const LogMade& made = month.made;
+            const int days = QDate(Y.toInt(), M.toInt(), 1).daysInMonth();
+            Recordset monthRows;
+            {
+                Database db(state.databasePath(), Database::Mode::ReadOnly);
+                db.waitForLocks(diaryLockBoundMs());
+                monthRows = db.query(
+                    QStringLiteral("SELECT FileID, FileName FROM FileDB WHERE Day BETWEEN ? AND ? AND Logged = 0"),
+                    {made.LogMonth + QStringLiteral("/01"),
+                     made.LogMonth + QStringLiteral("/%1").arg(days, 2, 10, QLatin1Char('0'))});
             }
+            // The month's parts: a registered file that is missing is
+            // reported, and its row left as it is.
+            for (qsizetype r = 0; r < monthRows.size(); ++r) {
+                const QString name = IniFile::TrimNull(monthRows.text(r, QStringLiteral("FileName")));
+                if (const QString refused = partNameRefusal(name); !refused.isEmpty()) {
+                    Prompts::MsgBox(M + QStringLiteral("月分として登録された") + refused, Prompts::vbCritical);
+                    continue;
+                }
+                if (QFileInfo(parts + name).isFile()) {
+                    month.toMove.append({monthRows.value(r, QStringLiteral("FileID")), name});
+                    continue;
+                }
+                Prompts::MsgBox(M + QStringLiteral("月分として登録されたファイル[") + name +
+                                    QStringLiteral("]が見つかりません。\r\n[UserData\\RaravParts]フォルダに該当ファイルをコピーして、再度ログ化して下さい。"),
+                                Prompts::vbCritical);
+            }
+            {
+                // The page reads nothing else of the database in this mode.
+                const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
+                MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
+            }
+            written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
+            run.append(month);
         }
-        syncCopies(partCopies);
-        return listing;
-    });
-    // The pages reach the disk before the list that names them, so that a
-    // power cut never leaves it naming an emptied page.
-    if (!Files::syncFiles(writtenPaths))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。\r\n") + dataLog);
-    UploadList::write(uploadLog, copied.get());
-    record.listed();
 
-    const QStringList moved = record.moved();
-    for (const QString& name : moved) Files::removeFile(parts + name);
+        // A page already waiting for the upload is not listed twice: a month
+        // made again before an upload would otherwise be sent twice over.
+        QStringList writtenPaths;
+        for (const UploadLine& line : written) writtenPaths << line.localPath();
+        const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
+        RunRecord record(state.databasePath(), uploadLog);
+        record.begin(run, parts, siteLogParts, dataLogParts);
+
+        // The copies for the site and of every page's parts, and the list's
+        // new lines worked out, on a thread of their own while the pages
+        // reach the disk here.
+        const Background::Work<UploadList::Appending> copied([&] {
+            LeftoverTemporaries::removeOnce(siteLog);
+            for (const UploadLine& line : written)
+                if (QFileInfo(line.localPath()).isFile()) copyReplacing(line.localPath(), siteLog + line.name);
+            UploadList::Appending listing = UploadList::appending(uploadLog, writtenPaths);
+            QStringList partCopies;
+            for (qsizetype r = 0; r < everyPage.size(); ++r) {
+                const QString name = IniFile::TrimNull(everyPage.text(r, QStringLiteral("FileName")));
+                if (!FileNames::isSingleName(name) || !QFileInfo(parts + name).isFile()) continue;
+                // The data folder's copy follows the registered file; the
+                // site folder's, once there, is the user's.
+                if (!UnchangedFiles::sameBytes(parts + name, dataLogParts + name)) {
+                    copyReplacing(parts + name, dataLogParts + name);
+                    partCopies << dataLogParts + name;
+                }
+                if (!Files::exists(siteLogParts + name)) {
+                    copyReplacing(parts + name, siteLogParts + name);
+                    partCopies << siteLogParts + name;
+                }
+            }
+            syncCopies(partCopies);
+            return listing;
+        });
+        // The pages reach the disk before the list and the rows that name
+        // them, so that a power cut never leaves either naming an emptied page.
+        if (!Files::syncFiles(writtenPaths))
+            throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。\r\n") + dataLog);
+        record.listed(copied.get());
+        const QStringList moved = record.moved();
+        for (const QString& name : moved) Files::removeFile(parts + name);
+    } catch (const RuntimeError& e) {
+        for (const QString& page : newPages(dataLog, dataPagesBefore, written) + newPages(siteLog, sitePagesBefore, written))
+            Files::removeFile(page);
+        if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
+        throw;
+    }
+    QList<LogMade> made;
+    for (const RunMonth& month : run) made << month.made;
     return made;
 }
 

@@ -2,6 +2,7 @@
 // Turning one month of the diary into a past-log page set: the pages in both
 // "RaravLog/" folders, queued in "uploadlog.tmp", the month's parts files
 // moved beside them, the month recorded in LogDB.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -30,5 +31,14 @@ struct LogMade {
 // file missing from the parts folder is reported per file through the
 // prompts layer and its row is left as it was.
 LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter& MakeMonthPage);
+
+// Several months made in one run, as makeLog makes each, made durable
+// together: their pages wait for the disk at once, and one commit records
+// them all with the list of pending pages. A failure leaves no month of the
+// run recorded or listed, and takes away the pages it wrote new.
+struct LogMonthRequest {
+    QString year, month;
+};
+QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWriter& MakeMonthPage);
 
 }  // namespace Publish

@@ -31,7 +31,8 @@ bool FtpUpload::uploadLogPages() {
     text(SF + QStringLiteral("\\RaravLogへ移動完了"));
     yield();
 
-    const QList<UploadLine> lines = QFileInfo::exists(logList) ? readUploadList(logList) : QList<UploadLine>();
+    const QList<UploadLine> lines =
+        QFileInfo::exists(logList) && !emptyLogList_ ? readUploadList(logList) : QList<UploadLine>();
     const QString of = QStringLiteral("/%1)").arg(logCount_);
     int i = 0;
     title(QStringLiteral("ログ：ファイルのアップロード"));
@@ -76,6 +77,7 @@ QStringList FtpUpload::sharedLogParts(const QString& localFolder, const QList<Pa
     QSet<QString> taken;
     for (const Part& p : rows) taken.insert(p.name);
     Database db(databasePath_);
+    waitForDiary(db);
     const Recordset rs = db.query(QStringLiteral("SELECT DISTINCT FileName FROM FileDB WHERE Logged=0 ORDER BY FileName"));
     QStringList names;
     for (qsizetype r = 0; r < rs.size(); ++r) {

@@ -64,6 +64,21 @@ void copyIntoLogFolders(const QString& source, const QString& name) {
             copyInto(source, target);
 }
 
+// A part registered again is the user's new content: the site folder's
+// copies, which a save and the log maker never replace, take it too, so that
+// the pages and the next upload show it.
+void copyIntoSite(const QString& source, const QString& name) {
+    const Shell::SharedState& s = Shell::state();
+    if (!SiteSave::siteFolderRefusal(s.FilePath).isEmpty()) return;
+    const QString site = ProgramFolder::withSlash(s.FilePath);
+    const QString parts = site + QStringLiteral("RaravParts/"), logParts = site + QStringLiteral("RaravLog/RaravParts/");
+    const auto replaced = [&](const QString& folder) {
+        return !sameFolder(PathParts::GetFolderPath(source), folder) || PathParts::GetFileName(source) != name;
+    };
+    if (QFileInfo(parts).isDir() && replaced(parts)) copyInto(source, parts + name);
+    if (QFileInfo(logParts + name).isFile() && replaced(logParts)) copyInto(source, logParts + name);
+}
+
 // A registered name that differs from name in letter case alone; "" when
 // there is none. Servers that ignore letter case (as Windows servers do), and
 // site folders on such disks, hold the two as one file, so that one picture
@@ -118,6 +133,7 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
             return;
         }
         copyInto(source, stored);
+        copyIntoSite(source, name);
         // The server still holds the old content under this name.
         db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND Logged = 0"), {name});
         PartRegisteredAgain(name);

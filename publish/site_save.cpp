@@ -33,14 +33,16 @@ QString partTarget(const Shell::SharedState& s, const QString& name) {
     return s.FilePath + QStringLiteral("RaravParts/") + name;
 }
 
-// A copy that differs from its source (one cut short on a full disk, say)
-// is copied again; a name in alreadyThere was found the same a moment ago.
+// A file already in the site folder is the user's: it may have been edited
+// there, and it is never replaced (a registration again replaces it). A copy
+// is made whole or not at all, so none is left cut short. A name in
+// alreadyThere was found there a moment ago.
 void copyPart(const Shell::SharedState& s, const QString& name, const QSet<QString>& alreadyThere) {
     const QString source = partSource(s, name);
     Shell::setStatusText(QStringLiteral("Copying ") + source);
     const QString target = partTarget(s, name);
     if (!FileNames::isSingleName(name) || alreadyThere.contains(name) || !Files::exists(source) ||
-        Files::sameBytes(source, target))
+        Files::exists(target))
         return;
     if (!Files::copyFile(source, target))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(target));
@@ -64,7 +66,7 @@ void copyParts(const Shell::SharedState& s, const QStringList& names, const QSet
     for (const QString& name : names) copyPart(s, name, alreadyThere);
 }
 
-// The parts and which of them the site folder holds as they are, found while
+// The parts and which of them the site folder holds already, found while
 // the feeds are written; a database failure is reported where the copying
 // would have met it, after the pages.
 struct PartsLook {
@@ -75,11 +77,8 @@ struct PartsLook {
     void look(const Shell::SharedState& s, const QString& month) {
         try {
             names = partNames(s, month);
-            // A month's parts are listed again among all: one found the same is not
-            // compared again.
             for (const QString& name : names) {
-                if (FileNames::isSingleName(name) && !alreadyThere.contains(name) &&
-                    Files::sameBytes(partSource(s, name), partTarget(s, name)))
+                if (FileNames::isSingleName(name) && !alreadyThere.contains(name) && Files::exists(partTarget(s, name)))
                     alreadyThere.insert(name);
             }
         } catch (...) {

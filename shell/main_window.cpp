@@ -402,6 +402,12 @@ void MDIFormTop::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The upload's progress window refuses to close while the run goes on;
+    // the user hears why the program stays open.
+    if (Publish::RefuseDuringUpload()) {
+        event->ignore();
+        return;
+    }
     // The editor offers to save a changed entry; a Yes whose save failed
     // keeps the program open with the edits.
     if (!unloaded_ && frmContents::exists() && !frmContents::instance()->Form_Unload()) {

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 namespace FeedText {
 
@@ -114,16 +115,28 @@ std::optional<QDateTime> parsedTime(const QString& text) {
 
 // A time another client wrote in a form of its own: SQLite's datetime()
 // gives "2024-03-05 21:07:09", ISO a "T" before the time, and either may add
-// fractions of a second; leading zeros may be left out, as in a stored day.
+// fractions of a second, leave the seconds out or name the zone ("Z",
+// "+09:00"); leading zeros may be left out, as in a stored day. A time with
+// its zone is that moment, shown in the local zone.
 std::optional<QDateTime> otherClientsTime(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^(\d{4})([/-])(\d{1,2})\2(\d{1,2})[ T](\d{1,2}):(\d{2}):(\d{2})(?:\.\d+)?$)"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(^(\d{4})([/-])(\d{1,2})\2(\d{1,2})[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d+)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$)"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
     const QTime t(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
     if (!d.isValid() || !t.isValid()) return std::nullopt;
-    return Dates::localTime(d, t);
+    const QString zone = m.captured(8);
+    if (zone.isEmpty()) return Dates::localTime(d, t);
+    int offset = 0;
+    if (zone != QLatin1String("Z")) {
+        const QString digits = QString(zone.mid(1)).remove(QLatin1Char(':'));
+        const int hours = digits.left(2).toInt(), minutes = digits.mid(2).toInt();
+        if (hours > 23 || minutes > 59) return std::nullopt;
+        offset = (hours * 60 + minutes) * 60 * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    const QDateTime local = QDateTime(d, t, QTimeZone(offset)).toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc());
 }
 
 // The day an entry counts as saved on when no time of it can be read. A day

@@ -75,7 +75,11 @@ void writeFeedFile(const QString& path, const QString& document) {
     if (!folder.isEmpty() && !Files::isFolder(folder)) {
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
     }
-    throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
+    // The system's reason tells a full disk from a folder the user may not
+    // write to.
+    QString text = QStringLiteral("書き込みできません。(%1)").arg(path);
+    if (const QString why = Files::lastWriteError(); !why.isEmpty()) text += QStringLiteral("\r\n(%1)").arg(why);
+    throw RuntimeError(ErrorNumber::PermissionDenied, text);
 }
 
 }  // namespace

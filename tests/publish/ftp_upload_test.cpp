@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/internet.h"
+#include "publish/diary_lock.h"
 #include "publish/ftp_upload.h"
 #include "publish/internet_error_text.h"
 #include "publish/log_maker.h"
@@ -15,6 +16,7 @@
 #include "tests/support/hostile_names.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -374,6 +376,32 @@ TEST_F(FtpUploadTest, AnEmptyOrDamagedOldListDeletesNothing) {
         ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded);
         EXPECT_EQ(progress.body, "日記のアップロードに成功しました。");
     }
+    // Replaced, and then the run fails after the pages: the note is not lost.
+    user.write("uploadold.tmp", "\"broken");
+    QDir().mkpath(remote("www/RaravParts"));
+    addPart("missing.gif", "2006/05/01", 1);  // registered, its file gone since
+    ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+    EXPECT_TRUE(progress.body.contains(note)) << progress.body.toStdString();
+    EXPECT_EQ(user.read("uploadold.tmp"), user.read("upload.tmp"));
+}
+
+// An empty list of pending log pages (written by another program) holds back
+// neither the pages nor the parts: they go up, the list goes, and the user is
+// told how to send a past log again.
+TEST_F(FtpUploadTest, AnEmptyLogListDoesNotHoldBackTheSite) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravParts"));
+    saveSite({"index.htm"});
+    sitePart("a.gif");
+    user.write("uploadlog.tmp", "\r\n");
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("www/index.htm"));
+    EXPECT_TRUE(onServer("www/RaravParts/a.gif"));
+    EXPECT_TRUE(progress.body.contains("uploadlog.tmp")) << progress.body.toStdString();
+    EXPECT_TRUE(progress.body.contains("もう一度Log化")) << progress.body.toStdString();
+    EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded);
+    EXPECT_EQ(progress.body, "日記のアップロードに成功しました。");
 }
 
 // A picture registered, or registered again with new content, for a month
@@ -540,7 +568,9 @@ TEST_F(FtpUploadTest, FailuresReportTheirCauseAndLoseNothing) {
         IniFile::WriteIniString(iniFile(), "FTP", "Pass", scrambled(c.password));
         EXPECT_EQ(upload(), FtpUpload::Ending::Failed) << c.what;
         EXPECT_EQ(progress.title, QString::fromUtf8(c.title)) << c.what;
-        EXPECT_TRUE(progress.body.endsWith("\r\n不明なエラーで終了しました。")) << c.what;
+        // The reason is shown: the closing line does not call it unknown.
+        EXPECT_TRUE(progress.body.endsWith("\r\nアップロードを中断しました。")) << c.what;
+        EXPECT_FALSE(progress.body.contains("不明なエラー")) << c.what;
         if (c.code > 0) {
             EXPECT_TRUE(progress.body.contains(modWinInet::errorText(c.code, QString()))) << progress.body.toStdString();
             EXPECT_EQ(statuses.last(), "Can't connect to " + c.url);
@@ -895,12 +925,12 @@ TEST_F(VsftpdUploadTest, ARefusedPageLeavesThePreviousSiteStanding) {
         }
         EXPECT_EQ(upload(), FtpUpload::Ending::Failed) << c.what;
         EXPECT_EQ(progress.title, QString::fromUtf8(c.title)) << c.what;
-        // The closing line, and the server's refusal where the text lacked it.
-        EXPECT_TRUE(progress.body.contains("\r\n不明なエラーで終了しました。")) << progress.body.toStdString();
+        // The server's refusal where the text lacked it, and the closing line.
+        EXPECT_TRUE(progress.body.endsWith("\r\nアップロードを中断しました。")) << progress.body.toStdString();
         EXPECT_TRUE(progress.body.contains("550 ")) << progress.body.toStdString();
         if (c.logPage) {
             EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
-            EXPECT_TRUE(progress.body.endsWith(")")) << progress.body.toStdString();
+            EXPECT_TRUE(progress.body.endsWith(")\r\nアップロードを中断しました。")) << progress.body.toStdString();
         } else {
             for (auto it = before.cbegin(); it != before.cend(); ++it)
                 EXPECT_TRUE(QFile::exists(vsRoot.file("www/" + it.key()))) << it.key().toStdString();
@@ -933,7 +963,7 @@ TEST_F(VsftpdUploadTest, RefusedLogOnsSayWhy) {
         IniFile::WriteIniString(iniFile(), "FTP", "Pass", scrambled(c.password));
         EXPECT_EQ(upload(), FtpUpload::Ending::Failed);
         EXPECT_EQ(progress.body, QStringLiteral("FTPサーバーへの接続失敗。\r\n(FTP Connect Error.)\r\n") +
-                                     QString::fromUtf8(c.reason) + QStringLiteral("\r\n不明なエラーで終了しました。"));
+                                     QString::fromUtf8(c.reason) + QStringLiteral("\r\nアップロードを中断しました。"));
     }
 }
 
@@ -970,4 +1000,108 @@ TEST_F(FtpUploadTest, PartsStoredUnderHostileNamesAreNamedAndTheOthersSent) {
     EXPECT_EQ(pending, int(hostileNames().size()) - 2);
     const qsizetype told = statuses.indexOf("Some files are not uploaded: their names are invalid.");
     EXPECT_TRUE(told >= 0 && told < statuses.indexOf("Starting Connection to 127.0.0.1:" + QString::number(server.port())));
+}
+
+// A top page renamed twice (Index.htm, then index.htm, then blog.htm), with a
+// divided page dropped on the way (its entries made private). After each
+// upload the server holds the pages of that save alone, with their content:
+// on a server that tells letter case apart, no old "Index" page is left; on
+// one that does not, the page just put is never deleted under its old name.
+TEST_F(VsftpdUploadTest, ChainsOfTopPageRenamesLeaveExactlyTheLastSaveOnTheServer) {
+    const QList<QStringList> rounds = {
+        {"Index.htm", "Index_D.htm", "Index_C.htm", "Index_D_01.htm", "Index_RSS200.xml"},
+        {"index.htm", "index_D.htm", "index_C.htm", "index_RSS200.xml"},
+        {"blog.htm", "blog_D.htm", "blog_C.htm", "blog_RSS200.xml"},
+    };
+    for (const bool foldsCase : {false, true}) {
+        SCOPED_TRACE(foldsCase ? "case-folding server" : "case-sensitive server");
+        TempFolder serverRoot;
+        QDir().mkpath(serverRoot.path() + "www/RaravParts");
+        std::unique_ptr<LocalServer> server;
+        if (foldsCase) {
+            LocalFtpServer::Options options;
+            options.ignoreCase = true;
+            server = std::make_unique<LocalFtpServer>(serverRoot.path(), options);
+            IniFile::WriteIniString(iniFile(), "FTP", "ID", "quillby");
+        } else {
+            server = std::make_unique<LocalVsftpdServer>(serverRoot.path());
+            IniFile::WriteIniString(iniFile(), "FTP", "ID", LocalVsftpdServer::user());
+        }
+        ASSERT_TRUE(server->running());
+        setServer(server->port());
+        QFile::remove(userPath() + "uploadold.tmp");
+        for (const QString& f : QDir(sitePath()).entryList(QDir::Files)) QFile::remove(sitePath() + f);
+        int round = 0;
+        for (const QStringList& pages : rounds) {
+            ++round;
+            QStringList lines;
+            for (const QString& p : pages) lines << page(sitePath(), p, QStringLiteral("<p>round %1 %2</p>").arg(round).arg(p));
+            writeList("upload.tmp", lines);
+            ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+            const QStringList held = QDir(serverRoot.path() + "www").entryList(QDir::Files);
+            EXPECT_EQ(held.size(), pages.size()) << round << ": " << held.join(' ').toStdString();
+            for (const QString& p : pages) {
+                const QString stored = foldsCase ? Files::nameIgnoringCase(serverRoot.path() + "www", p) : p;
+                EXPECT_TRUE(held.contains(stored)) << round << ": " << p.toStdString();
+                EXPECT_EQ(serverRoot.read("www/" + stored), site.read(p)) << round << ": " << p.toStdString();
+            }
+        }
+        QStringList last = QDir(serverRoot.path() + "www").entryList(QDir::Files);
+        last.sort();
+        EXPECT_EQ(last, (QStringList{"blog.htm", "blog_C.htm", "blog_D.htm", "blog_RSS200.xml"}));
+    }
+}
+
+// Another program (the sqlite3 shell) holding the diary for longer than a
+// statement's usual wait while the files go up: the run waits for it and
+// ends in success with its parts marked. Held past the run's wait, every file
+// is on the server all the same: the run succeeds and says that the parts
+// were not recorded and go up again next time.
+TEST_F(FtpUploadTest, ADiaryHeldByAnotherProgramDoesNotFailTheUpload) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravParts"));
+    saveSite({"index.htm"});
+    sitePart("a.gif");
+    {
+        SqliteShellLock held(databasePath(), 6000);
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    }
+    EXPECT_EQ(progress.body, "日記のアップロードに成功しました。");
+    EXPECT_EQ(sounds.size(), 1);
+    EXPECT_EQ(fileRows("Uploaded"), QList<QVariantList>{{1}});
+
+    sitePart("b.gif");
+    {
+        Publish::DiaryLockBound shortWait(300);
+        SqliteShellLock held(databasePath(), 2000);
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    }
+    EXPECT_TRUE(progress.body.contains("次回のアップロードでもう一度送ります。")) << progress.body.toStdString();
+    EXPECT_FALSE(progress.body.contains("不明なエラー"));
+    EXPECT_TRUE(onServer("www/RaravParts/b.gif"));
+    EXPECT_EQ(fileRows("FileName, Uploaded"), (QList<QVariantList>{{"a.gif", 1}, {"b.gif", 0}}));
+}
+
+// A server that takes a page and then cannot store it (a full disk) says so
+// in its reply; the run shows that reply, not a dropped session, and keeps
+// the previous site's list.
+TEST_F(FtpUploadTest, AServerThatCannotStoreAPageIsShownInItsOwnWords) {
+    TempFolder fullRoot;
+    QDir().mkpath(fullRoot.path() + "www");
+    LocalFtpServer::Options options;
+    options.failWriteOn = "full.htm";
+    LocalFtpServer full(fullRoot.path(), options);
+    ASSERT_TRUE(full.running());
+    setServer(full.port());
+    saveSite({"index.htm", "full.htm"});
+    writeList("uploadold.tmp", {sitePath() + ",old.htm"});
+    const QByteArray oldList = user.read("uploadold.tmp");
+    EXPECT_EQ(upload(), FtpUpload::Ending::Failed);
+    EXPECT_EQ(progress.title, "HTMLアップロードエラー");
+    EXPECT_TRUE(progress.body.startsWith("その他のエラー(FileUpload)。\r\n(451 Failure writing to local file.)"))
+        << progress.body.toStdString();
+    EXPECT_FALSE(progress.body.contains(modWinInet::errorText(Internet::Error::FtpDropped, QString())));
+    EXPECT_FALSE(progress.body.contains("不明なエラー"));
+    EXPECT_EQ(statuses.last(), "451 Failure writing to local file.");
+    EXPECT_EQ(user.read("uploadold.tmp"), oldList);
 }

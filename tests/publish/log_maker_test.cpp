@@ -2,12 +2,15 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "publish/frm_save_log.h"
+#include "publish/diary_lock.h"
 #include "publish/log_maker.h"
+#include "publish/parts_registry.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/file_changes.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,6 +82,7 @@ TEST_F(LogMakerTest, MakesTheMonthAndMovesItsParts) {
     addPart("back.gif", "ALL", 0);
     addPart("may.gif", "2006/05/01", 1);
     Files::writeText(userPath() + "uploadlog.tmp", dataPath() + "RaravLog,200603.htm\r\n");
+    site.write("RaravLog/RaravParts/shared.gif", "edited by hand");  // the user's: stays
 
     frmSaveLog w(writer());
     w.txtYear->setText("2006");
@@ -103,6 +107,8 @@ TEST_F(LogMakerTest, MakesTheMonthAndMovesItsParts) {
     EXPECT_FALSE(QFile::exists(dataPath() + "RaravParts/april.gif"));
     for (const char* name : {"shared.gif", "twice.gif", "back.gif"}) EXPECT_TRUE(QFile::exists(dataPath() + "RaravParts/" + name));
     EXPECT_FALSE(QFile::exists(dataPath() + "RaravLog/RaravParts/may.gif"));
+    EXPECT_EQ(site.read("RaravLog/RaravParts/shared.gif"), "edited by hand");
+    EXPECT_EQ(data.read("RaravLog/RaravParts/shared.gif"), "shared");
     const QList<QVariantList> rows = fileRows("FileName, Uploaded, Logged");
     EXPECT_EQ(rows[0], (QVariantList{"april.gif", 0, 1}));
     for (int i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][2].toInt(), 0) << rows[i][0].toString().toStdString();
@@ -133,11 +139,12 @@ TEST_F(LogMakerTest, PagesWaitForTheUploadOnceEach) {
                                                                  dataLog + ",200605_01.htm\r\n");
 }
 
-// The parts of every page are copied into the log folders again whenever
-// the file in the parts folder or a copy has changed since the last month,
-// also in place with its size and date kept, and in a site folder whose name
-// CP932 cannot hold.
-TEST_F(LogMakerTest, EveryPagePartsChangedBetweenMonthsAreCopiedAgain) {
+// The parts of every page are copied into the log folders. The data
+// folder's copy follows the registered file whenever it changed since the
+// last month, also in place with its size and date kept. The site folder's
+// copy, once there, is the user's: edited by hand it stays, until the part is
+// registered again. In a site folder whose name CP932 cannot hold.
+TEST_F(LogMakerTest, EveryPagePartsFollowTheRegisteredFileButLeaveTheSiteCopyAlone) {
     Shell::state().FilePath = sitePath() + "サイト〜¥−🍣/";
     const QString source = data.write("RaravParts/back.gif", "GIF89a-back");
     addPart("back.gif", "ALL", 0);
@@ -152,13 +159,20 @@ TEST_F(LogMakerTest, EveryPagePartsChangedBetweenMonthsAreCopiedAgain) {
 
     ASSERT_TRUE(overwriteKeepingDate(source, "GIF89a-BACK"));
     Publish::makeLog("2006", "3", writer());
-    EXPECT_EQ(copies(), QStringList({"GIF89a-BACK", "GIF89a-BACK"}));
+    EXPECT_EQ(copies(), QStringList({"GIF89a-BACK", "GIF89a-back"}));
 
     ASSERT_TRUE(waitForTheClockPast(siteCopy));
     Publish::makeLog("2006", "4", writer());
     ASSERT_TRUE(overwriteKeepingDate(siteCopy, "GIF89a-edit"));
     Publish::makeLog("2006", "5", writer());
-    EXPECT_EQ(copies(), QStringList({"GIF89a-BACK", "GIF89a-BACK"}));
+    EXPECT_EQ(copies(), QStringList({"GIF89a-BACK", "GIF89a-edit"}));
+
+    ScopedPrompts prompts;
+    prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+    TempFolder pictures;
+    Publish::ResistFile(pictures.write("back.gif", "GIF89a-new"), "ALL", 0);
+    Publish::makeLog("2006", "6", writer());
+    EXPECT_EQ(copies(), QStringList({"GIF89a-new", "GIF89a-new"}));
 }
 
 // The month is recorded, and its parts moved, only once the list names its
@@ -262,4 +276,92 @@ TEST_F(LogMakerTest, StoresItsPositionInTwips) {
     w.reject();
     EXPECT_EQ(IniFile::GetIniInt(iniFile(), "Log", "Left"), 30 * 15);
     EXPECT_EQ(IniFile::GetIniInt(iniFile(), "Log", "Top"), 20 * 15);
+}
+
+// Another program (here the sqlite3 shell) holding the diary longer than a
+// statement's usual wait: the log waits for it and is made whole.
+TEST_F(LogMakerTest, WaitsForTheDiaryWhileAnotherProgramHoldsIt) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    {
+        SqliteShellLock held(databasePath(), 6000);
+        Publish::makeLog("2006", "4", writer());
+    }
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}}));
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{1}});
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_TRUE(Files::readText(userPath() + "uploadlog.tmp").contains("200604.htm"));
+}
+
+// Held past the wait: nothing of the run stays. No list line, no LogDB row,
+// no part moved, no new page in either log folder; the pending list keeps
+// what it held. Once the diary is free the same run is made whole.
+TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const QString list = userPath() + "uploadlog.tmp";
+    Files::writeText(list, dataPath() + "RaravLog,200603.htm\r\n");
+    data.write("RaravLog/200603.htm", "<p>march</p>");
+    const QByteArray listBefore = user.read("uploadlog.tmp");
+    {
+        Publish::DiaryLockBound shortWait(300);
+        SqliteShellLock held(databasePath(), 2000);
+        try {
+            Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+            ADD_FAILURE() << "made while the diary was held";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
+                << e.description.toStdString();
+        }
+        EXPECT_TRUE(logRows().isEmpty());
+    }
+    EXPECT_EQ(user.read("uploadlog.tmp"), listBefore);
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200603.htm"});
+    EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
+
+    Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}, {"2006/05", "200605.htm"}}));
+    EXPECT_FALSE(QFile::exists(part));
+    const QString dataLog = dataPath() + "RaravLog";
+    EXPECT_EQ(Files::readText(list), dataLog + ",200603.htm\r\n" + dataLog + ",200604.htm\r\n" + dataLog +
+                                         ",200604_01.htm\r\n" + dataLog + ",200605.htm\r\n" + dataLog +
+                                         ",200605_01.htm\r\n");
+}
+
+// A run of months gives what the same months made one by one give: the
+// same pages, list, rows and moved parts, a part shared by two months of the
+// run staying where it is as it does made one by one.
+TEST_F(LogMakerTest, ARunOfMonthsEndsAsTheMonthsMadeOneByOne) {
+    const auto state = [this] {
+        QStringList files;
+        for (const QString& folder : {dataPath(), sitePath()})
+            for (const QString& sub : {"RaravLog/", "RaravLog/RaravParts/", "RaravParts/"})
+                for (const QString& f : QDir(folder + sub).entryList(QDir::Files))
+                    files << sub + f + "=" + Files::readText(folder + sub + f);
+        return QStringList{files.join('|'), Files::readText(userPath() + "uploadlog.tmp"),
+                           QString::number(logRows().size()),
+                           QString::number(fileRows("Logged").count(QVariantList{1}))};
+    };
+    const auto setUp = [this] {
+        for (const QString& folder : {dataPath() + "RaravLog", sitePath() + "RaravLog"}) QDir(folder).removeRecursively();
+        QDir(dataPath() + "RaravParts").removeRecursively();
+        QFile::remove(userPath() + "uploadlog.tmp");
+        Database(databasePath()).exec("DELETE FROM FileDB");
+        Database(databasePath()).exec("DELETE FROM LogDB");
+        data.write("RaravParts/jan.gif", "jan");
+        data.write("RaravParts/both.gif", "both");
+        data.write("RaravParts/back.gif", "back");
+        addPart("jan.gif", "2006/01/03", 1);
+        addPart("both.gif", "2006/01/04", 1);
+        addPart("both.gif", "2006/02/04", 1);
+        addPart("back.gif", "ALL", 0);
+    };
+    setUp();
+    for (const char* month : {"1", "2", "2", "3"}) Publish::makeLog("2006", month, writer());
+    const QStringList oneByOne = state();
+    setUp();
+    Publish::makeLogs({{"2006", "1"}, {"2006", "2"}, {"2006", "2"}, {"2006", "3"}}, writer());
+    EXPECT_EQ(state(), oneByOne);
 }

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "publish/parts_registry.h"
 #include "publish/site_save.h"
 #include "publish/site_save_ui.h"
 #include "publish/upload_list_reader.h"
@@ -67,13 +68,24 @@ TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {
     EXPECT_EQ(RaravIni::read(Shell::state().RaravIniFile, RaravIni::SaveFileName), QStringLiteral("index.htm"));
     EXPECT_EQ(RaravIni::read(Shell::state().RaravIniFile, RaravIni::SaveFilePath), site);
 
-    // A site copy that differs from its source (cut short on a full disk,
-    // or the registered file changed) is copied again.
+    // A copy in the site folder is the user's: edited there by hand, or
+    // emptied, it stays whatever the registered file holds now.
     tmp.write(QStringLiteral("data/RaravParts/march.png"), "changed");
     tmp.write(QStringLiteral("site/RaravParts/style.css"), "");
+    tmp.write(QStringLiteral("site/RaravParts/jan.png"), "edited by hand 〜¥−🍣");
     SiteSave::SaveHTMLFiles(Shell::state());
-    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/march.png")), QByteArray("changed"));
-    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/style.css")), QByteArray("new style.css"));
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/march.png")), QByteArray("new march.png"));
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/style.css")), QByteArray());
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/jan.png")), QByteArray("edited by hand 〜¥−🍣"));
+
+    // Registered again, with new content: that is the user's word, and the
+    // site's copy takes it at once.
+    ScopedPrompts prompts;
+    prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+    Publish::ResistFile(tmp.write(QStringLiteral("pictures/jan.png"), "registered again"), QStringLiteral("2005/01/02"), 0);
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/jan.png")), QByteArray("registered again"));
+    SiteSave::SaveHTMLFiles(Shell::state());
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/jan.png")), QByteArray("registered again"));
 }
 
 // Writes that find no room: the save fails with a message naming the file,
@@ -81,6 +93,7 @@ TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {
 TEST_F(SiteSave_, FullDiskFailsAndKeepsEveryOldFile) {
     SiteSave::SaveHTMLFiles(Shell::state());
     tmp.write(QStringLiteral("data/RaravParts/march.png"), "changed");
+    QFile::remove(site + QStringLiteral("RaravParts/march.png"));
     entry("2005/03/31", 1, "新しい日記");
     Shell::state().FileName = QStringLiteral("index");
     const QStringList files = {QStringLiteral("user/rarav.ini"), QStringLiteral("site/index.htm"),
@@ -100,7 +113,7 @@ TEST_F(SiteSave_, FullDiskFailsAndKeepsEveryOldFile) {
     for (qsizetype i = 0; i < files.size(); ++i) EXPECT_EQ(tmp.read(files[i]), before[i]) << files[i].toStdString();
     // The generator drops the old list before it starts; it is never left cut short.
     EXPECT_TRUE(!Files::exists(ctx.userPath + QStringLiteral("upload.tmp")) || tmp.read(QStringLiteral("user/upload.tmp")) == oldList);
-    // Once there is room again, the differing copy is replaced.
+    // Once there is room again, the copy that could not be made is made.
     SiteSave::SaveHTMLFiles(Shell::state());
     EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/march.png")), QByteArray("changed"));
 }

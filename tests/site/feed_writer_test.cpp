@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "site/feed_page.h"
 #include "site/month_page.h"
+#include "platform/dates.h"
 #include "site/feed_text.h"
 #include "site/feed_urls.h"
 #include "site/html2text.h"
@@ -11,14 +12,18 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_zone.h"
 
 #include <QDir>
+#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -494,6 +499,36 @@ TEST(FeedText, PublishTimeOfAnotherClientKeepsItsTime) {
     }
 }
 
+// A time another client wrote with its zone ("Z", "+09:00", "-0500") is that
+// moment, shown in the machine's zone; one without seconds is read as well.
+// None of them falls back to midnight.
+TEST(FeedText, PublishTimeWithAZoneOrWithoutSecondsIsThatMoment) {
+    const QDateTime moment(QDate(2026, 10, 4), QTime(2, 59, 59), QTimeZone::utc());
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin"}) {
+        ScopedTimeZone in(zone);
+        const struct {
+            const char* text;
+            QDateTime expected;
+        } cases[] = {
+            {"2026-10-04T02:59:59Z", moment},
+            {"2026-10-04T11:59:59+09:00", moment},
+            {"2026-10-03T21:59:59.5-0500", moment},
+            {"2026/10/04 04:59:59 +02", moment},
+            {"2026-10-04 02:59", Dates::localTime(QDate(2026, 10, 4), QTime(2, 59))},
+            {"2026-10-04T02:59Z", moment.addSecs(-59)},
+        };
+        for (const auto& c : cases) {
+            const QDateTime got = FeedText::publishTimeOf(QString::fromUtf8(c.text), QStringLiteral("2026/10/04"));
+            EXPECT_EQ(got.toSecsSinceEpoch(), c.expected.toSecsSinceEpoch()) << zone << " " << c.text;
+            EXPECT_EQ(FeedText::stamp(got), FeedText::stamp(Dates::localTime(got.date(), got.time())))
+                << zone << " " << c.text;
+        }
+        // A zone no clock has is no time.
+        EXPECT_EQ(FeedText::publishTimeOf(QStringLiteral("2026-10-04T02:59:59+25:00"), QStringLiteral("2026/10/04")),
+                  Dates::localTime(QDate(2026, 10, 4), QTime(0, 0)));
+    }
+}
+
 // A month page saved through the main window's state, with its feeds on.
 class MonthPageFeeds : public ::testing::Test {
 protected:
@@ -557,7 +592,8 @@ TEST_F(MonthPageFeeds, AFeedThatCannotBeWrittenStopsThePages) {
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number, ErrorNumber::PermissionDenied);
-        EXPECT_EQ(e.description, QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_ATOM.xml")));
+        EXPECT_TRUE(e.description.startsWith(QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_ATOM.xml"))))
+            << e.description.toStdString();
     }
     EXPECT_EQ(t.read("site/index.htm"), QByteArray("old page"));
     EXPECT_TRUE(t.read("site/index_RSS200.xml").contains("x &amp; y"));
@@ -573,9 +609,27 @@ TEST_F(MonthPageFeeds, OfTwoFeedsThatFailTheEarlierIsReported) {
         save();
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.description, QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_RSS100.xml")));
+        EXPECT_TRUE(e.description.startsWith(QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_RSS100.xml"))))
+            << e.description.toStdString();
     }
     EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
+}
+
+// A feed that finds no room says so in the system's words after its path:
+// a full disk is told apart from a folder the user may not write to.
+TEST_F(MonthPageFeeds, AFeedOnAFullDiskSaysWhy) {
+    QString description;
+    EXPECT_TRUE(onFullDisk([&] {
+        try {
+            save();
+        } catch (const RuntimeError& e) {
+            description = e.description;
+        }
+        return true;
+    }));
+    EXPECT_TRUE(description.startsWith(QStringLiteral("書き込みできません。("))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral(".xml)\r\n(") + QString::fromLocal8Bit(strerror(EFBIG)) + ")"))
+        << description.toStdString();
 }
 
 }  // namespace

@@ -8,16 +8,19 @@ connection in the middle of receiving it, as a failing server would.
 --ignore-case makes names match whatever their letter case, as on a Windows
 server: a name that differs only in case from an existing one is that file.
 --slow names a file whose upload the server answers half a second late.
+--fail-write names a file whose upload the server receives whole and then
+answers "451 Failure writing to local file.", as a server whose disk is full.
 --list-also adds a line to every name listing (NLST) as it stands, as a
 server that lists paths or entries of other folders does."""
 import argparse
+import logging
 import os
 import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -30,14 +33,23 @@ def main():
     parser.add_argument("--drop", default="")
     parser.add_argument("--ignore-case", action="store_true")
     parser.add_argument("--slow", default="")
+    parser.add_argument("--fail-write", default="")
     parser.add_argument("--list-also", action="append", default=[])
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
 
+    class FailingWrites(DTPHandler):
+        def close(self):
+            if (not self._closed and self.receive and args.fail_write and self.file_obj is not None
+                    and os.path.basename(self.file_obj.name) == args.fail_write):
+                self._resp = ("451 Failure writing to local file.", logging.debug)
+            super().close()
+
     class Handler(FTPHandler):
         encoding = args.encoding
+        dtp_handler = FailingWrites
 
         def decode(self, data):
             return data.decode(self.encoding, "replace")

@@ -90,6 +90,7 @@ LocalFtpServer::LocalFtpServer(const QString& root, const Options& options) {
     if (!options.dropOn.isEmpty()) args << QStringLiteral("--drop") << options.dropOn;
     if (options.ignoreCase) args << QStringLiteral("--ignore-case");
     if (!options.slowOn.isEmpty()) args << QStringLiteral("--slow") << options.slowOn;
+    if (!options.failWriteOn.isEmpty()) args << QStringLiteral("--fail-write") << options.failWriteOn;
     for (const QString& line : options.listAlso) args << QStringLiteral("--list-also") << line;
     start(args, QStringLiteral("PORT"));
 }

@@ -41,6 +41,7 @@ public:
         QString dropOn;  // a file name whose upload makes the server hang up
         bool ignoreCase = false;  // names match in any letter case, as on Windows
         QString slowOn;  // a file name whose upload the server answers half a second late
+        QString failWriteOn;  // a file name the server receives, then answers 451 as on a full disk
         QStringList listAlso;  // lines the server adds to every name listing
     };
     LocalFtpServer(const QString& root, const Options& options);

@@ -13,3 +13,27 @@ inline QString sqliteShell(const QString& file, const QString& sql) {
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
+
+// The sqlite3 shell holding a write lock on file, as another program may
+// while the user publishes: taken when the constructor returns, let go after
+// ms milliseconds (or when the object goes, at the latest).
+class SqliteShellLock {
+public:
+    SqliteShellLock(const QString& file, int ms) {
+        shell_.start(QStringLiteral("sqlite3"), {file});
+        EXPECT_TRUE(shell_.waitForStarted(10000));
+        shell_.write(QStringLiteral("BEGIN IMMEDIATE;\n.print held\n.shell sleep %1\nCOMMIT;\n.quit\n")
+                         .arg(ms / 1000.0)
+                         .toUtf8());
+        shell_.closeWriteChannel();
+        QByteArray out;
+        while (!out.contains("held") && shell_.waitForReadyRead(10000)) out += shell_.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("held")) << shell_.readAllStandardError().toStdString();
+    }
+    ~SqliteShellLock() { EXPECT_TRUE(shell_.waitForFinished(60000)); }
+    SqliteShellLock(const SqliteShellLock&) = delete;
+    SqliteShellLock& operator=(const SqliteShellLock&) = delete;
+
+private:
+    QProcess shell_;
+};

@@ -1,0 +1,30 @@
+#include "publish/diary_lock.h"
+
+namespace Publish {
+
+namespace {
+
+// Long enough for another program's change of the diary, short enough that
+// a program left holding it does not keep the user waiting without a word.
+int gBoundMs = 30000;
+
+}  // namespace
+
+int diaryLockBoundMs() { return gBoundMs; }
+
+bool isDiaryLocked(const RuntimeError& e) {
+    return e.number == ErrorNumber::DatabaseError &&
+           (e.description.endsWith(QLatin1String("database is locked")) ||
+            e.description.endsWith(QLatin1String("database table is locked")));
+}
+
+QString diaryLockedText(const QString& step) {
+    return QStringLiteral("日記のデータベースを他のプログラムが使用中のため、%1できませんでした。"
+                          "何も変更していません。そのプログラムを終了してから、もう一度実行して下さい。")
+        .arg(step);
+}
+
+DiaryLockBound::DiaryLockBound(int ms) : before_(gBoundMs) { gBoundMs = ms; }
+DiaryLockBound::~DiaryLockBound() { gBoundMs = before_; }
+
+}  // namespace Publish
