@@ -46,6 +46,10 @@ QByteArray encodeFile(const QString& text);
 // Reads what encodeFile wrote: UTF-8 (mark dropped) after a byte-order mark,
 // CP932 otherwise; UTF-16 after its own mark, as another editor saved it.
 QString decodeFile(const QByteArray& bytes);
+// Whether a text file can keep the text: the bytes encodeFile writes for it
+// read back as exactly the text. Half a surrogate pair (a text cut inside a
+// character) is the one thing no kind of file holds.
+bool fileHolds(const QString& text);
 bool hasByteOrderMark(const QByteArray& bytes);
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // UTF-8 bytes as text, a leading U+FEFF kept as a character of the text.

@@ -268,12 +268,14 @@ bool holdsLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+bool isStorable(const QString& text) { return !holdsLineBreak(text) && Codepage::fileHolds(text); }
+
 bool isSectionName(const QString& name) {
-    return !holdsLineBreak(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
+    return isStorable(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
 }
 
 bool isKeyName(const QString& name) {
-    return !name.isEmpty() && !holdsLineBreak(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
+    return !name.isEmpty() && isStorable(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
            !name.startsWith(QLatin1Char(';')) && !name.startsWith(QLatin1Char('['));
 }
 
@@ -354,7 +356,7 @@ bool writeStrings(const QString& file, const QString& section, const QList<std::
     // every write, and a key read as a section would hide the one after it.
     if (!isSectionName(section)) return false;
     for (const auto& [key, value] : values)
-        if (!isKeyName(key) || holdsLineBreak(value)) return false;
+        if (!isKeyName(key) || !isStorable(value)) return false;
     const RawFile raw = readRaw(file);
     QStringList lines = raw.lines;
     QList<Origin> origin = unchanged(raw);
@@ -370,6 +372,20 @@ bool deleteKey(const QString& file, const QString& section, const QString& key) 
     if (loc.keyLine < 0) return raw.ok;
     lines.removeAt(loc.keyLine);
     origin.removeAt(loc.keyLine);
+    return writeRaw(file, raw, origin, lines);
+}
+
+bool deleteEmptySection(const QString& file, const QString& section) {
+    const RawFile raw = readRaw(file);
+    QStringList lines = raw.lines;
+    QList<Origin> origin = unchanged(raw);
+    const Location loc = locate(lines, section, QString());
+    if (loc.sectionLine < 0) return raw.ok;
+    for (qsizetype i = loc.sectionLine + 1; i < loc.sectionEnd; ++i)
+        if (!lines[i].trimmed().isEmpty()) return raw.ok;
+    // The blank lines after it go with it: they were written with it.
+    lines.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
+    origin.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
     return writeRaw(file, raw, origin, lines);
 }
 
