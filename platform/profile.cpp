@@ -268,14 +268,18 @@ bool holdsLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-bool isStorable(const QString& text) { return !holdsLineBreak(text) && Codepage::fileHolds(text); }
+namespace {
+// A name is found again only when the file keeps it whole: half a surrogate
+// pair would be written as U+FFFD, under which no read looks.
+bool keepsName(const QString& name) { return !holdsLineBreak(name) && Codepage::fileHolds(name); }
+}  // namespace
 
 bool isSectionName(const QString& name) {
-    return isStorable(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
+    return keepsName(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
 }
 
 bool isKeyName(const QString& name) {
-    return !name.isEmpty() && isStorable(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
+    return !name.isEmpty() && keepsName(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
            !name.startsWith(QLatin1Char(';')) && !name.startsWith(QLatin1Char('['));
 }
 
@@ -356,7 +360,7 @@ bool writeStrings(const QString& file, const QString& section, const QList<std::
     // every write, and a key read as a section would hide the one after it.
     if (!isSectionName(section)) return false;
     for (const auto& [key, value] : values)
-        if (!isKeyName(key) || !isStorable(value)) return false;
+        if (!isKeyName(key) || holdsLineBreak(value)) return false;
     const RawFile raw = readRaw(file);
     QStringList lines = raw.lines;
     QList<Origin> origin = unchanged(raw);

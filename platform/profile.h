@@ -19,13 +19,13 @@ int readInt(const QString& file, const QString& section, const QString& key, int
 // creates the file (not its folder); every other line keeps its bytes. A value
 // that the reader would cut (surrounding quotes or blanks) is written inside
 // one more pair of quotes. Atomic; false when the file could not be read or
-// written, when the value is not isStorable, or when the section is no
+// written, when the value holds a line break, or when the section is no
 // isSectionName or the key no isKeyName (the file is then left as it was).
 bool writeString(const QString& file, const QString& section, const QString& key,
                  const QString& value);
 // The same for several keys of one section in one write: every key is
-// written, or (a value not isStorable, a key no isKeyName, a failed write)
-// the file stays as it was.
+// written, or (a line break in any value, a key no isKeyName, a failed
+// write) the file stays as it was.
 bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 // Removes the first section of that name when it holds nothing, not even a
@@ -36,15 +36,13 @@ QStringList keyNames(const QString& file, const QString& section);
 
 // A carriage return or line feed, which no value of a settings file can hold.
 bool holdsLineBreak(const QString& text);
-// Whether a value reads back as written: no line break, and nothing that the
-// file's text cannot keep (half a surrogate pair would read back as U+FFFD).
-bool isStorable(const QString& text);
 
-// Whether a section of that name reads back under it: isStorable, no "]"
+// Whether a section of that name reads back under it: the file keeps it whole
+// (no line break, no half of a surrogate pair), no "]"
 // (the reader's end of the name) and no blanks at its ends (which it trims).
 bool isSectionName(const QString& name);
 
-// Whether a key of that name reads back under it: not empty, isStorable,
+// Whether a key of that name reads back under it: not empty, kept whole,
 // no "=" (the reader's end of the name), no blanks at its ends (which it
 // trims), and no ";" or "[" first (a comment, a section).
 bool isKeyName(const QString& name);

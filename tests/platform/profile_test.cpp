@@ -160,9 +160,10 @@ TEST(Profile, KeyThatWouldNotReadBackIsRefusedAndTheFileKept) {
     EXPECT_EQ(Profile::readString(ini, "FTP", "URL"), QStringLiteral("ftp.example.jp"));
 }
 
-// Half a surrogate pair is stored as U+FFFD, so a section, key or value
-// holding one never reads back under its name: refused, the file kept. The
-// tag characters, which CP932 lacks, make the file UTF-8 and read back.
+// Half a surrogate pair is stored as U+FFFD, so a section or key holding one
+// is never found again under its name: refused, the file kept (a value cut
+// inside a character keeps the mark in its place). The tag characters, which
+// CP932 lacks, make the file UTF-8 and read back.
 TEST(Profile, NamesAndValuesAFileCannotKeepAreRefused) {
     TempFolder t;
     const QByteArray before("[ALL]\r\nDataPath=/d/\r\n");
@@ -170,11 +171,9 @@ TEST(Profile, NamesAndValuesAFileCannotKeepAreRefused) {
     const QString half = QStringLiteral("k") + QChar(0xD83C);
     EXPECT_FALSE(Profile::isKeyName(half));
     EXPECT_FALSE(Profile::isSectionName(half));
-    EXPECT_FALSE(Profile::isStorable(half));
     EXPECT_FALSE(Profile::writeString(ini, "ALL", half, "x"));
     EXPECT_FALSE(Profile::writeString(ini, half, "k", "x"));
-    EXPECT_FALSE(Profile::writeString(ini, "ALL", "k", half));
-    EXPECT_FALSE(Profile::writeStrings(ini, "ALL", {{"Other", "y"}, {"k", half}}));
+    EXPECT_FALSE(Profile::writeStrings(ini, "ALL", {{"Other", "y"}, {half, "x"}}));
     EXPECT_EQ(t.read("rarav.ini"), before);
 
     const QString tagged = QStringLiteral("k") + QString::fromUcs4(U"\U000E0041\U000E007F");
