@@ -21,15 +21,18 @@ bool namesProgram(const QString& candidate) {
 void cExecute::SplitCommandLine(const QString& line, QString& program, QString& parameters) {
     program = line;
     parameters.clear();
-    qsizetype blank = line.indexOf(QLatin1Char(' '));
-    while (blank > 0) {
+    // The longest text that names a program wins: a program named like the
+    // part of a path before a blank ("/opt/with" beside "/opt/with blank/")
+    // must not take the place of the whole path that names the real one.
+    if (line.startsWith(QLatin1Char(' ')) || namesProgram(line)) return;
+    for (qsizetype blank = line.lastIndexOf(QLatin1Char(' ')); blank > 0;
+         blank = line.lastIndexOf(QLatin1Char(' '), blank - 1)) {
         const QString candidate = line.left(blank);
         if (namesProgram(candidate)) {
             program = candidate;
             parameters = line.mid(blank + 1);
             return;
         }
-        blank = line.indexOf(QLatin1Char(' '), blank + 1);
     }
 }
 

@@ -1,9 +1,7 @@
 #include "core/file_names.h"
 
-#include "core/database_upgrade.h"
 #include "core/program_files.h"
 #include "core/shared_state.h"
-#include "core/update_descriptor.h"
 #include "platform/codepage.h"
 
 #include <QDir>
@@ -11,25 +9,7 @@
 
 namespace FileNames {
 
-bool isProgramFile(const QString& name) {
-    static const QStringList own = [] {
-        QStringList names = {
-            QStringLiteral("Rarav"),          QStringLiteral("Rarav.bak"),        QStringLiteral("Rarav.lock"),
-            QStringLiteral("QuillbyUpdater"), QStringLiteral("QuillbyUpTmp"),     UpdateDescriptor::kFileName,
-            DatabaseUpgrade::kDatabaseFile,   DatabaseUpgrade::kTemplateFile,     DatabaseUpgrade::kBackupFile,
-            DatabaseUpgrade::kOldFile,        DatabaseUpgrade::kNewFile,          QStringLiteral("rarav.ini"),
-            QStringLiteral("default.ini"),    QStringLiteral("Customize.ini"),    QStringLiteral("Customize.bak"),
-            QStringLiteral("HTML2TXT.ini"),   QStringLiteral("HTML2TXT_RSS.ini"), QStringLiteral("colorname.csv"),
-            QStringLiteral("JS_Log.txt"),     QStringLiteral("HTML.txt"),         QStringLiteral("TEXT.txt"),
-            QStringLiteral("Manual.htm"),     QStringLiteral("SimpleManual.htm"), QStringLiteral("SampleBlog.blg"),
-            QStringLiteral("title.bmp"),      QStringLiteral("UserData"),         ProgramFiles::kUserList,
-            ProgramFiles::kBrindle,           ProgramFiles::kFescue,              ProgramFiles::kTambour,
-            ProgramFiles::kQuillbyInfo,       ProgramFiles::kZettik,
-        };
-        return names + ProgramFiles::kWeatherIcons;
-    }();
-    return own.contains(name, Qt::CaseInsensitive);
-}
+bool isProgramFile(const QString& name) { return ProgramFiles::isOwn(name); }
 
 static bool sameFolder(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;

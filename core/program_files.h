@@ -1,5 +1,8 @@
 #pragma once
-// Names of the optional files in the program folder.
+// The files of the program folder that belong to the program: what the build
+// lays there (executables, modules, shipped files) and what the programs make
+// or look for there at run time. Every check that keeps a downloaded archive,
+// an updater entry, a user or a user's folder off them reads these lists.
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +17,14 @@ inline const QString kZettik = QStringLiteral("Zettik");
 inline const QStringList kWeatherIcons = {QStringLiteral("Shinny.gif"), QStringLiteral("Cloudy.gif"),
                                           QStringLiteral("Rainy.gif"), QStringLiteral("Thunder.gif"),
                                           QStringLiteral("Snowy.gif")};
+
+// Every file and folder the build lays into the program folder, as its rules
+// say at configuration time, so that none added later is left out.
+const QStringList& built();
+// The names the programs write or look for in their folder themselves:
+// settings, the single-user data, backups, the updater's copy, plug-ins.
+const QStringList& madeAtRunTime();
+// Either list, without regard to letter case.
+bool isOwn(const QString& name);
 
 }  // namespace ProgramFiles

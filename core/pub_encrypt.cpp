@@ -58,6 +58,9 @@ QString EncryptString(const QString& text) { return shifted(text, +1); }
 QString DecryptString(const QString& text) { return shifted(text, -1); }
 
 bool CanEncrypt(const QString& text) {
+    // The log-in box refuses a line break: a password holding one could be
+    // stored (CR and LF scramble to 0x0E and 0x0B) but never typed back.
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) return false;
     // Each character needs a CP932 code whose shifted code is a character:
     // one without is stored unscrambled (an emoji) or unchanged by the shift.
     for (const QString& ch : characters(text)) {

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using ProgramFolder::withSlash;
 
 namespace {
@@ -55,14 +57,39 @@ bool replaceFromSingleUser(const QString& myPath, const QString& folder, const Q
     if (database) DatabaseFile::removeLeftLogs(target);
     return Files::copyFile(source, target);
 }
+QString canonicalFolder(const QString& path);
 // The same folder, also through a symbolic link.
 bool sameFolder(const QString& a, const QString& b) {
-    const auto canonical = [](const QString& path) {
-        const QFileInfo info(path);
-        const QString real = info.canonicalFilePath();
-        return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
-    };
-    return !a.isEmpty() && !b.isEmpty() && canonical(a) == canonical(b);
+    return !a.isEmpty() && !b.isEmpty() && canonicalFolder(a) == canonicalFolder(b);
+}
+
+QString canonicalFolder(const QString& path) {
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+// Whether inner lies inside outer, also through symbolic links.
+bool holds(const QString& outer, const QString& inner) {
+    if (outer.isEmpty() || inner.isEmpty()) return false;
+    const QString o = canonicalFolder(outer), i = canonicalFolder(inner);
+    return o == QLatin1String("/") ? i != o : i.startsWith(o + QLatin1Char('/'));
+}
+
+// Folders of the system: a user's files there would sit among the system's,
+// or in a folder that the system empties or does not keep. The first group
+// is refused with everything inside it; the second only as itself, since
+// drives and shared folders are mounted inside it.
+bool isSystemFolder(const QString& folder) {
+    static const char* const whole[] = {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64",
+                                        "/libx32", "/proc", "/sbin", "/sys", "/usr"};
+    static const char* const itself[] = {"/home", "/media", "/mnt", "/opt", "/run", "/srv", "/tmp", "/var"};
+    const QString f = canonicalFolder(folder);
+    for (const char* w : whole)
+        if (f == QLatin1String(w) || f.startsWith(QLatin1String(w) + QLatin1Char('/'))) return true;
+    for (const char* i : itself)
+        if (f == QLatin1String(i)) return true;
+    return false;
 }
 
 // A folder and the sub-folders the program keeps its own files in.
@@ -95,6 +122,15 @@ QString newUserRefusal(const QString& myPath, const QString& dataPath, const QSt
 
 QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder) {
     const QString f = withSlash(folder);
+    if (canonicalFolder(f) == QLatin1String("/"))
+        return QStringLiteral("そのユーザーのフォルダ（%1）はルートフォルダなので、使えません。").arg(f);
+    // A program folder of its own under /opt or /usr keeps its users in it.
+    if (isSystemFolder(f) && !holds(myPath, f))
+        return QStringLiteral("そのユーザーのフォルダ（%1）はシステムのフォルダなので、使えません。").arg(f);
+    // A folder holding the program's or another user's would be shared with
+    // them: their files would be this user's, and moved or cleared with its.
+    if (holds(f, myPath))
+        return QStringLiteral("そのユーザーのフォルダ（%1）はQuillbyのフォルダを含むので、使えません。").arg(f);
     QStringList taken = withOwnSubFolders(myPath) + withOwnSubFolders(myPath + QStringLiteral("UserData/"));
     if (!dataPath.isEmpty()) taken += withOwnSubFolders(withSlash(dataPath));
     for (const QString& t : std::as_const(taken))
@@ -104,6 +140,8 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
         const QString theirs = userFolder(myPath, other);
         if (sameFolder(f, theirs))
             return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
+        if (holds(f, theirs))
+            return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダを含むので、使えません。").arg(f, other);
         // The other user's sessions write there and clear it: the previews go
         // at each log-out, and this user's site saved beside them with them.
         for (const QString& sub : withOwnSubFolders(theirs).mid(1))
@@ -158,6 +196,11 @@ QStringList users(const QString& listFile) {
     return out;
 }
 
+bool anyoneCanLogIn(const QString& listFile) {
+    const QStringList all = users(listFile);
+    return std::any_of(all.begin(), all.end(), [&](const QString& user) { return !isHalfMade(listFile, user); });
+}
+
 QString previousId(const QString& listFile) { return Profile::readString(listFile, kPrevious, kId); }
 void setPreviousId(const QString& listFile, const QString& user) {
     Profile::writeString(listFile, kPrevious, kId, user);
@@ -184,9 +227,17 @@ bool isHalfMade(const QString& listFile, const QString& user) {
 void withdrawId(const QString& listFile, const QString& user) {
     Profile::deleteKey(listFile, user, kId);
     Profile::deleteKey(listFile, user, kPass);
+    // A section the making added leaves no trace; one with a Path (a user
+    // deleted earlier and made again) keeps it.
+    Profile::deleteEmptySection(listFile, user);
+    // The first user's list, left with nothing in it, goes too: the user
+    // manager then offers only the making of a user again.
+    const QFileInfo list(listFile);
+    if (list.isFile() && !list.isSymLink() && list.size() == 0) Files::removeFile(listFile);
 }
 
 bool setPassword(const QString& listFile, const QString& user, const QString& password) {
+    if (!PubEncrypt::CanEncrypt(password)) return false;
     return Profile::writeString(listFile, user, kPass, PubEncrypt::EncryptString(password));
 }
 

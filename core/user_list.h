@@ -19,6 +19,8 @@ bool checkLogin(const QString& listFile, const QString& user, const QString& pas
 bool userExists(const QString& listFile, const QString& user);
 // Users in the order of their sections; "Previous" is never one.
 QStringList users(const QString& listFile);
+// Whether any user could log in: one whose making was finished.
+bool anyoneCanLogIn(const QString& listFile);
 
 QString previousId(const QString& listFile);
 void setPreviousId(const QString& listFile, const QString& user);
@@ -38,6 +40,8 @@ bool reserveId(const QString& listFile, const QString& user);
 bool isHalfMade(const QString& listFile, const QString& user);
 // Removes ID and Pass of a user whose making ends without one.
 void withdrawId(const QString& listFile, const QString& user);
+// False, writing nothing, for a password that would not read back or could
+// not be typed into the log-in box (PubEncrypt::CanEncrypt).
 bool setPassword(const QString& listFile, const QString& user, const QString& password);
 // Removes ID and Pass; the section keeps its Path.
 bool removeUser(const QString& listFile, const QString& user);
@@ -50,9 +54,10 @@ bool setUserFolder(const QString& listFile, const QString& user, const QString& 
 // them), the data folder in use or one of its sub-folders, or another user's
 // folder.
 QString newUserRefusal(const QString& myPath, const QString& dataPath, const QString& name);
-// "" when folder may be the user's folder; otherwise why not: it is the
-// program folder's own, the data folder in use (dataPath, when given) or one
-// of its sub-folders, or another user's folder.
+// "" when folder may be the user's folder; otherwise why not: it is a root,
+// a system folder, the program folder's own or a folder holding the program
+// folder, the data folder in use (dataPath, when given) or one of its
+// sub-folders, or another user's folder or one holding it.
 QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder);
 // folderRefusal for a change of the user's folder: the folder the user
 // already has is always allowed.

@@ -247,7 +247,15 @@ void encode(QByteArray& out, const QString& text, Codepage::Fallback fallback, b
             QByteArray bytes;
             {
                 std::lock_guard guard(converters().lock);
-                bytes = iconvFromUnicode(QStringView(text).mid(i, len), fallback, &held);
+                const QStringView ch = QStringView(text).mid(i, len);
+                bytes = iconvFromUnicode(ch, fallback, &held);
+                // glibc writes nothing for some characters and reports no
+                // error (the tag characters U+E0000-U+E007F): only the bytes
+                // read back tell whether the character is held.
+                if (held && iconvToUnicode(bytes, nullptr) != ch) {
+                    held = false;
+                    bytes = fallbackFor(QChar::surrogateToUcs4(ch[0], ch[1]), fallback);
+                }
             }
             put(bytes, i + len);
             if (!held && lossless) *lossless = false;
@@ -512,6 +520,8 @@ bool encodeForFile(const QByteArray& fileBytes, const QString& text, QByteArray&
     out = fromUnicode(text, Fallback::Question, &lossless);
     return lossless;
 }
+
+bool fileHolds(const QString& text) { return decodeFile(encodeFile(text)) == text; }
 
 Utf16 utf16MarkOf(QByteArrayView bytes) {
     if (bytes.startsWith("\xFF\xFE")) return Utf16::LittleEndian;

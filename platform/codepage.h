@@ -47,6 +47,10 @@ QByteArray encodeFile(const QString& text);
 // CP932 otherwise; UTF-16 after its own mark, as another editor saved it;
 // UTF-8 without a mark when isPlainUtf8 says so.
 QString decodeFile(const QByteArray& bytes);
+// Whether a text file can keep the text: the bytes encodeFile writes for it
+// read back as exactly the text. Half a surrogate pair (a text cut inside a
+// character) is the one thing no kind of file holds.
+bool fileHolds(const QString& text);
 bool hasByteOrderMark(const QByteArray& bytes);
 // A file without a mark that another tool saved in UTF-8: bytes that are
 // well-formed UTF-8 and hold at least one non-ASCII character. CP932

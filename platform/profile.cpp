@@ -272,12 +272,18 @@ bool holdsLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+namespace {
+// A name is found again only when the file keeps it whole: half a surrogate
+// pair would be written as U+FFFD, under which no read looks.
+bool keepsName(const QString& name) { return !holdsLineBreak(name) && Codepage::fileHolds(name); }
+}  // namespace
+
 bool isSectionName(const QString& name) {
-    return !holdsLineBreak(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
+    return keepsName(name) && !name.contains(QLatin1Char(']')) && name.trimmed() == name;
 }
 
 bool isKeyName(const QString& name) {
-    return !name.isEmpty() && !holdsLineBreak(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
+    return !name.isEmpty() && keepsName(name) && !name.contains(QLatin1Char('=')) && name.trimmed() == name &&
            !name.startsWith(QLatin1Char(';')) && !name.startsWith(QLatin1Char('['));
 }
 
@@ -374,6 +380,20 @@ bool deleteKey(const QString& file, const QString& section, const QString& key) 
     if (loc.keyLine < 0) return raw.ok;
     lines.removeAt(loc.keyLine);
     origin.removeAt(loc.keyLine);
+    return writeRaw(file, raw, origin, lines);
+}
+
+bool deleteEmptySection(const QString& file, const QString& section) {
+    const RawFile raw = readRaw(file);
+    QStringList lines = raw.lines;
+    QList<Origin> origin = unchanged(raw);
+    const Location loc = locate(lines, section, QString());
+    if (loc.sectionLine < 0) return raw.ok;
+    for (qsizetype i = loc.sectionLine + 1; i < loc.sectionEnd; ++i)
+        if (!lines[i].trimmed().isEmpty()) return raw.ok;
+    // The blank lines after it go with it: they were written with it.
+    lines.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
+    origin.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
     return writeRaw(file, raw, origin, lines);
 }
 

@@ -28,17 +28,21 @@ bool writeString(const QString& file, const QString& section, const QString& key
 // write) the file stays as it was.
 bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
+// Removes the first section of that name when it holds nothing, not even a
+// comment; true when the file is left without it or the section holds lines.
+bool deleteEmptySection(const QString& file, const QString& section);
 QStringList sectionNames(const QString& file);
 QStringList keyNames(const QString& file, const QString& section);
 
 // A carriage return or line feed, which no value of a settings file can hold.
 bool holdsLineBreak(const QString& text);
 
-// Whether a section of that name reads back under it: no line break, no "]"
+// Whether a section of that name reads back under it: the file keeps it whole
+// (no line break, no half of a surrogate pair), no "]"
 // (the reader's end of the name) and no blanks at its ends (which it trims).
 bool isSectionName(const QString& name);
 
-// Whether a key of that name reads back under it: not empty, no line break,
+// Whether a key of that name reads back under it: not empty, kept whole,
 // no "=" (the reader's end of the name), no blanks at its ends (which it
 // trims), and no ";" or "[" first (a comment, a section).
 bool isKeyName(const QString& name);

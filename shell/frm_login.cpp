@@ -102,6 +102,9 @@ void frmPassword::hideConfirmation() {
 }
 
 void frmPassword::Btn_OK_Click() {
+    // As the log-in box: a password chosen with a line break could never be
+    // typed there, and one checked with it is no one's.
+    if (!Prompts::refuseLineBreaks({txtPassword->text(), txtNewPassword->text()})) return;
     IsOK = true;
     Password = txtPassword->text();
     NewPassword = txtNewPassword->text();

@@ -254,8 +254,9 @@ bool MDIFormTop::MDIForm_Load() {
     s.CurrentVersion = Shell::versionNumber();
 
     // A user list that names no one who could log in (its last user was
-    // deleted) would lock everybody out: such a list counts as none.
-    if (Startup::isMultiUser(s.MyPath) && !UserList::users(UserList::fileIn(s.MyPath)).isEmpty()) {
+    // deleted, or the first one's making was killed in the password dialog)
+    // would lock everybody out: such a list counts as none.
+    if (Startup::isMultiUser(s.MyPath) && UserList::anyoneCanLogIn(UserList::fileIn(s.MyPath))) {
         if (!loginUser()) return false;
     } else if (!Startup::setUpSingleUser(s)) {
         Prompts::MsgBox(QStringLiteral("ユーザフォルダを作成できません。\r\n") + s.UserPath, Prompts::vbCritical);

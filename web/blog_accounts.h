@@ -18,6 +18,8 @@ QString nameRefusal(const QString& blog);
 bool store(const QString& blog, const QString& key, const QString& value);
 // The stored password, unscrambled.
 QString password(const QString& blog);
+// What the user is told of a password that the scrambling cannot carry.
+inline const QString kPasswordNotStorable = QStringLiteral("パスワードに使用できない文字が含まれています。");
 
 }  // namespace BlogAccounts
 

@@ -192,10 +192,17 @@ void BlogPosting::logIn(const QString& blog) {
     }
     QString password = BlogAccounts::password(blog);
     if (password.isEmpty()) {
-        password = Prompts::InputBox(d_.Blog + QStringLiteral("パスワードを入れてください"));
-        // One the scrambling cannot carry is used for this run only.
+        // A line break is refused as the log-in boxes refuse it: asked again.
+        do password = Prompts::InputBox(d_.Blog + QStringLiteral("パスワードを入れてください"));
+        while (!password.isEmpty() && !Prompts::refuseLineBreaks({password}));
+        // One the scrambling cannot carry is used for this run only, and the
+        // user is told so, lest the next post's question come as a surprise.
         if (!password.isEmpty() && PubEncrypt::CanEncrypt(password))
             BlogAccounts::store(blog, QStringLiteral("Password"), PubEncrypt::EncryptString(password));
+        else if (!password.isEmpty())
+            Prompts::MsgBox(BlogAccounts::kPasswordNotStorable + kCrLf +
+                                QStringLiteral("今回の投稿にだけ使い、保存はしません。"),
+                            Prompts::vbExclamation);
     }
     BlogFields::setField(page_, d_.LoginID, d_.FORM_LOGIN, id);
     BlogFields::setField(page_, d_.Password, d_.FORM_LOGIN, password);

@@ -152,7 +152,7 @@ void frmBlogManager::Btn_Save_Click() {
         return;
     // A password the scrambling cannot carry would be read back wrong.
     if (!PubEncrypt::CanEncrypt(txtPassword->text())) {
-        Prompts::MsgBox(u8("パスワードに使用できない文字が含まれています。"), Prompts::vbCritical);
+        Prompts::MsgBox(BlogAccounts::kPasswordNotStorable, Prompts::vbCritical);
         return;
     }
     const BlogAccount account{txtLoginID->text(), txtPassword->text(), txtPostURL->text(), txtNextURL->text(),

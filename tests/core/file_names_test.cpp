@@ -1,9 +1,13 @@
 #include "core/file_names.h"
+#include "core/program_files.h"
 #include "core/shared_state.h"
+#include "core/update_descriptor.h"
+#include "core/user_list.h"
 
 #include "tests/support/hostile_names.h"
 #include "tests/support/temp_folder.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +98,29 @@ TEST(FileNames, SiteFoldersMustBeAbsoluteAndOneLine) {
     EXPECT_EQ(FileNames::siteFolderRefusal(QStringLiteral("/home/u/サイト 〜🍣/")), QString());
     for (const char* folder : {"site/", "", "/home/u/pa\r\nste/", "/home/u/tab\t/"})
         EXPECT_FALSE(FileNames::siteFolderRefusal(QString::fromUtf8(folder)).isEmpty()) << folder;
+}
+
+// The list of the program's own files is the build's: every file and folder
+// the build laid into its program folder is on it, nothing on it is missing
+// there, and each is refused as an archive name of the update check and the
+// updater and as a user's name, in any letter case.
+TEST(ProgramFiles, EveryFileTheBuildLaysIntoTheProgramFolderIsProtected) {
+    const QDir bin(QStringLiteral(RARAV_BUILD_BIN));
+    const QStringList laid = bin.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(laid.contains(QStringLiteral("librarav_program.so")));
+    for (const QString& name : ProgramFiles::built()) EXPECT_TRUE(laid.contains(name)) << name.toStdString();
+    TempFolder program;
+    Shell::state().MyPath = program.path();
+    for (const QString& name : laid) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ProgramFiles::built().contains(name) || ProgramFiles::madeAtRunTime().contains(name));
+        for (const QString& asTyped : {name, name.toUpper(), name.toLower()}) {
+            EXPECT_FALSE(FileNames::programFolderRefusal(asTyped).isEmpty());
+            EXPECT_FALSE(UpdateDescriptor::isPlainFileName(asTyped));
+            EXPECT_FALSE(UserList::newUserRefusal(program.path(), QString(), asTyped).isEmpty());
+        }
+    }
+    Shell::state().MyPath.clear();
 }
 
 }  // namespace

@@ -73,10 +73,12 @@ TEST(Dialogs, CancelGivesEmptyAndChoiceGivesThePath) {
     EXPECT_EQ(FileDialogs::BrowseFolder("フォルダの選択"), QStringLiteral("/tmp/data"));
 }
 
-// A program ends at the first blank that ends a program; a plain file that
-// cannot be run (one a command line split at a blank once wrote beside a home
-// folder "〜¥−🍣 x", say) does not end it there.
-TEST(cExecute, SplitsAtTheFirstBlankThatEndsAProgram) {
+// A program ends at the last blank that ends a program, the whole line
+// first: a program named like the part of a path before a blank ("tool"
+// beside "tool b/run") does not take the place of the one the whole path
+// names, and a plain file that cannot be run (one a command line split at a
+// blank once wrote beside a home folder "〜¥−🍣 x", say) ends nothing.
+TEST(cExecute, SplitsAtTheLongestTextThatNamesAProgram) {
     TempFolder t;
     const auto executable = [&](const QString& name) {
         const QString path = t.write(name, "#!/bin/sh\nexit 0\n");
@@ -96,7 +98,9 @@ TEST(cExecute, SplitsAtTheFirstBlankThatEndsAProgram) {
         {spaced + " --flag x", spaced, "--flag x"},
         {besidePlainFile, besidePlainFile, ""},
         {besidePlainFile + " --flag", besidePlainFile, "--flag"},
-        {besideProgram, prefixProgram, "b/run"},
+        {besideProgram, besideProgram, ""},
+        {besideProgram + " --flag \"a b\"", besideProgram, "--flag \"a b\""},
+        {prefixProgram + " c/run", prefixProgram, "c/run"},
         {"nosuchprogram", "nosuchprogram", ""},
         {" sh -c true", " sh -c true", ""},
     };
@@ -127,6 +131,17 @@ TEST(cExecute, StartsAndWaits) {
     EXPECT_TRUE(run.ShellX(program + " 寿司", 1, true));
     EXPECT_EQ(t.read("〜¥−🍣 x/out.txt"), QByteArray("寿司\n"));
     EXPECT_EQ(t.read("〜¥−🍣"), QByteArray("not a program"));
+
+    // Where the text before the blank names a program too, the whole path's
+    // program is the one started.
+    const QString impostor = t.write("with", "#!/bin/sh\necho impostor > \"$(dirname \"$0\")/who.txt\"\n");
+    const QString real = t.write("with blank/Zettik", "#!/bin/sh\necho real \"$1\" > \"$(dirname \"$0\")/../who.txt\"\n");
+    for (const QString& p : {impostor, real})
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(run.ShellX(real, 1, true));
+    EXPECT_EQ(t.read("who.txt"), QByteArray("real \n"));
+    EXPECT_TRUE(run.ShellX(real + " 🍣", 1, true));
+    EXPECT_EQ(t.read("who.txt"), QByteArray("real 🍣\n"));
 }
 
 TEST(SearchPath, FindsTheFolderOfAProgram) {

@@ -55,6 +55,11 @@ TEST(PubEncrypt, AcceptsExactlyThePasswordsThatReadBackWhole) {
         {QStringLiteral("a〜"), false},
         {QStringLiteral("¥100"), false},
         {QStringLiteral("1−2"), false},
+        // A line break scrambles to a character a file keeps, but no log-in
+        // box takes one.
+        {QStringLiteral("pa\r\nss"), false},
+        {QStringLiteral("pa\nss"), false},
+        {QStringLiteral("\r"), false},
         // Tab and form feed scramble to line breaks; NUL has no shift back.
         {QStringLiteral("ab\tcd"), false},
         {QStringLiteral("\t"), false},

@@ -68,6 +68,41 @@ TEST(Codepage, CharacterOutsideCp932FallsBackByKindOfFile) {
     EXPECT_EQ(Codepage::fromUnicode(text, Codepage::Fallback::NumericReference), QByteArray("a&#x1F600;b"));
 }
 
+// glibc's converter writes nothing for the tag characters and reports no
+// error; only reading the bytes back shows that CP932 lacks them. Each of
+// them, and any character beyond the BMP, makes a file UTF-8 and a page a
+// reference, never a text that lost it.
+TEST(Codepage, CharactersTheConverterDropsAreNotHeld) {
+    QString failures;
+    auto check = [&failures](char32_t cp) {
+        const QString ch = QString::fromUcs4(&cp, 1);
+        const QString text = QStringLiteral("a") + ch + QStringLiteral("b");
+        bool lossless = true;
+        const QByteArray bytes = Codepage::fromUnicode(text, Codepage::Fallback::Question, &lossless);
+        const QByteArray hex = QByteArray::number(uint(cp), 16).toUpper();
+        const bool right = !lossless && bytes == "a?b" && !Codepage::holdsExactly(text) &&
+                           Codepage::charactersNotHeld(text) == ch &&
+                           Codepage::fromUnicode(text, Codepage::Fallback::NumericReference) == "a&#x" + hex + ";b" &&
+                           Codepage::decodeFile(Codepage::encodeFile(text)) == text && Codepage::fileHolds(text);
+        if (!right) failures += ch;
+    };
+    for (char32_t cp = 0xE0000; cp <= 0xE007F; ++cp) check(cp);
+    for (char32_t cp = 0x10000; cp <= 0x10FFFF; cp += 0x3FF) check(cp);
+    EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+}
+
+// Half a surrogate pair is no character: no file holds it, whatever else the
+// text holds.
+TEST(Codepage, HalfASurrogatePairIsHeldByNoFile) {
+    for (const QString& text : {QString(QChar(0xD83C)), QStringLiteral("a") + QChar(0xDF63),
+                                QStringLiteral("日記") + QChar(0xDF63) + QStringLiteral("🍣")}) {
+        EXPECT_FALSE(Codepage::fileHolds(text));
+        EXPECT_FALSE(Codepage::holdsExactly(text));
+    }
+    for (const QString& text : {QString(), QStringLiteral("日記〜¥−🍣\\\"<&"), QString(QChar(0xFEFF)) + QStringLiteral("x")})
+        EXPECT_TRUE(Codepage::fileHolds(text)) << text.toStdString();
+}
+
 TEST(Codepage, InvalidBytesAreMarkedNotDropped) {
     // A lead byte at the end of the text and an undefined double-byte code.
     EXPECT_EQ(Codepage::toUnicode(QByteArray("ab\x81")), QStringLiteral("ab") + QChar(0xFFFD));

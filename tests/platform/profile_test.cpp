@@ -1,3 +1,4 @@
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 
@@ -157,6 +158,29 @@ TEST(Profile, KeyThatWouldNotReadBackIsRefusedAndTheFileKept) {
         EXPECT_EQ(Profile::keyNames(ini, "ALL").count(name), 1) << key;
     }
     EXPECT_EQ(Profile::readString(ini, "FTP", "URL"), QStringLiteral("ftp.example.jp"));
+}
+
+// Half a surrogate pair is stored as U+FFFD, so a section or key holding one
+// is never found again under its name: refused, the file kept (a value cut
+// inside a character keeps the mark in its place). The tag characters, which
+// CP932 lacks, make the file UTF-8 and read back.
+TEST(Profile, NamesAndValuesAFileCannotKeepAreRefused) {
+    TempFolder t;
+    const QByteArray before("[ALL]\r\nDataPath=/d/\r\n");
+    const QString ini = t.write(QStringLiteral("rarav.ini"), before);
+    const QString half = QStringLiteral("k") + QChar(0xD83C);
+    EXPECT_FALSE(Profile::isKeyName(half));
+    EXPECT_FALSE(Profile::isSectionName(half));
+    EXPECT_FALSE(Profile::writeString(ini, "ALL", half, "x"));
+    EXPECT_FALSE(Profile::writeString(ini, half, "k", "x"));
+    EXPECT_FALSE(Profile::writeStrings(ini, "ALL", {{"Other", "y"}, {half, "x"}}));
+    EXPECT_EQ(t.read("rarav.ini"), before);
+
+    const QString tagged = QStringLiteral("k") + QString::fromUcs4(U"\U000E0041\U000E007F");
+    ASSERT_TRUE(Profile::writeString(ini, tagged, tagged, tagged));
+    EXPECT_EQ(Profile::readString(ini, tagged, tagged), tagged);
+    EXPECT_EQ(Profile::readString(ini, "ALL", "DataPath"), QStringLiteral("/d/"));
+    EXPECT_TRUE(t.read("rarav.ini").startsWith(Codepage::kByteOrderMark));
 }
 
 // A program that writes settings into a FIFO for whoever opens it to read

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Answers the next password dialog: both boxes, or OK/Cancel.
@@ -76,6 +78,8 @@ TEST_F(UserManagerTest, MismatchedOrCancelledPasswordsMakeNoUser) {
     m.Btn_MakeUser_Click();
     EXPECT_TRUE(UserList::users(list()).isEmpty());
     EXPECT_FALSE(UserList::checkLogin(list(), QStringLiteral("jiro"), QString()));
+    // No list is left behind to make the next start ask for a login.
+    EXPECT_FALSE(QFile::exists(list()));
 }
 
 // A pasted name or a folder whose name holds a line break would add lines to
@@ -107,6 +111,78 @@ TEST_F(UserManagerTest, AKillInThePasswordDialogLeavesNoUserWithAnEmptyPassword)
     answerPassword(QStringLiteral("pw"), QStringLiteral("pw"));
     m.Btn_MakeUser_Click();
     EXPECT_TRUE(UserList::checkLogin(list(), QStringLiteral("jiro"), QStringLiteral("pw")));
+}
+
+// Every password box refuses a line break as the log-in box does, and stays
+// open: a password chosen with one could never be typed there, and the only
+// user holding one locked everybody out.
+TEST_F(UserManagerTest, APasswordWithALineBreakIsRefusedAtEveryBox) {
+    addUser(QStringLiteral("taro"), QStringLiteral("pw"));
+    Shell::state().UserID = QStringLiteral("taro");
+    const QByteArray before = t.read(QStringLiteral("quillbyuser.ini"));
+    frmUserManager m;
+    m.txtUID->setCurrentText(QStringLiteral("taro"));
+    const std::function<void()> commands[] = {
+        [&] {
+            p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QStringLiteral("jiro"));
+            m.Btn_MakeUser_Click();
+        },
+        [&] { m.Btn_ChangePassword_Click(); },
+        [&] { m.Btn_DeleteUser_Click(); },
+        [&] { m.Btn_ChangeUserPath_Click(); },
+    };
+    for (const QString& pasted : {QStringLiteral("pw\r\n"), QStringLiteral("p\nw"), QStringLiteral("\rpw")}) {
+        for (const auto& command : commands) {
+            bool stayedOpen = false;
+            onNextModal<frmPassword>([&](frmPassword* d) {
+                d->txtPassword->setText(pasted);
+                d->txtNewPassword->setText(pasted);
+                p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+                d->Btn_OK->click();
+                stayedOpen = d->isVisible() && !d->IsOK;
+                d->Btn_Cancel->click();
+            });
+            command();
+            EXPECT_TRUE(stayedOpen) << pasted.toStdString();
+            EXPECT_TRUE(p->allAnswered());
+        }
+    }
+    EXPECT_FALSE(UserList::userExists(list(), QStringLiteral("jiro")));
+    EXPECT_TRUE(UserList::checkLogin(list(), QStringLiteral("taro"), QStringLiteral("pw")));
+    EXPECT_FALSE(UserList::setPassword(list(), QStringLiteral("taro"), QStringLiteral("p\nw")));
+    EXPECT_TRUE(UserList::checkLogin(list(), QStringLiteral("taro"), QStringLiteral("pw")));
+
+    // The log-in box refuses it the same way.
+    frmLogin login(list());
+    login.txtUID->setText(QStringLiteral("taro"));
+    login.txtPassword->setText(QStringLiteral("p\nw"));
+    p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+    login.Btn_Login_Click();
+    EXPECT_FALSE(login.IsOK);
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_EQ(t.read(QStringLiteral("quillbyuser.ini")), before);
+}
+
+// A user named as one of the program's files (its modules among them) is
+// refused before anything is written: its folder would be that file, and
+// the making, withdrawn, left an empty section behind. A making withdrawn
+// for any reason leaves the list as it was.
+TEST_F(UserManagerTest, NamesOfTheProgramsFilesAreRefusedAndWithdrawnUsersLeaveNoTrace) {
+    addUser(QStringLiteral("taro"), QStringLiteral("pw"));
+    const QByteArray before = t.read(QStringLiteral("quillbyuser.ini"));
+    frmUserManager m;
+    for (const char* name : {"librarav_program.so", "LIBRARAV_WEBENGINE.SO", "librarav_sound.so", "Rarav", "default.mdb"}) {
+        p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QString::fromUtf8(name))
+            .expectMessage(QStringLiteral("はQuillbyが使っているフォルダなので、使えません。"), Prompts::vbOK,
+                           Prompts::vbCritical);
+        m.Btn_MakeUser_Click();
+        EXPECT_EQ(t.read(QStringLiteral("quillbyuser.ini")), before) << name;
+    }
+    p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QStringLiteral("jiro"));
+    answerPassword(QStringLiteral("one"), QStringLiteral("two"));
+    m.Btn_MakeUser_Click();
+    EXPECT_EQ(t.read(QStringLiteral("quillbyuser.ini")), before);
+    EXPECT_TRUE(p->allAnswered());
 }
 
 TEST_F(UserManagerTest, LineBreaksInNamesAndFoldersAreRefused) {
@@ -288,6 +364,57 @@ TEST_F(UserManagerTest, FolderChangeRefusesAFolderInUse) {
     answerPassword(QStringLiteral("pw2"), QString());
     m.Btn_ChangeUserPath_Click();
     EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("jiro")), t.path() + QStringLiteral("home〜jiro/"));
+}
+
+// A root, a system folder, or a folder holding the program folder or
+// another user's folder (also through a symbolic link) would put the user's
+// diary among files it must not share: refused, the list kept. A folder
+// under /tmp or beside the program folder is the user's to choose.
+TEST_F(UserManagerTest, FolderChangeRefusesRootsSystemFoldersAndFoldersHoldingOthers) {
+    TempFolder elsewhere;
+    const QString programParent = t.path() + QStringLiteral("programs");
+    const QString myPath = programParent + QStringLiteral("/Rarav/");
+    ASSERT_TRUE(QDir().mkpath(myPath));
+    Shell::state().MyPath = myPath;
+    const QString list = UserList::fileIn(myPath);
+    for (const auto& [user, password] : {std::pair{"taro", "pw"}, std::pair{"jiro", "pw2"}}) {
+        UserList::addId(list, QString::fromUtf8(user));
+        UserList::setPassword(list, QString::fromUtf8(user), QString::fromUtf8(password));
+    }
+    UserList::setUserFolder(list, QStringLiteral("jiro"), elsewhere.path() + QStringLiteral("寿司 🍣/jiro/"));
+    Shell::state().UserID = QStringLiteral("taro");
+    const QString link = elsewhere.path() + QStringLiteral("up");
+    ASSERT_TRUE(QFile::link(programParent, link));
+    const QByteArray before = t.read(QStringLiteral("programs/Rarav/quillbyuser.ini"));
+    frmUserManager m;
+    m.txtUID->setCurrentText(QStringLiteral("taro"));
+    const struct {
+        QString folder;
+        const char* message;
+    } refused[] = {
+        {QStringLiteral("/"), "（/）はルートフォルダなので、使えません。"},
+        {QStringLiteral("/etc"), "（/etc/）はシステムのフォルダなので、使えません。"},
+        {QStringLiteral("/usr/share/"), "はシステムのフォルダなので、使えません。"},
+        {QStringLiteral("/tmp"), "はシステムのフォルダなので、使えません。"},
+        {programParent, "はQuillbyのフォルダを含むので、使えません。"},
+        {link, "はQuillbyのフォルダを含むので、使えません。"},
+        {elsewhere.path(), "はユーザー「jiro」のフォルダを含むので、使えません。"},
+        {elsewhere.path() + QStringLiteral("寿司 🍣"), "はユーザー「jiro」のフォルダを含むので、使えません。"},
+    };
+    for (const auto& c : refused) {
+        p->expectFolder(c.folder, QStringLiteral("ユーザーパスの指定")).expectMessage(QString::fromUtf8(c.message));
+        answerPassword(QStringLiteral("pw"), QString());
+        m.Btn_ChangeUserPath_Click();
+        EXPECT_TRUE(p->allAnswered()) << c.folder.toStdString();
+        EXPECT_EQ(t.read(QStringLiteral("programs/Rarav/quillbyuser.ini")), before) << c.folder.toStdString();
+    }
+    for (const QString& chosen : {elsewhere.path() + QStringLiteral("寿司 🍣/taro"), t.path() + QStringLiteral("programs/taro")}) {
+        p->expectFolder(chosen, QStringLiteral("ユーザーパスの指定"))
+            .expectMessage(QStringLiteral("ユーザーパスの変更が完了しました。"));
+        answerPassword(QStringLiteral("pw"), QString());
+        m.Btn_ChangeUserPath_Click();
+        EXPECT_EQ(UserList::userFolder(myPath, QStringLiteral("taro")), chosen + QLatin1Char('/'));
+    }
 }
 
 TEST_F(UserManagerTest, SingleUserMoveAsksAndReports) {

@@ -1,6 +1,7 @@
 #include "modal_helper.h"
 #include "core/browser_pages.h"
 #include "shell/frm_login.h"
+#include "shell/frm_user_manager.h"
 #include "shell/main_menus.h"
 #include "shell/main_window.h"
 #include "tests/support/scripted_prompts.h"
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -173,6 +176,53 @@ TEST_F(StartupLoginTest, AListWithNobodyInItStartsSingleUser) {
     ASSERT_TRUE(MDIFormTop::instance()->MDIForm_Load());
     EXPECT_FALSE(Shell::state().IsLogin);
     EXPECT_EQ(Shell::state().UserPath, myPath + QStringLiteral("UserData/"));
+}
+
+// The first user's making killed while its password dialog is open leaves
+// the list as it was at that moment: the program still starts, single-user,
+// without a log-in box nobody could pass; making the user again finishes it.
+TEST_F(StartupLoginTest, AFirstUserWhoseMakingWasKilledLocksNobodyOut) {
+    QByteArray leftByAKill;
+    {
+        frmUserManager m;
+        p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QStringLiteral("first"));
+        onNextModal<frmPassword>([&](frmPassword* d) {
+            leftByAKill = t.read(QStringLiteral("quillbyuser.ini"));
+            d->Btn_Cancel->click();
+        });
+        m.Btn_MakeUser_Click();
+    }
+    ASSERT_FALSE(leftByAKill.isEmpty());
+    t.write(QStringLiteral("quillbyuser.ini"), leftByAKill);
+
+    bool loginShown = false;
+    QPointer<QTimer> guard = onNextModal<frmLogin>([&](frmLogin* d) {
+        loginShown = true;
+        d->Btn_Cancel->click();
+    });
+    EXPECT_TRUE(MDIFormTop::instance()->MDIForm_Load());
+    delete guard.data();
+    EXPECT_FALSE(loginShown);
+    EXPECT_FALSE(Shell::state().IsLogin);
+    EXPECT_EQ(Shell::state().UserPath, myPath + QStringLiteral("UserData/"));
+
+    restart();
+    {
+        frmUserManager m;
+        p->expectInput(QStringLiteral("ユーザー名を入力してください。"), QStringLiteral("first"))
+            .expectMessage(QStringLiteral("新しいユーザー「first」を作成しました。"));
+        onNextModal<frmPassword>([](frmPassword* d) {
+            d->txtPassword->setText(QStringLiteral("pw"));
+            d->txtNewPassword->setText(QStringLiteral("pw"));
+            d->Btn_OK->click();
+        });
+        m.Btn_MakeUser_Click();
+    }
+    restart();
+    login(QStringLiteral("first"), QStringLiteral("pw"));
+    ASSERT_TRUE(MDIFormTop::instance()->MDIForm_Load());
+    EXPECT_TRUE(Shell::state().IsLogin);
+    EXPECT_TRUE(p->allAnswered());
 }
 
 TEST_F(StartupLoginTest, LayoutLanguageAndMenusAtTheEndOfStartUp) {

@@ -380,3 +380,44 @@ TEST(BlogPosting, AnswersTheAccountFileCannotKeepAreToldAbout) {
     EXPECT_TRUE(p->allAnswered());
     EXPECT_FALSE(QFile::exists(BlogAccounts::file()));
 }
+
+// A password typed into the login prompt that the scrambling cannot carry is
+// used for the post and not stored, and the user is told so, as the Blog
+// Manager tells it; a line break is refused as the log-in boxes refuse it,
+// and asked again.
+TEST(BlogPosting, APasswordThatCannotBeStoredIsUsedAndToldAbout) {
+    struct Case {
+        QString typed;
+        bool stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("café"), false}, {QStringLiteral("p🍣"), false}, {QStringLiteral("a〜b"), false},
+        {QStringLiteral("¥100"), false}, {QStringLiteral("a\tb"), false}, {QStringLiteral("\"<&\\'"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        PostingFixture f;
+        f.describe(QStringLiteral("PostURL=http://p/\nLoginURL=http://login/\nFORM_LOGIN=1\nCheckObject=title\n"
+                                  "VALUE_LoginID=user\nVALUE_Password=pass\nType_Login=SUBMIT\n"));
+        BlogAccounts::write(QStringLiteral("b"), QStringLiteral("LoginID"), QStringLiteral("me"));
+        FakeBlogPage page;
+        page.forms = 2;
+        page.location = QStringLiteral("http://login/");
+        int waits = 0;
+        page.onWait = [&] {
+            if (++waits == 2) page.location = QStringLiteral("http://p/");  // the load after the login
+        };
+        ScopedPrompts p;
+        p->expectInput(QStringLiteral("テストパスワードを入れてください"), QStringLiteral("pa\r\nss"))
+            .expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation)
+            .expectInput(QStringLiteral("テストパスワードを入れてください"), c.typed);
+        if (!c.stored)
+            p->expectMessage(BlogAccounts::kPasswordNotStorable + QStringLiteral("\r\n今回の投稿にだけ使い、保存はしません。"),
+                             Prompts::vbOK, Prompts::vbExclamation);
+        p->expectMessage(kDone);
+        EXPECT_EQ(BlogPosting(page).PostBlog(QStringLiteral("b"), f.entry), BlogPosting::Outcome::Posted);
+        EXPECT_TRUE(page.log.contains(QStringLiteral("set f1.pass=") + c.typed));
+        EXPECT_EQ(BlogAccounts::password(QStringLiteral("b")), c.stored ? c.typed : QString());
+        EXPECT_TRUE(p->allAnswered());
+    }
+}

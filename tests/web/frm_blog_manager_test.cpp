@@ -96,6 +96,12 @@ TEST_F(frmBlogManagerTest, RefusesWhatTheAccountFileCouldNotReadBack) {
     w.txtPostURL->setText(QStringLiteral("http://post/\r\n[beta]\r\nPostURL=http://evil/"));
     prompts->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
     w.Btn_Save_Click();
+    // A password box refuses a line break as the log-in box does.
+    w.txtPostURL->clear();
+    w.txtPassword->setText(QStringLiteral("pa\r\nss"));
+    prompts->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+    w.Btn_Save_Click();
+    w.txtPassword->clear();
     for (const char* name : {"my]blog", " spaced "}) {
         w.cmbBlog->setCurrentText(QString::fromUtf8(name));
         ASSERT_EQ(w.cmbBlog->currentText(), QString::fromUtf8(name));

@@ -17,6 +17,7 @@
 #include "tests/web/fake_http_source.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -225,8 +226,15 @@ TEST(UpdateCheck, FailuresAndRefusalsEndTheCheckAsTheyShould) {
 // An archive name from the server that is one of the program's own files, or
 // leaves the program folder, is refused before any download: the program,
 // the updater, the database and every other file stay byte-identical.
+// Every file the build laid into its program folder is among them, the
+// program's own modules first of all.
 TEST(UpdateCheck, ArchiveNamesOfTheProgramsOwnFilesAreRefused) {
-    for (const char* name : {"Rarav", "update.txt", "QuillbyUpdater", "QuillbyUpTmp", "rarav.mdb", "../patch.lzh"}) {
+    QStringList names = QDir(QStringLiteral(RARAV_BUILD_BIN)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(names.contains(QStringLiteral("librarav_program.so")));
+    names << "update.txt" << "QuillbyUpTmp" << "rarav.mdb" << "LIBRARAV_SOUND.SO" << "../patch.lzh";
+    for (const QString& qname : std::as_const(names)) {
+        const QByteArray utf8 = qname.toUtf8();
+        const char* name = utf8.constData();
         SCOPED_TRACE(name);
         TempFolder t;
         MainWindow top;
