@@ -444,9 +444,13 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     const QString database = folders.userPath + kDatabaseFile;
     // Read as an older layout than its tables and columns show, the file
     // would lose what the older one lacks.
-    if (Files::exists(database)) {
-        if (const QString refusal = Shell::layoutRefusal(database, version); !refusal.isEmpty()) failWith(refusal);
+    // A file that cannot be read is left for the copy to report.
+    QString refusal;
+    try {
+        if (Files::exists(database)) refusal = Shell::layoutRefusal(database, version);
+    } catch (const RuntimeError&) {
     }
+    if (!refusal.isEmpty()) failWith(refusal);
     running = true;
     const QString oldPath = folders.userPath + kOldFile;
     const QString newPath = folders.userPath + kNewFile;
