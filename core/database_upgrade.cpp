@@ -6,11 +6,13 @@
 #include "platform/search_index.h"
 #include "core/database_file.h"
 #include "core/db_version.h"
+#include "core/rebuild_check.h"
 #include "core/shared_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <cstring>
@@ -35,6 +37,13 @@ constexpr int kSliceRows = 500;
 void removeDatabaseFile(const QString& path) {
     QFile::remove(path);
     DatabaseFile::removeLeftLogs(path);
+    // A transaction over the file and one attached to it leaves a journal
+    // of its own, named after the file and a random part.
+    const QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    for (const QString& name :
+         folder.entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
 }
 
 // Gives `to` the permissions of `from`, changing its mode only where it
@@ -375,6 +384,14 @@ void fillNewDatabase(int v, const QString& oldPath, const QString& newPath, cons
     }
 }
 
+void removeWorkingCopies(const QString& userPath) {
+    removeDatabaseFile(userPath + kOldFile);
+    removeDatabaseFile(userPath + kNewFile);
+    // A rebuild killed while it copied a diary left the copy beside its
+    // target, as large as the diary.
+    for (const QString& name : {kOldFile, kNewFile, kDatabaseFile}) Files::removeLeftoverTemporariesOf(userPath + name);
+}
+
 }  // namespace
 
 UpgradeFolders UpgradeFolders::fromState() {
@@ -383,6 +400,10 @@ UpgradeFolders UpgradeFolders::fromState() {
 }
 
 bool isUpgrading() { return running; }
+
+void removeLeftovers(const QString& userPath) {
+    if (!running) removeWorkingCopies(userPath);
+}
 
 QString normalizedDay(const QString& day) {
     if (const auto d = Dates::parseDay(day)) return Dates::dayText(*d);
@@ -420,8 +441,17 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     if (running) failWith(QStringLiteral("データベースの更新はすでに実行中です。"));
     // Read as the newest layout known, a newer file would lose what it added.
     if (const QString refusal = Shell::newerLayoutRefusal(version); !refusal.isEmpty()) failWith(refusal);
-    running = true;
     const QString database = folders.userPath + kDatabaseFile;
+    // Read as an older layout than its tables and columns show, the file
+    // would lose what the older one lacks.
+    // A file that cannot be read is left for the copy to report.
+    QString refusal;
+    try {
+        if (Files::exists(database)) refusal = Shell::layoutRefusal(database, version);
+    } catch (const RuntimeError&) {
+    }
+    if (!refusal.isEmpty()) failWith(refusal);
+    running = true;
     const QString oldPath = folders.userPath + kOldFile;
     const QString newPath = folders.userPath + kNewFile;
     struct Cleanup {
@@ -434,11 +464,7 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     } cleanup{oldPath, newPath};
 
     progress.log(QStringLiteral("テンポラリファイル作成中。"));
-    removeDatabaseFile(oldPath);
-    removeDatabaseFile(newPath);
-    // A rebuild killed while it copied a diary left the copy beside its
-    // target, as large as the diary.
-    for (const QString& copy : {oldPath, newPath, database}) Files::removeLeftoverTemporariesOf(copy);
+    removeWorkingCopies(folders.userPath);
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
     DatabaseFile::ChangeWatch watch(database);
     // old.mdb and new.mdb are working copies: new.mdb reaches the disk with
@@ -451,6 +477,11 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     progress.log(QStringLiteral("テンポラリファイル作成完了。"));
 
     fillNewDatabase(version, oldPath, newPath, folders.dataPath, progress);
+    // The copy is trusted with the diary only once it holds every row and
+    // every value the old file held.
+    if (const QString lost = RebuildCheck::lostData(oldPath, newPath); !lost.isEmpty())
+        failWith(QStringLiteral("作り直したデータベースに元のデータの一部が入っていないため、rarav.mdbを置き換えません。\r\n") +
+                 lost);
     // From here until the rename no other client can commit into the file
     // about to be replaced.
     watch.holdUnchanged();

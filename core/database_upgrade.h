@@ -50,6 +50,12 @@ void UpgradeDatabase(int version, UpgradeProgress& progress);
 // True while a rebuild runs (the event loop is served between rows).
 bool isUpgrading();
 
+// Removes what a rebuild that was killed left in the user folder: old.mdb
+// and new.mdb (each as large as the diary), their journals, and the copies
+// a copy killed half-way left beside them and beside rarav.mdb. Does nothing
+// while a rebuild runs.
+void removeLeftovers(const QString& userPath);
+
 // A stored day in the "yyyy/mm/dd" form that month selections rely on; text
 // that is no day at all is kept as it stands.
 QString normalizedDay(const QString& day);

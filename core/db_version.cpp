@@ -149,6 +149,30 @@ QString newerLayoutRefusal(int version) {
         .arg(kCurrentDBVersion);
 }
 
+QString layoutRefusal(const QString& databasePath, int version) {
+    Database db(databasePath, Database::Mode::ReadWrite);
+    QHash<QString, QStringList> columns;
+    auto has = [&](const QString& table, const QString& column) {
+        auto it = columns.find(table);
+        if (it == columns.end()) it = columns.insert(table, db.columnsOf(table));
+        return it->contains(column, Qt::CaseInsensitive);
+    };
+    for (const LayoutStep& step : layoutSteps()) {
+        if (step.version <= version) continue;
+        for (const auto& [table, names] : step.added)
+            for (const QString& name : names)
+                if (has(table, name))
+                    return QStringLiteral("rarav.mdbには版%1と記録されていますが、版%2の列%3.%4があります。\r\n"
+                                          "版%1として作り直すと、版%1にない列やテーブルのデータが失われるため、"
+                                          "作り直しません。\r\n"
+                                          "DBInfoテーブルのVersionInfoを書き換えた場合は、正しい版の番号に戻してください。")
+                        .arg(version)
+                        .arg(step.version)
+                        .arg(table, name);
+    }
+    return QString();
+}
+
 QString databaseDamage(const QString& databasePath) {
     try {
         Database db(databasePath, Database::Mode::ReadWrite);

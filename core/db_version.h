@@ -22,4 +22,12 @@ constexpr int kMinimumDBVersion = 220;
 // this program knows its layout. A newer program (or a hand edit) may have
 // added columns the rebuild would not carry, so the file is kept as it is.
 QString newerLayoutRefusal(int version);
+// Why the database at the path must not be rebuilt as `version`, the version
+// it records: its tables and columns are those of another layout. Rebuilt as
+// the recorded one, a file whose number was lowered by hand or by another
+// program would lose every column the older layout lacks (a lower number
+// read as such drops the continuation texts, excerpts, private flags and
+// memos). Empty when they agree. Throws RuntimeError when the file cannot be
+// read.
+QString layoutRefusal(const QString& databasePath, int version);
 }  // namespace Shell

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -33,21 +34,28 @@ const QString kPrevious = QStringLiteral("Previous");
 // A database is copied whole: what another client left in its write-ahead
 // log is folded into it first, and the log of the file replaced goes, lest
 // SQLite play it into the copy.
-bool replaceFromSingleUser(const QString& myPath, const QString& folder, const QString& name,
+// The single user's copy of a file: UserData/ first, else the program
+// folder; "" when neither has one.
+QString singleUserSource(const QString& myPath, const QString& name) {
+    for (const QString& source : {myPath + QStringLiteral("UserData/") + name, myPath + name})
+        if (Files::exists(source)) return source;
+    return {};
+}
+
+// `made` is what the move puts in the folder's place of `name`: the single
+// user's file, or a copy of it the move has changed.
+bool replaceFromSingleUser(const QString& source, const QString& made, const QString& folder, const QString& name,
                            const QString& backupName, bool database = false) {
-    QString source = myPath + QStringLiteral("UserData/") + name;
-    if (!Files::exists(source)) source = myPath + name;
-    if (!Files::exists(source)) return true;
     const QString target = folder + name;
     try {
         if (database) DatabaseFile::settle(source);
         if (Files::exists(target)) {
             const QString backup = folder + backupName;
             if (database) DatabaseFile::settle(target);
-            // A move made again finds the copy the first one made: the backup
+            // A move made again finds what the first one made: the backup
             // then still holds the user's own file, which a copy of the
             // single user's one would replace for good.
-            if (Files::sameBytes(source, target)) return true;
+            if (Files::sameBytes(made, target) || Files::sameBytes(source, target)) return true;
             if (Files::exists(backup) && !Files::removeFile(backup)) return false;
             if (!Files::copyFile(target, backup)) return false;
         }
@@ -55,7 +63,34 @@ bool replaceFromSingleUser(const QString& myPath, const QString& folder, const Q
         return false;
     }
     if (database) DatabaseFile::removeLeftLogs(target);
-    return Files::copyFile(source, target);
+    return Files::copyFile(made, target);
+}
+
+// The user's settings point the data folder and the four design files at
+// the user folder.
+bool pointAtFolder(const QString& ini, const QString& d) {
+    return Profile::writeString(ini, QStringLiteral("ALL"), QStringLiteral("DataPath"), d) &&
+           Profile::writeString(ini, QStringLiteral("Customize"), QStringLiteral("IniFileName"),
+                                d + QStringLiteral("Customize/Customize.ini")) &&
+           Profile::writeString(ini, QStringLiteral("Frame"), QStringLiteral("IniFileName"),
+                                d + QStringLiteral("Frame.ini")) &&
+           Profile::writeString(ini, QStringLiteral("HaloScan"), QStringLiteral("IniFileName"),
+                                d + QStringLiteral("HaloScan.ini")) &&
+           Profile::writeString(ini, QStringLiteral("Blog"), QStringLiteral("IniFileName"),
+                                d + QStringLiteral("Blog.ini"));
+}
+
+// The settings are pointed at the folder before they take the user's place,
+// so that a move made again finds its own copy byte for byte and keeps the
+// backup of the user's own settings.
+bool moveSettings(const QString& myPath, const QString& d) {
+    const QString name = QStringLiteral("rarav.ini");
+    const QString source = singleUserSource(myPath, name);
+    if (source.isEmpty()) return pointAtFolder(d + name, d);
+    const QTemporaryDir scratch;
+    const QString made = scratch.filePath(name);
+    return scratch.isValid() && Files::copyFile(source, made, Files::Sync::None) && pointAtFolder(made, d) &&
+           replaceFromSingleUser(source, made, d, name, QStringLiteral("rarav_BackUp.ini"));
 }
 QString canonicalFolder(const QString& path);
 // The same folder, also through a symbolic link.
@@ -252,20 +287,10 @@ bool setUserFolder(const QString& listFile, const QString& user, const QString& 
 bool moveSingleUserData(const QString& myPath, const QString& userFolder) {
     const QString d = withSlash(userFolder);
     if (!singleUserMoveRefusal(myPath, d).isEmpty() || !Files::makeFolder(d)) return false;
-    if (!replaceFromSingleUser(myPath, d, QStringLiteral("rarav.ini"), QStringLiteral("rarav_BackUp.ini")))
-        return false;
-    if (!replaceFromSingleUser(myPath, d, QStringLiteral("rarav.mdb"), QStringLiteral("rarav_BackUp.mdb"), true))
-        return false;
-    const QString ini = d + QStringLiteral("rarav.ini");
-    return Profile::writeString(ini, QStringLiteral("ALL"), QStringLiteral("DataPath"), d) &&
-           Profile::writeString(ini, QStringLiteral("Customize"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("Customize/Customize.ini")) &&
-           Profile::writeString(ini, QStringLiteral("Frame"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("Frame.ini")) &&
-           Profile::writeString(ini, QStringLiteral("HaloScan"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("HaloScan.ini")) &&
-           Profile::writeString(ini, QStringLiteral("Blog"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("Blog.ini"));
+    if (!moveSettings(myPath, d)) return false;
+    const QString database = singleUserSource(myPath, QStringLiteral("rarav.mdb"));
+    return database.isEmpty() || replaceFromSingleUser(database, database, d, QStringLiteral("rarav.mdb"),
+                                                       QStringLiteral("rarav_BackUp.mdb"), true);
 }
 
 }  // namespace UserList

@@ -62,11 +62,15 @@ INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES ('Snowy.gif'
 -- database that lacks it). Writing Contents never touches the index: the
 -- triggers only note each changed row, with its texts from before the
 -- change, in ContentsPairsLog, and the program brings ContentsPairs and
--- ContentsPairsRows up to date from the log before it searches. Every table
--- can be written by any SQLite client with nothing registered.
+-- ContentsPairsRows up to date from the log before it searches.
+-- ContentsPairsState records the spelling of the pairs and a stamp that the
+-- program also keeps in the file's user_version, so that a file restored
+-- from a dump or a Contents made anew has its rows checked. Every table can
+-- be written by any SQLite client with nothing registered.
 CREATE VIRTUAL TABLE ContentsPairs USING fts5(Title, Contents, content='', tokenize='ascii', detail='full', columnsize=0);
 CREATE TABLE ContentsPairsRows (Row INTEGER PRIMARY KEY, Hash INTEGER NOT NULL);
 CREATE TABLE ContentsPairsLog (Seq INTEGER PRIMARY KEY, Row INTEGER NOT NULL, HadRow INTEGER NOT NULL, OldTitle, OldContents);
+CREATE TABLE ContentsPairsState (Spelling INTEGER NOT NULL, Stamp INTEGER NOT NULL, SchemaVersion INTEGER NOT NULL);
 CREATE TRIGGER ContentsPairsInsert AFTER INSERT ON Contents BEGIN
   INSERT INTO ContentsPairsLog (Row, HadRow) VALUES (new.rowid, 0);
 END;

@@ -18,9 +18,18 @@ namespace {
 // How long a statement waits for a lock another connection holds.
 constexpr int kBusyTimeoutMs = 5000;
 
+// A lock held by another connection is told apart, so that the caller can
+// say so in its own words.
+int errorNumberOf(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? ErrorNumber::DatabaseLocked
+                                                               : ErrorNumber::DatabaseError;
+}
+
 [[noreturn]] void fail(sqlite3* db, const QString& what) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-    throw RuntimeError(ErrorNumber::DatabaseError, what + QStringLiteral(": ") + message);
+    throw RuntimeError(db ? errorNumberOf(sqlite3_errcode(db)) : ErrorNumber::DatabaseError,
+                       what + QStringLiteral(": ") + message);
 }
 
 // Statements prepared on each connection of this thread, by their text: a
@@ -63,7 +72,7 @@ bool playedBackLeftJournal(sqlite3* db) {
     bool ok = sqlite3_open_v2(sqlite3_db_filename(db, "main"), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
                               gatedFiles()) == SQLITE_OK;
     if (ok) {
-        sqlite3_busy_timeout(writer, 5000);
+        sqlite3_busy_timeout(writer, Database::kBusyTimeoutMs);
         ok = sqlite3_exec(writer, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3_close_v2(writer);
@@ -337,10 +346,10 @@ int Database::exec(const QString& sql, const QVariantList& params) {
 
 void Database::execScript(const QString& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
-        throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("SQL script failed: ") + msg);
+        throw RuntimeError(errorNumberOf(rc), QStringLiteral("SQL script failed: ") + msg);
     }
 }
 
@@ -394,6 +403,8 @@ QStringList Database::columnsOf(const QString& table) {
     for (const auto& row : rs.rows) names << row[0].toString();
     return names;
 }
+
+void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 

@@ -72,6 +72,10 @@ public:
     void waitForLocks(int boundMs, std::function<void()> meanwhile = {});
 
     const QString& path() const { return path_; }
+    // How long a statement waits for a lock another connection holds before
+    // it fails with ErrorNumber::DatabaseLocked; kBusyTimeoutMs unless set.
+    static constexpr int kBusyTimeoutMs = 5000;
+    void setBusyTimeout(int milliseconds);
 
     // One statement run once or many times over (a row looked up by each key
     // in turn), its values read where SQLite holds them: a page over every

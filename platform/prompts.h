@@ -37,6 +37,10 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual int message(const QString& prompt, int buttons, const QString& title) = 0;
+    // A message with only an OK button that the caller does not wait for: it
+    // stays on the screen while the caller's work goes on. One that cannot
+    // show it so shows it as message() does.
+    virtual void notice(const QString& prompt, int icon, const QString& title) { message(prompt, icon & 0x70, title); }
     // "" when cancelled, as the classic input box.
     virtual QString input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // The same box, nullopt when cancelled and "" for an empty answer. One that
@@ -66,6 +70,10 @@ QWidget* owner();
 
 inline int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = kDefaultTitle) {
     return current().message(prompt, buttons, title);
+}
+// The message shows while the caller goes on, as the work it tells of does.
+inline void Notice(const QString& prompt, int icon = vbOKOnly, const QString& title = kDefaultTitle) {
+    current().notice(prompt, icon, title);
 }
 inline QString InputBox(const QString& prompt, const QString& title = kDefaultTitle,
                         const QString& defaultText = QString()) {

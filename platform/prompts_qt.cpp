@@ -49,10 +49,9 @@ QWidget* askingWindow() {
     return main && main->isEnabled() ? main : nullptr;
 }
 
-int QtPrompter::message(const QString& prompt, int buttons, const QString& title) {
-    QMessageBox box(askingWindow());
-    box.setWindowTitle(title);
-    box.setText(prompt);
+namespace {
+
+void setIcon(QMessageBox& box, int buttons) {
     switch (buttons & 0x70) {
     case vbCritical:
         box.setIcon(QMessageBox::Critical);
@@ -69,6 +68,35 @@ int QtPrompter::message(const QString& prompt, int buttons, const QString& title
     default:
         break;
     }
+}
+
+}  // namespace
+
+void QtPrompter::notice(const QString& prompt, int icon, const QString& title) {
+    static QList<QPointer<QMessageBox>> shown;
+    shown.removeIf([](const QPointer<QMessageBox>& b) { return b.isNull(); });
+    for (const QPointer<QMessageBox>& b : std::as_const(shown)) {
+        if (b->text() != prompt || b->windowTitle() != title) continue;
+        b->raise();
+        b->activateWindow();
+        return;
+    }
+    auto* box = new QMessageBox(askingWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(title);
+    box->setText(prompt);
+    setIcon(*box, icon);
+    box->addButton(QMessageBox::Ok);
+    shown.append(box);
+    box->show();
+}
+
+int QtPrompter::message(const QString& prompt, int buttons, const QString& title) {
+    QMessageBox box(askingWindow());
+    box.setWindowTitle(title);
+    box.setText(prompt);
+    setIcon(box, buttons);
     struct Choice {
         QMessageBox::StandardButton button;
         Result result;

@@ -17,6 +17,9 @@ QWidget* askingWindow();
 class QtPrompter : public Prompter {
 public:
     int message(const QString& prompt, int buttons, const QString& title) override;
+    // Shown without waiting; the same text asked again while it is shown
+    // brings that box to the front instead of adding another.
+    void notice(const QString& prompt, int icon, const QString& title) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> inputOrCancel(const QString& prompt, const QString& title,
                                          const QString& defaultText) override;

@@ -22,4 +22,6 @@ constexpr int FileAlreadyExists = 58;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 constexpr int DatabaseError = 3000;
+// Another connection holds the lock the statement waited for.
+constexpr int DatabaseLocked = 3001;
 }  // namespace ErrorNumber

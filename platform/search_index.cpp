@@ -5,6 +5,7 @@
 #include "platform/search_pairs.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -30,22 +31,36 @@ const QString kIndexTables =
                    "detail='full', columnsize=0);\n"
                    "CREATE TABLE ContentsPairsRows (Row INTEGER PRIMARY KEY, Hash INTEGER NOT NULL);\n");
 
+// How the pairs are spelt (search_pairs.h). An index spelt otherwise names
+// other words for the same texts: it is built afresh, however well its rows'
+// hashes agree with Contents.
+constexpr int kSpelling = 2;
+
 // Every table and trigger of the index is there, and nothing of the index of
 // earlier builds.
 const QString kSchemaCurrent =
     QStringLiteral("(SELECT coalesce(sum(name IN ('ContentsPairs', 'ContentsPairsRows', 'ContentsPairsLog', "
-                   "'ContentsPairsInsert', 'ContentsPairsDelete', 'ContentsPairsUpdate')), 0) = 6 "
+                   "'ContentsPairsState', 'ContentsPairsInsert', 'ContentsPairsDelete', 'ContentsPairsUpdate')), 0) = 7 "
                    "AND coalesce(sum(%1), 0) = 0 FROM sqlite_master)")
         .arg(LegacySearchIndex::kObjects);
 
-// The log is empty and the index holds as many rows, from the same first to
-// the same last, as Contents. A file restored from a dump numbers its rows
-// afresh without running the triggers; this tells whenever that moved a row.
-const QString kUpToDate =
-    QStringLiteral("NOT EXISTS (SELECT 1 FROM ContentsPairsLog) "
-                   "AND (SELECT count(*) FROM Contents) = (SELECT count(*) FROM ContentsPairsRows) "
-                   "AND (SELECT min(rowid) FROM Contents) IS (SELECT min(Row) FROM ContentsPairsRows) "
-                   "AND (SELECT max(rowid) FROM Contents) IS (SELECT max(Row) FROM ContentsPairsRows)");
+// The index is spelt as this build spells, and its stamp is the file's own:
+// the file's user_version holds the number the index last recorded when it
+// was found to hold every row of Contents, and its schema has not changed
+// since. Rows of Contents change without the triggers noting them only where
+// the schema changes (a trigger dropped and made again, the table made
+// anew) or in another file (a dump restored, whatever was changed in it):
+// .dump writes neither user_version nor the schema's change count, so the
+// recorded stamp does not carry into the file a dump makes.
+const QString kStampCurrent =
+    QStringLiteral("((SELECT count(*) FROM ContentsPairsState) = 1 AND EXISTS (SELECT 1 FROM ContentsPairsState, "
+                   "pragma_user_version, pragma_schema_version WHERE Spelling = %1 AND Stamp <> 0 "
+                   "AND Stamp = user_version AND SchemaVersion = schema_version))")
+        .arg(kSpelling);
+
+// Nothing is waiting in the log and the stamp holds: reads no row of
+// Contents, however long the diary.
+const QString kUpToDate = QStringLiteral("NOT EXISTS (SELECT 1 FROM ContentsPairsLog) AND ") + kStampCurrent;
 
 // A change the log cannot account for: the index is built afresh instead.
 struct Incoherent {};
@@ -55,9 +70,14 @@ bool schemaCurrent(Database& db) {
     return db.scalar(sql).toInt() == 1;
 }
 
-bool upToDate(Database& db) {
-    static const QString sql = QStringLiteral("SELECT ") + kUpToDate;
+bool stampCurrent(Database& db) {
+    static const QString sql = QStringLiteral("SELECT ") + kStampCurrent;
     return db.scalar(sql).toInt() == 1;
+}
+
+bool spellingCurrent(Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) = 1 AND min(Spelling) = ? FROM ContentsPairsState"), {kSpelling})
+               .toInt() == 1;
 }
 
 // Both in one statement: each statement outside a transaction takes the
@@ -66,7 +86,9 @@ bool current(Database& db) {
     static const QString sql = QStringLiteral("SELECT ") + kSchemaCurrent + QStringLiteral(" AND ") + kUpToDate;
     try {
         return db.scalar(sql).toInt() == 1;
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        // Nothing can be read while another program holds the file.
+        if (e.number == ErrorNumber::DatabaseLocked) throw;
         return false;  // a table of the index is missing
     }
 }
@@ -114,6 +136,19 @@ void insertRow(Database& db, const IndexedRow& r) {
     db.exec(QStringLiteral("INSERT INTO ContentsPairsRows (Row, Hash) VALUES (?, ?)"), {r.row, r.hash});
 }
 
+// Records, within the caller's transaction, that the index holds every row
+// of Contents as the file is now: a new number in the file's user_version
+// and in the index's state, with the schema's change count.
+void stamp(Database& db) {
+    qint32 number = 0;
+    while (number == 0) number = qint32(QRandomGenerator::system()->generate() & 0x7FFFFFFF);
+    db.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(number));
+    db.exec(QStringLiteral("DELETE FROM ContentsPairsState"));
+    db.exec(QStringLiteral("INSERT INTO ContentsPairsState (Spelling, Stamp, SchemaVersion) "
+                           "SELECT ?, ?, schema_version FROM pragma_schema_version"),
+            {kSpelling, number});
+}
+
 Recordset sliceAfter(Database& db, const QVariant& last) {
     return db.query(QStringLiteral("SELECT rowid, CAST(Title AS BLOB), CAST(Contents AS BLOB) "
                                    "FROM Contents WHERE rowid > ? ORDER BY rowid LIMIT %1")
@@ -143,6 +178,26 @@ void buildAll(Database& db, const std::function<void()>& betweenSlices) {
         for (const IndexedRow& r : rows) insertRow(db, r);
         if (betweenSlices) betweenSlices();
     }
+    stamp(db);
+}
+
+// Throws Incoherent unless the index holds every row of Contents with the
+// texts it has now and no other row: read whole, but only when the stamp
+// says the rows may have changed unnoted.
+void verifyAll(Database& db) {
+    QHash<qint64, qint64> held;
+    db.forEach(QStringLiteral("SELECT Row, Hash FROM ContentsPairsRows"),
+               {}, [&held](const QVariantList& r) { held.insert(r[0].toLongLong(), r[1].toLongLong()); });
+    for (Recordset slice = sliceAfter(db, qlonglong(std::numeric_limits<qint64>::min())); !slice.isEmpty();) {
+        for (const QVariantList& r : slice.rows) {
+            const auto it = held.constFind(r[0].toLongLong());
+            if (it == held.constEnd() || it.value() != hashOf(r[1].toByteArray(), r[2].toByteArray()))
+                throw Incoherent{};
+            held.erase(it);
+        }
+        slice = sliceAfter(db, slice.rows.last().first());
+    }
+    if (!held.isEmpty()) throw Incoherent{};
 }
 
 // Takes each row the log names out of the index with its texts from before
@@ -187,7 +242,8 @@ void dropAll(Database& db) {
                                  "DROP TRIGGER IF EXISTS ContentsPairsUpdate;\n"
                                  "DROP TABLE IF EXISTS ContentsPairs;\n"
                                  "DROP TABLE IF EXISTS ContentsPairsRows;\n"
-                                 "DROP TABLE IF EXISTS ContentsPairsLog;\n"));
+                                 "DROP TABLE IF EXISTS ContentsPairsLog;\n"
+                                 "DROP TABLE IF EXISTS ContentsPairsState;\n"));
 }
 
 // The index's tables and triggers as the schema gives them, in place of any
@@ -202,13 +258,18 @@ void bringUpToDate(Database& db) {
     if (!schemaCurrent(db)) {
         makeSchema(db);
         buildAll(db, {});
+    } else if (!spellingCurrent(db)) {
+        buildAll(db, {});
     } else {
         try {
             applyLog(db);
+            if (!stampCurrent(db)) {
+                verifyAll(db);
+                stamp(db);
+            }
         } catch (const Incoherent&) {
             buildAll(db, {});
         }
-        if (!upToDate(db)) buildAll(db, {});
     }
     t.commit();
 }
@@ -219,6 +280,8 @@ QString schemaSql() {
     return kIndexTables + QStringLiteral(
         "CREATE TABLE ContentsPairsLog (Seq INTEGER PRIMARY KEY, Row INTEGER NOT NULL, HadRow INTEGER NOT NULL, "
         "OldTitle, OldContents);\n"
+        "CREATE TABLE ContentsPairsState (Spelling INTEGER NOT NULL, Stamp INTEGER NOT NULL, "
+        "SchemaVersion INTEGER NOT NULL);\n"
         "CREATE TRIGGER ContentsPairsInsert AFTER INSERT ON Contents BEGIN\n"
         "  INSERT INTO ContentsPairsLog (Row, HadRow) VALUES (new.rowid, 0);\n"
         "END;\n"
@@ -453,6 +516,7 @@ struct ConcurrentBuild::Worker {
                 "INSERT INTO main.ContentsPairs_data SELECT * FROM ContentsPairsBuilt.ContentsPairs_data;\n"
                 "INSERT INTO main.ContentsPairs_idx SELECT * FROM ContentsPairsBuilt.ContentsPairs_idx;\n"
                 "INSERT INTO main.ContentsPairsRows SELECT * FROM ContentsPairsBuilt.ContentsPairsRows;\n"));
+            stamp(db);
             t.commit();
         } catch (const RuntimeError&) {
             db.execScript(QStringLiteral("DETACH DATABASE ContentsPairsBuilt"));
@@ -508,12 +572,23 @@ void ConcurrentBuild::install(Database& db) {
 }
 
 namespace {
+// While another program holds the diary's write lock the search reads
+// every row rather than wait long for the lock.
+constexpr int kIndexLockWaitMs = 1000;
+
 // Brings the index up to date through a connection of its own unless enough
 // holds of db already; false when the file cannot be changed.
 bool bringUpToDateUnless(Database& db, bool (*enough)(Database&)) {
     try {
         if (enough(db)) return true;
+    } catch (const RuntimeError& e) {
+        if (e.number == ErrorNumber::DatabaseLocked) throw;
+        return false;
+    }
+    try {
         Database writer(db.path());
+        writer.setBusyTimeout(kIndexLockWaitMs);
+        const auto restore = qScopeGuard([&writer] { writer.setBusyTimeout(Database::kBusyTimeoutMs); });
         bringUpToDate(writer);
         return true;
     } catch (const RuntimeError&) {

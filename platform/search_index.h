@@ -11,8 +11,11 @@
 // change, in ContentsPairsLog, and the program brings the index
 // (ContentsPairs, a contentless FTS5 table with SQLite's own "ascii"
 // tokenizer, and ContentsPairsRows, the rows it holds) up to date from that
-// log before it searches. A file whose rows no longer match the index
-// (restored from a dump, triggers dropped) gets the index built afresh.
+// log before it searches. Whether rows changed where the triggers could not
+// note them (a file restored from a dump, Contents made anew, triggers
+// dropped for a while) is told by a stamp that the file's user_version and
+// the index share, without reading the rows; then every row is checked and
+// the index built afresh where it does not match.
 #include <QString>
 #include <QVariant>
 
@@ -68,12 +71,15 @@ private:
 
 // True when db's file has an index that is up to date, bringing it up to
 // date first through a connection of its own where it lags behind; false
-// when that cannot be done (a file that cannot be written), and the search
-// then reads every row.
+// when that cannot be done (a file that cannot be written, or whose write
+// lock another program holds for more than a moment), and the search then
+// reads every row. Throws RuntimeError (ErrorNumber::DatabaseLocked) when
+// another program keeps the file from being read at all.
 bool ready(Database& db);
 // True when db's file has an index that is up to date, changing nothing: a
 // search that reads inside a transaction asks this there, so that the index
-// holds what it reads, whatever another client wrote since ready().
+// holds what it reads, whatever another client wrote since ready(). Throws
+// as ready() does when the file cannot be read.
 bool isCurrent(Database& db);
 // Gives db's file the index's tables and triggers where it lacks them or
 // still has the index of earlier builds, which no other client can write

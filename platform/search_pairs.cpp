@@ -36,9 +36,12 @@ inline Spelling spell(const unsigned char* p, int length) {
         if (c[0] >= 'A' && c[0] <= 'Z') c[0] = char(c[0] - 'A' + 'a');
         if (!((c[0] >= 'a' && c[0] <= 'y') || (c[0] >= '0' && c[0] <= '9'))) {
             static const char hex[] = "0123456789abcdef";
+            // Spelt from the folded character, as every other letter is:
+            // "Z" and "z" are one letter to Like.
+            const unsigned char folded = static_cast<unsigned char>(c[0]);
             c[0] = 'z';
-            c[1] = hex[(p[0] >> 4) & 0xF];
-            c[2] = hex[p[0] & 0xF];
+            c[1] = hex[(folded >> 4) & 0xF];
+            c[2] = hex[folded & 0xF];
             s.length = 3;
         }
     }

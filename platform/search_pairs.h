@@ -6,7 +6,8 @@
 // reads each as one word and no two pairs alike: characters outside ASCII,
 // digits and the letters a to y stand as they are; every other ASCII
 // character (the letter z, punctuation, spaces, control characters) becomes
-// "z" and its two hex digits. Any SQLite can therefore read and write the
+// "z" and the two hex digits of the character as folded, so that "Z" and "z"
+// are both "z7a". Any SQLite can therefore read and write the
 // index; nothing has to be registered.
 #include <QByteArray>
 

@@ -52,6 +52,24 @@ std::optional<int> readVersion(const Shell::SharedState& s, const std::function<
     }
 }
 
+// Why rarav.mdb must not be rebuilt as the version it records: a layout
+// newer than this program knows, or tables and columns of another layout
+// than that number's. Told before the backup, which may be the only other
+// copy; an unreadable file is left for the rebuild to report.
+QString rebuildRefusal(const Shell::SharedState& s, int version) {
+    if (QString refusal = Shell::newerLayoutRefusal(version); !refusal.isEmpty()) return refusal;
+    try {
+        return Shell::layoutRefusal(s.databasePath(), version);
+    } catch (const RuntimeError&) {
+        return QString();
+    }
+}
+
+void tellRefusal(const QString& what, const QString& refusal) {
+    Prompts::MsgBox(what + QStringLiteral("\r\n") + refusal + QStringLiteral("\r\nrarav.mdbもdiarymdb.bakも変更していません。"),
+                    Prompts::vbExclamation);
+}
+
 // Backs up, shows the window and rebuilds; false after telling the user what
 // failed.
 bool rebuild(const Shell::SharedState& s, int version, RebuildWindow& window, const QString& failure,
@@ -79,6 +97,9 @@ bool rebuild(const Shell::SharedState& s, int version, RebuildWindow& window, co
 
 StartUpCheck checkAtStartUp(const Shell::SharedState& s, RebuildWindow& window,
                             const std::function<void()>& beforeTelling) {
+    // A rebuild killed at the last start (the program ended by force, the
+    // machine turned off) left its working copies, three times the diary.
+    DatabaseUpgrade::removeLeftovers(s.UserPath);
     // Every window that shows the diary needs the database: without one the
     // program would only answer each date click with an error.
     const std::optional<int> read = readVersion(s, beforeTelling, QStringLiteral("\r\nQuillbyを終了します。"));
@@ -97,6 +118,10 @@ StartUpCheck checkAtStartUp(const Shell::SharedState& s, RebuildWindow& window,
         return StartUpCheck::Current;
     }
     if (beforeTelling) beforeTelling();
+    if (const QString refusal = rebuildRefusal(s, version); !refusal.isEmpty()) {
+        tellRefusal(QStringLiteral("rarav.mdbのアップデートを中止しました。"), refusal);
+        return StartUpCheck::NotRebuilt;
+    }
     Startup::prepareCustomizeForRebuild(s);
     Prompts::MsgBox(QStringLiteral("rarav.mdbがアップデートされています。\r\n"
                                    "データベースをアップデートします。\r\n"
@@ -120,10 +145,8 @@ bool optimize(const Shell::SharedState& s, RebuildWindow& window) {
     const std::optional<int> version = readVersion(s, {});
     if (!version) return false;
     // Told before the backup: diarymdb.bak may hold the only other copy.
-    if (const QString refusal = Shell::newerLayoutRefusal(*version); !refusal.isEmpty()) {
-        Prompts::MsgBox(QStringLiteral("rarav.mdbの最適化を中止しました。\r\n") + refusal +
-                            QStringLiteral("\r\nrarav.mdbもdiarymdb.bakも変更していません。"),
-                        Prompts::vbExclamation);
+    if (const QString refusal = rebuildRefusal(s, *version); !refusal.isEmpty()) {
+        tellRefusal(QStringLiteral("rarav.mdbの最適化を中止しました。"), refusal);
         return false;
     }
     if (!rebuild(s, *version, window, QStringLiteral("rarav.mdbの最適化に失敗しました。"),

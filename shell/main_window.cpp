@@ -397,9 +397,11 @@ void MDIFormTop::closeEvent(QCloseEvent* event) {
     // The rebuild serves the window while it runs and puts its file in
     // place of rarav.mdb at the end: ended before, the program would let go
     // of its folder, and a second start would write into the file about to
-    // be replaced.
+    // be replaced. The message is not waited for: asked from within the
+    // rebuild's own service of the window, a box waited for would hold the
+    // rebuild until its OK.
     if (DatabaseUpgrade::isUpgrading()) {
-        Prompts::MsgBox(QStringLiteral("データベースを更新しています。終わるまでお待ちください。"), Prompts::vbExclamation);
+        Prompts::Notice(QStringLiteral("データベースを更新しています。終わるまでお待ちください。"), Prompts::vbExclamation);
         event->ignore();
         return;
     }

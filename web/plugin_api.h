@@ -21,7 +21,8 @@
  * rows of Contents, FileDB, LogDB and Memo. Entries keep the formats the
  * program writes (Day "yyyy/mm/dd", Number from 1 within a day, Yes/No
  * columns 0 or 1). The keyword search's index (ContentsPairs,
- * ContentsPairsRows, ContentsPairsLog and the triggers ContentsPairsInsert,
+ * ContentsPairsRows, ContentsPairsLog, ContentsPairsState, the file's
+ * user_version and the triggers ContentsPairsInsert,
  * ContentsPairsDelete and ContentsPairsUpdate on Contents) belongs to the
  * program: a library leaves these alone, and the triggers note its changes
  * so that the program's next search finds them. A library closes its

@@ -174,8 +174,13 @@ void frmFind::Btn_OK_Click() {
                                                 in.usePeriod ? in.end : QString(), in.useGenre,
                                                 in.useGenre ? cmbGenre->currentText() : QString());
         } catch (const RuntimeError& e) {
-            // The window stays open with the conditions, to try again.
-            Prompts::MsgBox(e.description, Prompts::vbCritical);
+            // The window stays open with the conditions, to try again; the
+            // page shown before stays as it was.
+            Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked
+                                ? QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、検索できません。\r\n"
+                                                 "他のプログラムの処理が終わってから、もう一度検索してください。")
+                                : e.description,
+                            Prompts::vbCritical);
             return;
         }
     }

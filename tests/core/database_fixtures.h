@@ -2,7 +2,12 @@
 // Entry databases in each older layout, written from SQL text, and a recorder
 // of what a rebuild reports.
 #include "platform/database.h"
+#include "platform/files.h"
 #include "core/database_upgrade.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QMap>
 
 #include <QFile>
 #include <QStringList>
@@ -113,6 +118,25 @@ inline QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A user folder for a rebuild, with the program folder's template.
+struct Folders {
+    TempFolder tmp;
+    DatabaseUpgrade::UpgradeFolders paths;
+    Folders() {
+        Files::makeFolder(tmp.file("prog"));
+        Files::makeFolder(tmp.file("data"));
+        paths = {tmp.path(), tmp.file("prog/"), tmp.file("data/")};
+        makeDatabase(paths.myPath + "default.mdb");
+    }
+    QString database() const { return paths.userPath + "rarav.mdb"; }
+    // Names and bytes of every file in the user folder.
+    QMap<QString, QByteArray> files() const {
+        QMap<QString, QByteArray> out;
+        for (const QString& name : QDir(paths.userPath).entryList(QDir::Files)) out[name] = bytesOf(paths.userPath + name);
+        return out;
+    }
+};
 
 struct Recorder : DatabaseUpgrade::UpgradeProgress {
     QStringList lines;

@@ -21,18 +21,6 @@ using namespace DbFixtures;
 
 namespace {
 
-struct Folders {
-    TempFolder tmp;
-    DatabaseUpgrade::UpgradeFolders paths;
-    Folders() {
-        Files::makeFolder(tmp.file("prog"));
-        Files::makeFolder(tmp.file("data"));
-        paths = {tmp.path(), tmp.file("prog/"), tmp.file("data/")};
-        makeDatabase(paths.myPath + "default.mdb");
-    }
-    QString database() const { return paths.userPath + "rarav.mdb"; }
-};
-
 QStringList row(const Recordset& rs, qsizetype i) {
     QStringList out;
     for (const QVariant& v : rs.rows[i]) out << (v.isNull() ? QStringLiteral("<null>") : v.toString());

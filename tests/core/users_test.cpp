@@ -157,11 +157,13 @@ TEST(UserList, MovingSingleUserDataBacksUpAndPointsTheUserAtItsFolder) {
     TempFolder t;
     t.writeText(QStringLiteral("UserData/rarav.ini"), QStringLiteral("[ALL]\nDataPath=/old/\nMenuLanguage=English\n"));
     t.write(QStringLiteral("rarav.mdb"), "single db");  // no UserData copy: the program folder's one
-    t.writeText(QStringLiteral("taro/rarav.ini"), QStringLiteral("[ALL]\nDataPath=/taro-old/\n"));
+    const QByteArray taroIni = "[ALL]\r\nDataPath=/taro-old/\r\n[FTP]\r\nAddress=ftp.taro.example\r\nUser=taro\r\nPass=vnbu\r\n";
+    t.write(QStringLiteral("taro/rarav.ini"), taroIni);
     t.write(QStringLiteral("taro/rarav.mdb"), "taro db");
     const QString d = t.path() + QStringLiteral("taro/");
     ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav.mdb")), QByteArray("single db"));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.ini")), taroIni);
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.mdb")), QByteArray("taro db"));
     EXPECT_TRUE(t.read(QStringLiteral("taro/rarav_BackUp.ini")).contains("/taro-old/"));
     const QByteArray ini = t.read(QStringLiteral("taro/rarav.ini"));
@@ -171,10 +173,22 @@ TEST(UserList, MovingSingleUserDataBacksUpAndPointsTheUserAtItsFolder) {
     EXPECT_TRUE(ini.contains(("IniFileName=" + d + "Blog.ini").toUtf8()));
     EXPECT_FALSE(ini.contains("[RSS]"));
 
-    // Made again, the move keeps the user's own diary in the backup.
+    // Made again, the move keeps the user's own diary and settings (the
+    // server, login and password of the user's site) in the backups, and
+    // leaves the moved ones as the first move made them.
     ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav.mdb")), QByteArray("single db"));
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.mdb")), QByteArray("taro db"));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.ini")), taroIni);
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav.ini")), ini);
+
+    // Settings the user changed since the move are the user's own again:
+    // the next move backs them up.
+    Profile::writeString(d + QStringLiteral("rarav.ini"), QStringLiteral("FTP"), QStringLiteral("Address"),
+                         QStringLiteral("ftp.new.example"));
+    ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
+    EXPECT_TRUE(t.read(QStringLiteral("taro/rarav_BackUp.ini")).contains("ftp.new.example"));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav.ini")), ini);
 }
 
 // A user's files kept elsewhere through symbolic links stay linked: the moved

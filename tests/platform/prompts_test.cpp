@@ -2,7 +2,11 @@
 #include "platform/prompts_qt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -53,4 +57,36 @@ TEST(QtPrompterInput, TellsACancelFromAnEmptyAnswer) {
         EXPECT_EQ(c.answer.value_or(QString()), prompter.input(QStringLiteral("名前"), Prompts::kDefaultTitle, preset))
             << c.name;
     }
+}
+
+// A notice stays on the screen while the caller goes on: the work it tells
+// of (a rebuild serving the window it was asked from) is not held until its
+// OK. Asked again while shown, it is not shown twice.
+TEST(QtPrompterNotice, ShowsWithoutWaitingAndOnlyOnce) {
+    Prompts::QtPrompter prompter;
+    const QString text = QStringLiteral("データベースを更新しています。終わるまでお待ちください。");
+    auto boxes = [&text] {
+        QList<QMessageBox*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text) out << box;
+        return out;
+    };
+    int ranMeanwhile = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ranMeanwhile] { ++ranMeanwhile; });
+    ticker.start(1);
+    prompter.notice(text, Prompts::vbExclamation, QStringLiteral("Quillby"));
+    prompter.notice(text, Prompts::vbExclamation, QStringLiteral("Quillby"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(boxes()[0]->isModal());
+    EXPECT_EQ(boxes()[0]->icon(), QMessageBox::Warning);
+    QElapsedTimer waited;
+    waited.start();
+    while (ranMeanwhile < 3 && !waited.hasExpired(5000)) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(ranMeanwhile, 3);
+    ASSERT_EQ(boxes().size(), 1);
+    QPointer<QMessageBox> box = boxes()[0];
+    box->button(QMessageBox::Ok)->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }

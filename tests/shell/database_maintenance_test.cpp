@@ -291,6 +291,69 @@ TEST_F(Maintenance, ADatabaseNewerThanKnownIsNeitherBackedUpNorRebuilt) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE Mood = '上機嫌'").toInt(), 3);
 }
 
+// Another program set the number of a current diary back (150 asks start-up
+// for a rebuild, 220 only the optimise command would do one): neither start-up
+// nor the optimise command backs it up or rebuilds it, and both say why. The
+// diary, with its continuation texts, private flags and memos, stays as it
+// was, and so does the backup of an earlier day.
+TEST_F(Maintenance, ALoweredVersionNumberIsNeitherBackedUpNorRebuilt) {
+    for (const int lowered : {150, 220}) {
+        SCOPED_TRACE(lowered);
+        makeOldDatabase(s.databasePath(), 230);
+        Database(s.databasePath()).exec("UPDATE DBInfo SET VersionInfo = ?", {lowered});
+        makeOldDatabase(tmp.file("diarymdb.bak"), 230);
+        const auto before = files();
+        const QString told = QStringLiteral("版%1と記録されていますが").arg(lowered);
+        {
+            ScopedPrompts p;
+            if (lowered < Shell::kMinimumDBVersion)
+                p->expectMessage(told, Prompts::vbOK, Prompts::vbExclamation);
+            FakeWindow window;
+            EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window),
+                      lowered < Shell::kMinimumDBVersion ? DatabaseMaintenance::StartUpCheck::NotRebuilt
+                                                         : DatabaseMaintenance::StartUpCheck::Current);
+            EXPECT_EQ(window.shown, 0);
+            if (lowered < Shell::kMinimumDBVersion)
+                EXPECT_TRUE(p->shown.value(0).contains("rarav.mdbもdiarymdb.bakも変更していません")) << p->shown.value(0).toStdString();
+        }
+        // A current number's start gives the diary the search index only.
+        if (lowered < Shell::kMinimumDBVersion) EXPECT_EQ(files(), before);
+        const auto beforeOptimize = files();
+        {
+            ScopedPrompts p;
+            p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes)
+                .expectMessage(told, Prompts::vbOK, Prompts::vbExclamation);
+            FakeWindow window;
+            EXPECT_FALSE(DatabaseMaintenance::optimize(s, window));
+            EXPECT_EQ(window.shown, 0);
+        }
+        EXPECT_EQ(files(), beforeOptimize);
+        EXPECT_EQ(files()["diarymdb.bak"], before["diarymdb.bak"]);
+        EXPECT_EQ(RaravIni::read(s.RaravIniFile, RaravIni::DBVersion), "");
+        Database db(s.databasePath(), Database::Mode::ReadOnly);
+        EXPECT_EQ(db.scalar("SELECT Extend || Excerpt || Private FROM Contents WHERE Title = '朝'").toString(),
+                  "続き概要-1");
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Memo").toInt(), 2);
+    }
+}
+
+// A rebuild killed on the last run (the program ended by force, the machine
+// turned off) left its working copies, three times the diary, and the
+// journals beside them; the next start removes them and nothing else.
+TEST_F(Maintenance, WhatAKilledRebuildLeftIsRemovedAtTheNextStart) {
+    makeDatabase(s.databasePath());
+    const QByteArray half(64 * 1024, 'x');
+    const QStringList left = {"old.mdb", "new.mdb", "new.mdb-journal", "new.mdb-mj6A1B2C3D", "old.mdb-wal",
+                              "new.mdb.~k2j"};
+    const QStringList others = {"rarav.mdb-mj6A1B2C3D", "my.mdb", "new.mdb.txt", "old.mdbx", "diarymdb.bak"};
+    for (const QString& name : left + others) tmp.write(name, half);
+    ScopedPrompts p;
+    FakeWindow window;
+    EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::Current);
+    for (const QString& name : left) EXPECT_FALSE(Files::exists(tmp.file(name))) << name.toStdString();
+    for (const QString& name : others) EXPECT_TRUE(Files::exists(tmp.file(name))) << name.toStdString();
+}
+
 TEST_F(Maintenance, OptimizeWithoutADatabaseSaysWhatFailed) {
     ScopedPrompts p;
     p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes)

@@ -1,25 +1,15 @@
 // The keyword search finds its rows through the full-text index; the rows it
 // shows must be exactly those the plain Like query over every entry finds.
-#include "platform/dates.h"
 #include "core/database_upgrade.h"
-#include "core/shared_state.h"
-#include "site/in_program_pages.h"
 #include "tests/core/database_fixtures.h"
-#include "tests/site/site_fixture.h"
-
-#include <QProcess>
-#include <QRegularExpression>
+#include "tests/site/search_fixture.h"
 
 namespace {
 
-class SearchEquality : public SiteFixture {
+class SearchEquality : public SearchFixture {
 protected:
-    Shell::SharedState saved;
     void SetUp() override {
-        SiteFixture::SetUp();
-        saved = Shell::state();
-        Shell::state().UserPath = ctx.userPath;
-        Shell::state().CustIniFile = ctx.custIni;
+        SearchFixture::SetUp();
         struct E { const char* day; const char* title; const char* contents; const char* genre; };
         const E entries[] = {
             {"2005/01/02", "散歩の日", "公園まで散歩した。", "日記"},
@@ -37,68 +27,7 @@ protected:
         int number = 1;
         for (const E& e : entries) entry(e.day, number++ % 2 + 1, e.title, "晴", e.genre, 0, e.contents);
     }
-    void TearDown() override { Shell::state() = saved; }
 
-    // The rows the search shows, as "day_number" anchors in page order.
-    QStringList shown(const QString& keyword, bool usePeriod = false, const QString& from = {},
-                      const QString& to = {}, bool useGenre = false, const QString& genre = {}) {
-        const QString page = tmp.file(QStringLiteral("findtmp.htm"));
-        HTML0::MakeSearchResultPage(page, keyword, usePeriod, from, to, useGenre, genre);
-        QStringList anchors;
-        static const QRegularExpression name(QStringLiteral("<A NAME=\"([^\"]+)\">"));
-        for (auto m = name.globalMatch(linesOf(page).join(QLatin1Char('\n'))); m.hasNext();)
-            anchors << m.next().captured(1);
-        return anchors;
-    }
-
-    // The search as it was before the index: Like over every entry.
-    QStringList byLike(const QString& keyword, bool usePeriod = false, const QString& from = {},
-                       const QString& to = {}, bool useGenre = false, const QString& genre = {}) {
-        QString sql = QStringLiteral("SELECT Day, Number FROM Contents "
-                                     "WHERE (CAST(Contents AS TEXT) Like ?1 Escape '\\' "
-                                     "OR CAST(Title AS TEXT) Like ?1 Escape '\\')");
-        QVariantList params{QStringLiteral("%") + Sql::escapeLike(keyword) + QStringLiteral("%")};
-        if (useGenre) {
-            sql += QStringLiteral(" AND CAST(Genre AS TEXT) Like ?2 Escape '\\'");
-            params << Sql::escapeLike(genre);
-        }
-        const Recordset rs = Database(ctx.databasePath).query(sql + QStringLiteral(" ORDER BY Day DESC, Number"), params);
-        QStringList anchors;
-        for (const QVariantList& r : rs.rows) {
-            const auto d = Dates::parseDay(r[0].toString());
-            if (usePeriod && (!d || *d < *Dates::parseDay(from) || *d > *Dates::parseDay(to))) continue;
-            anchors << r[0].toString() + QLatin1Char('_') + r[1].toString();
-        }
-        return anchors;
-    }
-
-    struct Outside {
-        int exitCode = -1;
-        QString output, error;
-    };
-    // The sqlite3 shell, with nothing of the program registered, running a
-    // script on the diary (or another file).
-    Outside outside(const QString& script, const QString& file = {}) {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"),
-                {QStringLiteral("-bail"), QStringLiteral("-batch"), file.isEmpty() ? ctx.databasePath : file});
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-    // SQLite's own checks of the file and of the index find nothing wrong,
-    // and the last search left the index holding every row (it did not fall
-    // back to reading them all).
-    void expectSound() {
-        const Outside check = outside(QStringLiteral(
-            "PRAGMA integrity_check; INSERT INTO ContentsPairs (ContentsPairs) VALUES ('integrity-check');"
-            "SELECT count(*) FROM ContentsPairsLog;"
-            "SELECT (SELECT count(*) FROM Contents) = (SELECT count(*) FROM ContentsPairsRows);"));
-        EXPECT_EQ(check.exitCode, 0) << check.error.toStdString();
-        EXPECT_EQ(check.output, QStringLiteral("ok\n0\n1\n"));
-    }
     // Inserts, updates and deletes through the sqlite3 shell; the search then
     // finds exactly the changed rows.
     void changeFromOutside() {
@@ -175,7 +104,7 @@ TEST_F(SearchEquality, DatabaseWithoutTheIndexGetsItBuilt) {
     const QString shape = QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name LIKE 'ContentsPairs%' "
                                          "ORDER BY name");
     const QString fresh = makeDatabase(tmp.file(QStringLiteral("fresh.mdb")));
-    EXPECT_EQ(db.query(shape).rows.size(), 6 + 3);  // with the FTS5 table's own three
+    EXPECT_EQ(db.query(shape).rows.size(), 7 + 3);  // with the FTS5 table's own three
     EXPECT_EQ(db.query(shape).rows, Database(fresh).query(shape).rows);
 }
 
@@ -239,6 +168,67 @@ TEST_F(SearchEquality, DiaryRestoredFromADumpIsSearchedRight) {
     ASSERT_TRUE(QFile::remove(ctx.databasePath));
     ASSERT_TRUE(QFile::rename(restored, ctx.databasePath));
     EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT min(rowid) FROM Contents")).toInt(), 1);
+    expectSameForAll();
+    expectSound();
+}
+
+// A dump edited before it is restored keeps every row where it was, with as
+// many rows as before and the index's own tables restored with them: only
+// the texts differ from what the index holds. Neither the restored file nor
+// a Contents made anew in another order, its triggers made again, may be
+// searched through the index of the rows it had.
+TEST_F(SearchEquality, RowsChangedWhereNoTriggerSawThemAreFound) {
+    expectSameForAll();
+    const Outside dump = outside(QStringLiteral(".dump"));
+    ASSERT_EQ(dump.exitCode, 0);
+    QString edited = dump.output;
+    ASSERT_EQ(edited.count(QStringLiteral("公園まで")), 1);
+    edited.replace(QStringLiteral("公園まで"), QStringLiteral("広場まで"));
+    const QString restored = tmp.file(QStringLiteral("restored.mdb"));
+    ASSERT_EQ(outside(edited, restored).exitCode, 0);
+    ASSERT_TRUE(QFile::remove(ctx.databasePath));
+    ASSERT_TRUE(QFile::rename(restored, ctx.databasePath));
+    EXPECT_EQ(shown(QStringLiteral("広場")), QStringList{QStringLiteral("2005/01/02_2")});
+    EXPECT_EQ(shown(QStringLiteral("公園")), QStringList());
+    expectSameForAll();
+    expectSound();
+
+    // The same rows under the same row ids, in the order of their days.
+    auto schemaOf = [this](const char* type) {
+        return Database(ctx.databasePath)
+            .scalar(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master "
+                                   "WHERE tbl_name = 'Contents' AND type = ?"),
+                    {QLatin1String(type)})
+            .toString();
+    };
+    const QString table = schemaOf("table") + QLatin1Char(';') + schemaOf("index"), triggers = schemaOf("trigger");
+    ASSERT_TRUE(triggers.contains(QStringLiteral("ContentsPairsLog")));
+    ASSERT_EQ(outside(QStringLiteral("CREATE TEMP TABLE Kept AS SELECT * FROM Contents;"
+                                     "DROP TABLE Contents;") +
+                      table + QStringLiteral(";INSERT INTO Contents SELECT * FROM Kept ORDER BY Day DESC;") +
+                      triggers +
+                      QStringLiteral(";SELECT min(rowid), max(rowid), count(*) FROM Contents;"
+                                     "SELECT count(*) FROM ContentsPairsLog;"))
+                  .output,
+              QStringLiteral("1|11|11\n0\n"));
+    EXPECT_EQ(shown(QStringLiteral("広場")), QStringList{QStringLiteral("2005/01/02_2")});
+    expectSameForAll();
+    expectSound();
+}
+
+// Another program holds the diary's write lock while the index lags behind
+// a change: the search cannot bring the index up to date and reads every
+// row instead; it finds what Like finds, the other program's uncommitted
+// row not among it.
+TEST_F(SearchEquality, WhileAnotherProgramWritesTheSearchReadsEveryRow) {
+    expectSameForAll();
+    sql(QStringLiteral("UPDATE Contents SET Contents = '散歩の途中' WHERE Day = '2005/01/03'"));
+    Database other(ctx.databasePath);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    other.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents) VALUES ('2009/09/09', '外', '散歩の途中')"));
+    EXPECT_EQ(shown(QStringLiteral("散歩の途")), QStringList{QStringLiteral("2005/01/03_1")});
+    for (const char* k : {"散歩", "GOOD"}) EXPECT_EQ(shown(QString::fromUtf8(k)), byLike(QString::fromUtf8(k))) << k;
+    other.exec(QStringLiteral("ROLLBACK"));
     expectSameForAll();
     expectSound();
 }

@@ -157,3 +157,36 @@ TEST_F(FindWindow, APageThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(status.isEmpty());
     EXPECT_FALSE(frmPrevRaravViewer::exists());
 }
+
+// Another program holds the diary (the sqlite3 shell inside BEGIN EXCLUSIVE,
+// a plug-in in the middle of a long change): the search says so in the
+// program's words, keeps the window with its conditions and leaves the page
+// of the last search as it was.
+TEST_F(FindWindow, ADiaryAnotherProgramHoldsIsToldInTheProgramsWords) {
+    Files::makeFolder(Shell::state().DataPath + QStringLiteral("Preview"));
+    Files::writeText(resultPage(), QStringLiteral("前の検索結果"));
+    auto page = [this] {
+        QFile f(resultPage());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = page();
+    ASSERT_FALSE(before.isEmpty());
+    Database other(Shell::state().databasePath());
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    other.exec(QStringLiteral("INSERT INTO Contents (Day, Title) VALUES ('2006/05/03', '旅の途中')"));
+    frmFind::showWindow();
+    frmFind* w = frmFind::instance();
+    w->txtFindWord->setText(QStringLiteral("旅の"));
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、検索できません。"),
+                         Prompts::vbOK, Prompts::vbCritical);
+        w->Btn_OK->click();
+        EXPECT_FALSE(p->shown.value(0).contains(QStringLiteral("SQL")));
+    }
+    EXPECT_TRUE(frmFind::exists());
+    EXPECT_EQ(w->txtFindWord->text(), QStringLiteral("旅の"));
+    EXPECT_EQ(page(), before);
+    EXPECT_FALSE(frmPrevRaravViewer::exists());
+    other.exec(QStringLiteral("COMMIT"));
+}

@@ -1,0 +1,112 @@
+// A rebuild carries every value of the diary or replaces nothing: a version
+// number lowered by another program is refused before any file is made, and
+// a copy that holds less than the old file never takes its place.
+#include "platform/database.h"
+#include "platform/files.h"
+#include "core/database_upgrade.h"
+#include "core/db_version.h"
+#include "core/rebuild_check.h"
+#include "tests/core/database_fixtures.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace DbFixtures;
+
+// Another program set the number of a current diary back: rebuilt as that
+// layout, the continuation texts, excerpts, private flags, import groups and
+// memos would be dropped and the rebuild reported as done.
+TEST(RebuildGuard, ALoweredVersionNumberIsRefusedAndNothingIsTouched) {
+    for (const int lowered : {0, 100, 101, 110, 150, 200, 210, 220}) {
+        SCOPED_TRACE(lowered);
+        Folders f;
+        makeOldDatabase(f.database(), 230);
+        Database(f.database()).exec("UPDATE DBInfo SET VersionInfo = ?", {lowered});
+        f.tmp.write("diarymdb.bak", "the backup of last week");
+        const auto before = f.files();
+        ASSERT_EQ(Shell::GetDBVersion(f.database()), lowered);
+        const QString refusal = Shell::layoutRefusal(f.database(), lowered);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("版%1と記録されています").arg(lowered))) << refusal.toStdString();
+        Recorder progress;
+        try {
+            DatabaseUpgrade::UpgradeDatabase(lowered, progress, f.paths);
+            ADD_FAILURE() << "no refusal";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description, refusal);
+        }
+        EXPECT_EQ(f.files(), before);
+        EXPECT_FALSE(DatabaseUpgrade::isUpgrading());
+    }
+}
+
+// Each number agrees with the layout it names, and a layout between two
+// numbers (120 reads as 110) is the older one's.
+TEST(RebuildGuard, EveryLayoutAgreesWithItsOwnNumber) {
+    for (const int v : {0, 100, 101, 110, 120, 150, 200, 210, 220, 230}) {
+        SCOPED_TRACE(v);
+        TempFolder t;
+        makeOldDatabase(t.file("rarav.mdb"), v);
+        EXPECT_EQ(Shell::layoutRefusal(t.file("rarav.mdb"), v), QString());
+    }
+}
+
+// What the check finds missing in a copy: rows, values of a column (the old
+// engine's -1 and the rebuild's 1 both hold a Yes), a column, a table.
+TEST(RebuildGuard, TheCheckFindsEveryValueACopyLacks) {
+    const struct {
+        const char* change;  // made to the copy
+        const char* lost;    // "" when nothing is lost
+    } cases[] = {
+        {"", ""},
+        {"UPDATE Contents SET Private = 1 WHERE Private <> 0", ""},
+        {"UPDATE Contents SET Day = '2004/01/05' WHERE Day = '2004/1/5'", ""},
+        {"DELETE FROM Memo WHERE Title = '無分類'", "Memoの行が2行から1行に減っています"},
+        {"UPDATE Contents SET Extend = '', Excerpt = NULL", "列Contents.Extendの値のある行が1行から0行"},
+        {"UPDATE Contents SET Private = 0", "列Contents.Privateの値のある行が1行から0行"},
+        {"UPDATE Memo SET Category = 'False'", "列Memo.Categoryの値のある行が1行から0行"},
+        {"ALTER TABLE LogDB DROP COLUMN LogFileName", "列LogDB.LogFileName（値のある行1行）がありません"},
+        {"DROP TABLE LogDB", "テーブルLogDB（1行）がありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        TempFolder t;
+        makeOldDatabase(t.file("old.mdb"), 230);
+        makeOldDatabase(t.file("new.mdb"), 230);
+        if (*c.change) Database(t.file("new.mdb")).execScript(QString::fromUtf8(c.change));
+        const QString lost = RebuildCheck::lostData(t.file("old.mdb"), t.file("new.mdb"));
+        if (*c.lost)
+            EXPECT_TRUE(lost.contains(QString::fromUtf8(c.lost))) << lost.toStdString();
+        else
+            EXPECT_EQ(lost, QString());
+    }
+}
+
+// A table or column another program added, which the rebuild does not
+// carry: holding data it stops the rebuild before rarav.mdb is replaced;
+// empty it goes with the rebuild.
+TEST(RebuildGuard, DataTheRebuildCannotCarryKeepsTheDiaryAsItWas) {
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled);
+        Folders f;
+        makeOldDatabase(f.database(), 230);
+        Database(f.database())
+            .execScript(filled ? "ALTER TABLE Contents ADD COLUMN Mood TEXT; UPDATE Contents SET Mood = '上機嫌';"
+                                 "CREATE TABLE Tags (Name TEXT); INSERT INTO Tags VALUES ('旅');"
+                               : "ALTER TABLE Contents ADD COLUMN Mood TEXT; CREATE TABLE Tags (Name TEXT);");
+        const QByteArray before = bytesOf(f.database());
+        Recorder progress;
+        try {
+            DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+            EXPECT_FALSE(filled);
+            EXPECT_FALSE(Database(f.database()).tableExists("Tags"));
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(filled);
+            EXPECT_TRUE(e.description.contains("rarav.mdbを置き換えません")) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains("列Contents.Mood（値のある行3行）がありません"));
+            EXPECT_TRUE(e.description.contains("テーブルTags（1行）がありません"));
+            EXPECT_EQ(bytesOf(f.database()), before);
+        }
+        EXPECT_EQ(QDir(f.paths.userPath).entryList(QDir::Files), QStringList{"rarav.mdb"});
+    }
+}
