@@ -70,6 +70,9 @@ struct MainWindowHooks {
     // Registers a file as a parts file of a day ("ALL" and 0: every page) and
     // copies it into the data folder's RaravParts/.
     std::function<void(const QString& path, const QString& day, int number)> resistFile;
+    // "" when the registration takes name as a parts file's name; otherwise
+    // the message that says why not.
+    std::function<QString(const QString& name)> partRefusal;
     // The calendar's blog commands, which drive the built-in browser: post
     // the editor's entry to the named blog, open its public page, open its
     // management page.

@@ -100,14 +100,17 @@ void frmCustomize::Immediate_Click(QWidget* control) {
 
 void frmCustomize::Deferred_Change(QWidget* control) {
     const bool blockBox = control == txtOtherHead || control == txtContents;
-    markChanged(!blockBox);
-    if (loading_) return;
-    if (blockBox) {
+    if (blockBox && !loading_) {
+        // A box without a block takes no typing; text put there all the same
+        // has no block to go to and marks nothing.
         auto* box = static_cast<QPlainTextEdit*>(control);
-        blocks_.edit(boxOf(box), FieldText::of(box));
+        if (!blocks_.edit(boxOf(box), FieldText::of(box))) return;
+        markChanged(false);
         showMark(box);
         return;
     }
+    markChanged(!blockBox);
+    if (loading_) return;
     setTag(control, QStringLiteral("Yes"));
 }
 
@@ -215,7 +218,17 @@ void frmCustomize::OpenFolder_BGImage_Click(QLineEdit* box) {
         Prompts::MsgBox(QStringLiteral("不正なパスです。"), Prompts::vbInformation);
         return;
     }
-    box->setText(QStringLiteral("./RaravParts/") + PathParts::GetFileName(path));
+    // The name reaches the set and the pages whether or not the picture is
+    // registered now: one the registration refuses (a character the server
+    // cannot take) never goes into the box.
+    const QString name = PathParts::GetFileName(path);
+    if (Shell::hooks().partRefusal) {
+        if (const QString refused = Shell::hooks().partRefusal(name); !refused.isEmpty()) {
+            Prompts::MsgBox(refused, Prompts::vbExclamation);
+            return;
+        }
+    }
+    box->setText(QStringLiteral("./RaravParts/") + name);
     if (Prompts::MsgBox(QStringLiteral("ファイルを登録しますか？"), Prompts::vbYesNo) == Prompts::vbYes &&
         Shell::hooks().resistFile)
         Shell::hooks().resistFile(path, QStringLiteral("ALL"), 0);

@@ -11,6 +11,8 @@
 #include "design/frm_html_browser.h"
 #include "publish/frm_resist_files.h"
 #include "publish/ftp_upload.h"
+#include "publish/parts_registry.h"
+#include "platform/runtime_error.h"
 #include "publish/site_save_ui.h"
 #include "publish/sound_player_qt.h"
 #include "shell/main_progress.h"
@@ -112,6 +114,13 @@ MDIFormTop::MDIFormTop() {
     h.makeGenretxt = &frmContents::RebuildGenreList;
     h.resistFile = [](const QString& path, const QString& day, int number) {
         frmResistFiles::ResistFile(path, day, number);
+    };
+    h.partRefusal = [](const QString& name) {
+        try {
+            return Publish::partRegistrationRefusal(name);
+        } catch (const RuntimeError& e) {
+            return QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description;
+        }
     };
     Prompts::setOwner(this);
     menus = new MainMenus(this);
@@ -230,7 +239,7 @@ void MDIFormTop::applyWindowSize() {
     if (height != 0) g.setHeight(WindowPlace::toPixels(height));
     if (width != 0) g.setWidth(WindowPlace::toPixels(width));
     // A place saved on a larger or a second display is brought within reach.
-    g.moveTopLeft(WindowPlace::onPrimaryScreen(g.topLeft()));
+    g.moveTopLeft(WindowPlace::onPrimaryScreen(g.topLeft(), frameGeometry().size() - geometry().size() + g.size()));
     setGeometry(g);
 }
 
