@@ -8,7 +8,6 @@
 #include "design/text_block_edits.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <QList>
 #include <QPointer>
