@@ -12,4 +12,13 @@ QPoint onScreen(QPoint topLeft, const QRect& area) {
     return topLeft;
 }
 
+QPoint onScreen(QPoint topLeft, QSize size, const QRect& area) {
+    if (area.isEmpty()) return topLeft;
+    const int width = qBound(0, size.width(), area.width());
+    const int height = qBound(0, size.height(), area.height());
+    topLeft.setX(qBound(area.left(), topLeft.x(), area.left() + area.width() - width));
+    topLeft.setY(qBound(area.top(), topLeft.y(), area.top() + area.height() - height));
+    return topLeft;
+}
+
 }  // namespace WindowPlace

@@ -1,11 +1,15 @@
 #include "design/design_sets.h"
 
+#include "platform/codepage.h"
 #include "platform/files.h"
+#include "core/ini_file.h"
 #include "core/file_names.h"
 #include "core/path_parts.h"
 #include "core/text_file.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+
+#include <QStringDecoder>
 
 namespace {
 
@@ -58,6 +62,7 @@ QStringList names(const QString& dataPath) {
 }
 
 QString backupPath(const QString& myPath) { return myPath + QStringLiteral("Customize.bak"); }
+QString sessionFolder(const QString& myPath) { return myPath + QStringLiteral("Customize.session/"); }
 
 bool chooseActiveSet(const QString& name) {
     if (name.isEmpty()) return true;
@@ -93,8 +98,32 @@ QStringList names(const QString& dataPath) {
     return out;
 }
 
+namespace {
+
+// UTF-8 without a mark, as an editor writes it: valid UTF-8 holding more than
+// ASCII. Such a file is read, and kept, as UTF-8.
+bool isPlainUtf8(const QByteArray& bytes) {
+    bool ascii = true;
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii || Codepage::hasByteOrderMark(bytes)) return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+}  // namespace
+
 QString load(const QString& dataPath, const QString& name) {
-    QString text = Files::toLf(TextFile::ReadTextFile(path(dataPath, name)));
+    QByteArray bytes;
+    const QString file = path(dataPath, name);
+    QString read = isPlainUtf8(Files::readFile(file, bytes) ? bytes : QByteArray())
+                       ? IniFile::TrimNull(Codepage::utf8Text(bytes))
+                       : TextFile::ReadTextFile(file);
+    QString text = Files::toLf(read);
     // The line break that every save adds after the text is not part of it.
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text;
@@ -105,7 +134,17 @@ bool save(const QString& dataPath, const QString& name, const QString& text) {
     // A block saved as it was shown keeps its bytes, also when it was written
     // by hand without the line break a save adds.
     if (Files::exists(file) && load(dataPath, name) == text) return true;
-    return Files::writeText(file, text + QLatin1Char('\n'), true);
+    // Each block stays in the encoding that holds it: CP932 while it holds
+    // the text exactly, else UTF-8 after a mark, and a file an editor wrote
+    // in UTF-8 stays so. A character as a numeric reference would be the
+    // literal text "&#x301C;" inside a script or a style sheet.
+    QByteArray old;
+    if (Files::readFile(file, old) && isPlainUtf8(old))
+        return Files::writeAtomic(file, Codepage::utf8Bytes(Files::toCrLf(text + QLatin1Char('\n'))));
+    if (Codepage::hasByteOrderMark(old))
+        return Files::writeAtomic(file, QByteArray(Codepage::kByteOrderMark) +
+                                            Codepage::utf8Bytes(Files::toCrLf(text + QLatin1Char('\n'))));
+    return Files::writeText(file, text + QLatin1Char('\n'));
 }
 
 QString nameRefusal(const QString& dataPath, const QString& name) {

@@ -21,6 +21,9 @@ QString nameOf(const QString& setPath);
 QStringList names(const QString& dataPath);
 // The copy of the active set taken when the customisation window opens.
 QString backupPath(const QString& myPath);
+// Where the customisation window keeps what it wrote in the session, until
+// the session ends (a killed session leaves it for the next).
+QString sessionFolder(const QString& myPath);
 
 // Records the set as the active one: the shared state, rarav.ini, and the
 // preview page rewritten with it. An empty name records nothing. False, with
@@ -42,12 +45,14 @@ QString path(const QString& dataPath, const QString& name);
 // Every block name (all "*.htm" of the folder), sorted ignoring case.
 QStringList names(const QString& dataPath);
 // The file with LF line breaks as the edit boxes hold them, less the one
-// line break that a save puts after the text; "" when missing.
+// line break that a save puts after the text; "" when missing. UTF-8 without
+// a mark, as an editor writes it, is read as UTF-8.
 QString load(const QString& dataPath, const QString& name);
 // The text and one line break after it, as a block has always been stored,
 // so that showing and saving a block leaves it as it was; a text equal to
-// what the file holds is not written at all. Characters outside the code
-// page become numeric references. False when it could not be written.
+// what the file holds is not written at all. The file keeps its encoding
+// where that holds the text (see the definition). False when it could not
+// be written.
 bool save(const QString& dataPath, const QString& name, const QString& text);
 // "" when name may become a block; otherwise the message that says why not.
 QString nameRefusal(const QString& dataPath, const QString& name);

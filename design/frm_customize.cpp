@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +46,7 @@ frmCustomize::frmCustomize(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     setMouseTracking(true);
     buildWindow();
     wireChangeTracking();
+    blocks_.setBeforeWrite([this](const QString& path) { beforeWrite(path); });
 }
 
 frmCustomize::~frmCustomize() {
@@ -84,9 +84,13 @@ void frmCustomize::Form_Load() {
     }
 
     livePreview_ = RaravIni::read(iniFile(), RaravIni::CustomizeRealTime) == 1 && Files::exists(s.CustIniFile);
+    // A session that never closed (the program was killed) left its record:
+    // this session carries it on, so that its Cancel gives back the files as
+    // they were before either, and its OK keeps them as they are.
+    session_.setFolder(DesignSets::sessionFolder(s.MyPath));
+    session_.adoptLeftover();
     takeBackup(s.CustIniFile);
     setAtOpening_ = s.CustIniFile;
-    rememberSet(s.CustIniFile);
     if (Shell::hooks().setEnabled) Shell::hooks().setEnabled(false);
 
     ListCustomizeSets();
@@ -111,6 +115,8 @@ void frmCustomize::Form_Load() {
     loading_ = false;
     setEnabled(true);
     show();
+    // Placed again at the size showing its pages gave it, the preview following.
+    WindowPlace::moveWhollyOnScreen(this, pos());
 }
 
 QString frmCustomize::colorNameFile() const { return Shell::state().MyPath + QStringLiteral("colorname.csv"); }
@@ -119,8 +125,14 @@ QString frmCustomize::backupPath() const { return DesignSets::backupPath(Shell::
 // The backup is of the set it was last taken for, or there is none: one left
 // from before (another set, a full disk) would be copied over this set by a
 // No at the next switch or by closing, and OK would keep that copy.
+// A set that an unfinished session left edited is backed up as it was before
+// that session, never as the edits.
 void frmCustomize::takeBackup(const QString& set) {
-    if (!Files::copyFile(set, backupPath())) Files::removeFile(backupPath());
+    QByteArray before;
+    bool taken = false;
+    if (session_.before(set, &before)) taken = Files::writeAtomic(backupPath(), before);
+    else if (!session_.isRecorded(set)) taken = Files::copyFile(set, backupPath());
+    if (!taken) Files::removeFile(backupPath());
 }
 
 QString frmCustomize::categoryCaption() const { return cmbCategory->currentText(); }
@@ -151,7 +163,8 @@ void frmCustomize::ListCustomizeSets() {
 // ---- Reading and writing the set ----
 
 void frmCustomize::LoadCustomizeSettings() {
-    const DesignSet::Values values = DesignSet::read(Shell::state().CustIniFile);
+    loadedSet_ = Shell::state().CustIniFile;
+    const DesignSet::Values values = DesignSet::read(loadedSet_);
     for (const DesignSet::Setting& s : DesignSet::settings()) {
         const QString value = values.value(s.id());
         switch (s.form) {
@@ -202,47 +215,63 @@ void frmCustomize::Btn_Apply_Click() { storeSet(); }
 bool frmCustomize::storeSet() {
     const bool written = applySettings(true);
     blocks_.takeSaved();
-    // Without the live preview an Apply commits the set: closing keeps it as
-    // now written, also after a later pick of a block, which writes its key
-    // at once and clears the commit.
-    if (written && !livePreview_) {
-        setsBefore_.remove(Shell::state().CustIniFile);
-        rememberSet(Shell::state().CustIniFile);
-    }
+    // Without the live preview an Apply commits what the window wrote:
+    // closing keeps it, also after a later pick of a block, which writes its
+    // key at once and clears the commit.
+    if (written && !livePreview_) session_.commitAll();
     return written;
 }
 
-bool frmCustomize::applySettings(bool withPreview) {
+// A control that shows what the set file holds, as the window reads it, is
+// not written: the file keeps its own value, which the pages read as they
+// did (a missing DayList Type is a list to them, a missing PageMoveLink
+// Language English, while the window shows neither so). A set other than the
+// one the controls came from, or none yet, takes every value.
+bool frmCustomize::applySettings(bool withPreview, bool provisional) {
     DesignSet::Values values;
     const QString file = Shell::state().CustIniFile;
+    const bool whole = file != loadedSet_ || !Files::exists(file);
+    const DesignSet::Values stored = whole ? DesignSet::Values() : DesignSet::read(file);
     for (const DesignSet::Setting& s : DesignSet::settings()) {
+        const QString held = stored.value(s.id());
         switch (s.form) {
         case DesignSet::Form::Flag: {
-            // A box the user left as it shows keeps the set's own value (null: not written).
             const bool on = findChild<QCheckBox*>(s.control)->isChecked();
-            if (!DesignSet::keepsStoredFlag(file, s.section, s.key, on, s.reading))
+            if (whole || DesignSet::flagIsOn(held.toInt(), s.reading) != on)
                 values[s.id()] = on ? QStringLiteral("1") : QStringLiteral("0");
             break;
         }
-        case DesignSet::Form::Colour: values[s.id()] = findChild<QComboBox*>(s.control)->currentText(); break;
+        case DesignSet::Form::Colour:
         case DesignSet::Form::Text:
-        case DesignSet::Form::Integer: values[s.id()] = findChild<QLineEdit*>(s.control)->text(); break;
+        case DesignSet::Form::Integer: {
+            const QString text = s.form == DesignSet::Form::Colour ? findChild<QComboBox*>(s.control)->currentText()
+                                                                   : findChild<QLineEdit*>(s.control)->text();
+            if (whole || text != held) values[s.id()] = text;
+            break;
+        }
         case DesignSet::Form::Choice: {
             int chosen = -1;
             for (int i = 0; i < s.choice.options.size(); ++i)
                 if (findChild<QRadioButton*>(s.choice.options.at(i))->isChecked()) chosen = i;
-            values[s.id()] = DesignSet::wordFor(s.choice, chosen);
+            if (whole || chosen != DesignSet::optionFor(s.choice, held))
+                values[s.id()] = DesignSet::wordFor(s.choice, chosen);
             break;
         }
         }
     }
     if (!Prompts::refuseLineBreaks(values.values())) return false;
-    const bool written = DesignSet::write(file, values);
+    // Nothing to write leaves the file alone, also out of the session's record:
+    // a set only shown is never given back over what another program wrote.
+    bool written = true;
+    if (!values.isEmpty()) {
+        beforeWrite(file);
+        written = DesignSet::write(file, values);
+    }
     if (!written)
         Prompts::MsgBox(DesignSets::setNotSaved(file), Prompts::vbExclamation);
     // A failed write leaves the window changed, so that Apply can be tried
     // again and Cancel still asks.
-    if (!saveTextBlocks() || !written) {
+    if (!saveTextBlocks(provisional) || !written) {
         changed_ = true;
         Btn_Apply->setEnabled(true);
         return false;
@@ -275,6 +304,7 @@ frmHTMLBrowser* frmCustomize::loadPreviewWindow() {
 }
 
 void frmCustomize::showPreview() {
+    beforeWrite(DesignPreview::pagePath(dataPath_));
     DesignPreview::write(dataPath_);
     loadPreviewWindow()->Navigate(DesignPreview::pagePath(dataPath_));
 }
@@ -282,7 +312,7 @@ void frmCustomize::showPreview() {
 void frmCustomize::RefreshPreview() {
     if (!livePreview_ || loading_) return;
     // The set file always holds what the window shows while the preview is live.
-    applySettings(false);
+    applySettings(false, true);
     showPreview();
 }
 
@@ -322,6 +352,7 @@ void frmCustomize::Btn_OK_Click() {
         Prompts::MsgBox(RaravIni::notSavedMessage(Shell::state().RaravIniFile), Prompts::vbExclamation);
         return;
     }
+    session_.commitAll();
     Files::removeFile(backupPath());
     RaravIni::write(iniFile(), RaravIni::CustomizeWindowPosLeft, x() * kTwipsPerPixel);
     RaravIni::write(iniFile(), RaravIni::CustomizeWindowPosTop, y() * kTwipsPerPixel);
@@ -350,34 +381,25 @@ void frmCustomize::Form_QueryUnload() {
     unloaded_ = true;
     if (Shell::hooks().setEnabled) Shell::hooks().setEnabled(true);
     Shell::SharedState& s = Shell::state();
+    // Everything the window wrote and no commit took over goes back: sets,
+    // blocks and the preview page, and nothing it did not write.
+    if (committed_) session_.commitAll();
+    else giveBack();
     if (Files::exists(backupPath()) && !committed_) {
-        if (s.CustIniFile == setAtOpening_)
-            Files::copyFile(backupPath(), s.CustIniFile);
-        else
-            s.CustIniFile = RaravIni::read(iniFile(), RaravIni::CustomizeIniFileName);
+        if (s.CustIniFile != setAtOpening_) s.CustIniFile = RaravIni::read(iniFile(), RaravIni::CustomizeIniFileName);
         Files::removeFile(backupPath());
     }
-    if (!committed_) restoreSets();
+    session_.finish();
     if (htmlBrowser_) htmlBrowser_->close();
 }
 
-void frmCustomize::rememberSet(const QString& path) {
-    if (setsBefore_.contains(path)) return;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) setsBefore_.insert(path, file.readAll());
-}
-
-void frmCustomize::restoreSets() {
-    QStringList failed;
-    for (auto it = setsBefore_.cbegin(); it != setsBefore_.cend(); ++it) {
-        QFile file(it.key());
-        if (file.open(QIODevice::ReadOnly) && file.readAll() == it.value()) continue;
-        if (!Files::writeAtomic(it.key(), it.value())) failed << it.key();
-    }
-    setsBefore_.clear();
-    if (!failed.isEmpty())
-        Prompts::MsgBox(DesignSets::setNotGivenBack(failed.join(QLatin1Char('\n'))),
-                        Prompts::vbExclamation);
+bool frmCustomize::giveBack(const QStringList& paths) {
+    const QStringList failed = paths.isEmpty() ? session_.restore() : session_.restore(paths);
+    // What the preview saved into a block is now gone with the rest.
+    if (paths.isEmpty()) blocks_.takeSaved();
+    if (failed.isEmpty()) return true;
+    Prompts::MsgBox(DesignSets::setNotGivenBack(failed.join(QLatin1Char('\n'))), Prompts::vbExclamation);
+    return false;
 }
 
 // ---- Switching, creating and deleting sets ----
@@ -396,17 +418,14 @@ void frmCustomize::cmbSelectCustomize_Click() {
                 cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
                 return;
             }
-            setsBefore_.remove(s.CustIniFile);
-        } else if (livePreview_ && Files::exists(backupPath())) {
-            // Switched without it, the set would keep what the No declined,
-            // and an OK later would leave it there.
-            if (!Files::copyFile(backupPath(), s.CustIniFile)) {
-                Prompts::MsgBox(DesignSets::setNotGivenBack(s.CustIniFile),
-                                Prompts::vbExclamation);
-                const QSignalBlocker block(cmbSelectCustomize);
-                cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
-                return;
-            }
+            session_.commitAll();
+        } else if (!giveBack()) {
+            // Switched all the same, the set and its blocks would keep what
+            // the No declined, and an OK later would leave it there.
+            const QSignalBlocker block(cmbSelectCustomize);
+            cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
+            return;
+        } else {
             Files::removeFile(backupPath());
         }
     }
@@ -418,7 +437,6 @@ void frmCustomize::cmbSelectCustomize_Click() {
     committed_ = false;
     showFirstCategory();
     s.CustIniFile = DesignSets::setPath(dataPath_, cmbSelectCustomize->currentText());
-    rememberSet(s.CustIniFile);
     if (livePreview_) takeBackup(s.CustIniFile);
     LoadCustomizeSettings();
     loading_ = false;
@@ -453,8 +471,7 @@ void frmCustomize::Btn_New_Click() {
     // new set's backup would replace the former one's, and the former set
     // would keep for good what was moved away from it.
     auto giveBackFormer = [&] {
-        if (!livePreview_ || !Files::exists(backupPath()) || Files::copyFile(backupPath(), former)) return true;
-        Prompts::MsgBox(DesignSets::setNotGivenBack(former), Prompts::vbExclamation);
+        if (!livePreview_ || !session_.isRecorded(former) || giveBack({former})) return true;
         Shell::setStatusText(QStringLiteral("中止しました。"));
         return false;
     };
@@ -468,7 +485,10 @@ void frmCustomize::Btn_New_Click() {
         if (!giveBackFormer()) return;
         s.CustIniFile = path;
         if (!applySettings(true)) return failed(true);
+        // The new set, and the blocks saved with it, are what the user made.
         blocks_.takeSaved();
+        session_.commitAll();
+        loadedSet_ = path;
         changed_ = false;
         settingsChanged_ = false;
         ListCustomizeSets();
@@ -479,14 +499,14 @@ void frmCustomize::Btn_New_Click() {
     if (Prompts::MsgBox(QStringLiteral("すでにその名前のカスタマイズセットはあります。\n上書きしますか？"), Prompts::vbYesNo) ==
         Prompts::vbYes) {
         if (!giveBackFormer()) return;
-        rememberSet(path);
         s.CustIniFile = path;
         if (!applySettings(true)) return failed(false);
         blocks_.takeSaved();
-        if (!livePreview_) setsBefore_.remove(path);
-        // A No later on puts the backup back over the set now edited: it is
-        // to be this set as just written, not the one the window opened on.
-        else takeBackup(path);
+        // The user chose to overwrite: a No later on leaves the set as just
+        // written, not as the one it replaced.
+        session_.commitAll();
+        loadedSet_ = path;
+        if (livePreview_) takeBackup(path);
         report(QStringLiteral("既存のカスタマイズセットに上書きしました。"), false);
     } else {
         Prompts::MsgBox(QStringLiteral("中止します。"), Prompts::vbInformation);
@@ -517,16 +537,17 @@ void frmCustomize::Btn_Delete_Click() {
     // the set shown next.
     dropBlockEdits();
     showFirstCategory();
-    setsBefore_.remove(path);  // a deletion is final: closing does not bring the set back
+    session_.commit(path);  // a deletion is final: closing does not bring the set back
     Shell::setStatusText(QStringLiteral("カスタマイズセット「") + name + QStringLiteral("」を消去しました。"));
     ListCustomizeSets();
     cmbSelectCustomize->setCurrentIndex(0);
     // With no set left the window goes on with the default name, which the next Apply creates.
     const QString next = cmbSelectCustomize->count() ? cmbSelectCustomize->currentText() : QStringLiteral("Customize");
     s.CustIniFile = DesignSets::setPath(dataPath_, next);
-    rememberSet(s.CustIniFile);
-    // rarav.ini is to name a set that exists, and the list shows it.
+    // rarav.ini is to name a set that exists, and the list shows it; the set
+    // made in the deleted one's place stays.
     if (!Files::exists(s.CustIniFile) && applySettings(false)) {
+        session_.commit(s.CustIniFile);
         ListCustomizeSets();
         const QSignalBlocker block(cmbSelectCustomize);
         cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(next));

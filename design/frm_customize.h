@@ -4,10 +4,10 @@
 // it closes without a commit.
 #include "design/design_sets.h"
 #include "design/frm_html_browser.h"
+#include "design/session_record.h"
 #include "design/text_block_edits.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <QList>
 #include <QPointer>
@@ -152,17 +152,19 @@ private:
     void showBlock(QPlainTextEdit* box, const QString& name, const TextBlocks::Key& key);
     void showMark(QPlainTextEdit* box);
     void showMarks();
-    bool saveTextBlocks();
+    bool saveTextBlocks(bool provisional = false);
     void dropBlockEdits();
     bool writeBlockKey(const TextBlocks::Key& key, const QString& name);
-    // Sets as they were before this window first wrote them; Cancel and the
-    // close box put back every one that no commit took over.
-    void rememberSet(const QString& path);
-    void restoreSets();
+    // Every file the window writes goes through the session's record first;
+    // a decline gives back what it recorded (all, or the paths given), and
+    // says which files it could not. False then.
+    void beforeWrite(const QString& path) { session_.record(path); }
+    bool giveBack(const QStringList& paths = {});
     void chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head);
     void newBlock(QPlainTextEdit* box, QComboBox* list, bool head, const QString& defaultName);
     void deleteBlock(QComboBox* list, QPlainTextEdit* box, bool head);
-    bool applySettings(bool withPreview);
+    bool applySettings(bool withPreview, bool provisional = false);
+    void setBlockBoxUsable(QPlainTextEdit* box, bool usable);
     bool storeSet();
     void showPreview();
     frmHTMLBrowser* loadPreviewWindow();
@@ -187,7 +189,8 @@ private:
     int dialogColor_ = 0;  // the colour dialog keeps its colour between uses
     QPointer<frmHTMLBrowser> htmlBrowser_;
     TextBlockEdits blocks_;
-    QHash<QString, QByteArray> setsBefore_;  // only sets that existed
+    SessionRecord session_;
+    QString loadedSet_;  // the set the controls were filled from
 };
 
 namespace DesignWindows {

@@ -40,8 +40,8 @@ frmCustomizeSelection::frmCustomizeSelection(QWidget* parent) : QDialog(parent) 
 
 void frmCustomizeSelection::Form_Load() {
     const Shell::SharedState& s = Shell::state();
-    move(WindowPlace::onPrimaryScreen({RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosLeft) / kTwipsPerPixel,
-                                       RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosTop) / kTwipsPerPixel}));
+    WindowPlace::moveWhollyOnScreen(this, {RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosLeft) / kTwipsPerPixel,
+                                       RaravIni::read(s.RaravIniFile, RaravIni::CstSlctWindowPosTop) / kTwipsPerPixel});
     cmbSelectCustomize->clear();
     cmbSelectCustomize->addItems(DesignSets::names(s.DataPath));
     cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));

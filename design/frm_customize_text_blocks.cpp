@@ -114,7 +114,18 @@ TextBlockEdits::Box frmCustomize::boxOf(const QPlainTextEdit* box) const {
 // typed under another category is seen, and kept, wherever its block shows.
 void frmCustomize::showBlock(QPlainTextEdit* box, const QString& name, const TextBlocks::Key& key) {
     box->setPlainText(blocks_.show(boxOf(box), name, key));
+    setBlockBoxUsable(box, !name.isEmpty());
     showMark(box);
+}
+
+// Without a block there is no file to keep what is typed (a new data folder
+// has none, a key may name one deleted since): the box takes no typing and
+// says how to make one, rather than taking text that nothing would save.
+void frmCustomize::setBlockBoxUsable(QPlainTextEdit* box, bool usable) {
+    box->setReadOnly(!usable);
+    box->setPlaceholderText(usable ? QString()
+                                   : QStringLiteral("テキストがありません。「新規」で名前を付けてテキストを作ると、"
+                                                    "ここに書き込めます。"));
 }
 
 void frmCustomize::showMark(QPlainTextEdit* box) {
@@ -124,7 +135,16 @@ void frmCustomize::showMark(QPlainTextEdit* box) {
 // A name the set could not take is said: the box would show a block the pages
 // never use, and an OK would report it kept.
 bool frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name) {
-    if (!key.isValid() || IniFile::WriteIniString(setFile(), key.section, key.key, name)) return true;
+    if (!key.isValid()) return true;
+    // A name the set cannot hold (a file named with a line break) is refused
+    // for what it is, not as a set that could not be saved.
+    if (const QString refusal = name.isEmpty() ? QString() : TextBlocks::nameRefusal(dataPath(), name);
+        !refusal.isEmpty()) {
+        Prompts::MsgBox(refusal, Prompts::vbExclamation);
+        return false;
+    }
+    beforeWrite(setFile());
+    if (IniFile::WriteIniString(setFile(), key.section, key.key, name)) return true;
     Prompts::MsgBox(DesignSets::setNotSaved(setFile()), Prompts::vbExclamation);
     return false;
 }
@@ -141,8 +161,8 @@ void frmCustomize::dropBlockEdits() {
 
 // Every pending edit goes into the block it was typed for, under the keys it
 // was typed under, whatever category or list entry is shown by now.
-bool frmCustomize::saveTextBlocks() {
-    const QStringList failed = blocks_.save(setFile());
+bool frmCustomize::saveTextBlocks(bool provisional) {
+    const QStringList failed = blocks_.save(setFile(), provisional);
     showMarks();
     for (const QString& name : failed) tellUnsaved(name);
     return failed.isEmpty();
@@ -186,12 +206,12 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         if (Prompts::MsgBox(QStringLiteral("変更されていますが、保存しますか？"), Prompts::vbYesNo) == Prompts::vbYes) {
             // The edit belongs to the block shown before the pick; Apply saves it there.
             Btn_Apply_Click();
-        } else if (livePreview_ && Files::exists(backupPath()) && !Files::copyFile(backupPath(), setFile())) {
-            // Picked all the same, the set would keep what the No declined and
-            // an OK later would leave it there. The shown block and its edit
-            // stay, so that the pick can be tried again or the window cancelled.
-            Prompts::MsgBox(DesignSets::setNotGivenBack(setFile()),
-                            Prompts::vbExclamation);
+        } else if (livePreview_ &&
+                   !giveBack({setFile(), TextBlocks::path(dataPath(), blocks_.shownName(boxOf(box)))})) {
+            // Picked all the same, the set and the block would keep what the
+            // No declined (the preview wrote both) and an OK later would leave
+            // it there. The shown block and its edit stay, so that the pick can
+            // be tried again or the window cancelled.
             showShown(list, blocks_.shownName(boxOf(box)));
             return;
         } else {
@@ -246,10 +266,15 @@ void frmCustomize::newBlock(QPlainTextEdit* box, QComboBox* list, bool head, con
         Shell::setStatusText(QStringLiteral("中止しました。"));
         return;
     }
+    // The box's text goes to the named block; the shown one keeps what the
+    // user last saved into it, not what only the preview wrote.
     if (!blocks_.restoreShown(boxOf(box)))
         Prompts::MsgBox(QStringLiteral("「") + blocks_.shownName(boxOf(box)) + QStringLiteral("」を元に戻せませんでした。"),
                         Prompts::vbExclamation);
+    const QString file = TextBlocks::path(dataPath(), name);
+    beforeWrite(file);
     if (!saveBlock(name, box)) return;
+    session_.commit(file);  // made, or overwritten, at the user's word
     // The box's text went to the new block: nothing of it is left to save into
     // the shown one, and an older edit of the named block is overwritten.
     blocks_.drop(boxOf(box));
@@ -285,6 +310,7 @@ void frmCustomize::deleteBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         return;
     }
     blocks_.forget(name);
+    session_.commit(path);  // a deletion is final: closing does not bring the block back
     Shell::setStatusText(QStringLiteral("「") + name + QStringLiteral("」を消去しました。"));
     loading_ = true;
     head ? ListHeadTexts() : ListUpDownTexts();

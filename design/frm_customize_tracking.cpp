@@ -102,14 +102,17 @@ void frmCustomize::Immediate_Click(QWidget* control) {
 
 void frmCustomize::Deferred_Change(QWidget* control) {
     const bool blockBox = control == txtOtherHead || control == txtContents;
-    markChanged(!blockBox);
-    if (loading_) return;
-    if (blockBox) {
+    if (blockBox && !loading_) {
+        // A box without a block takes no typing; text put there all the same
+        // has no block to go to and marks nothing.
         auto* box = static_cast<QPlainTextEdit*>(control);
-        blocks_.edit(boxOf(box), FieldText::of(box));
+        if (!blocks_.edit(boxOf(box), FieldText::of(box))) return;
+        markChanged(false);
         showMark(box);
         return;
     }
+    markChanged(!blockBox);
+    if (loading_) return;
     setTag(control, QStringLiteral("Yes"));
 }
 

@@ -72,8 +72,8 @@ void frmExportCust::Form_Load() {
     const QString ini = Shell::state().RaravIniFile;
     // Modal: out of sight, a place stored on a larger or a second display
     // would hold the whole program.
-    move(WindowPlace::onPrimaryScreen({RaravIni::read(ini, RaravIni::ExportCustLeft) / kTwipsPerPixel,
-                                       RaravIni::read(ini, RaravIni::ExportCustTop) / kTwipsPerPixel}));
+    WindowPlace::moveWhollyOnScreen(this, {RaravIni::read(ini, RaravIni::ExportCustLeft) / kTwipsPerPixel,
+                                       RaravIni::read(ini, RaravIni::ExportCustTop) / kTwipsPerPixel});
     txtName->setText(RaravIni::read(ini, RaravIni::ExportCustName));
     txtURL->setText(RaravIni::read(ini, RaravIni::ExportCustURL));
     txtEmail->setText(RaravIni::read(ini, RaravIni::ExportCustEMail));

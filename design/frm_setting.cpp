@@ -222,8 +222,8 @@ void frmSetting::Form_Load() {
     const QString ini = Shell::state().RaravIniFile;
     // Modal: out of sight, a place stored on a larger or a second display
     // would hold the whole program.
-    move(WindowPlace::onPrimaryScreen({RaravIni::read(ini, RaravIni::FrameWindowPosLeft) / kTwipsPerPixel,
-                                       RaravIni::read(ini, RaravIni::FrameWindowPosTop) / kTwipsPerPixel}));
+    WindowPlace::moveWhollyOnScreen(this, {RaravIni::read(ini, RaravIni::FrameWindowPosLeft) / kTwipsPerPixel,
+                                       RaravIni::read(ini, RaravIni::FrameWindowPosTop) / kTwipsPerPixel});
     TabStrip1->setCurrentIndex(0);
     TabStrip1_Click();
     changed_ = false;

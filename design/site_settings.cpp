@@ -77,18 +77,26 @@ bool write(const Values& v) {
     auto put = [&ok](const QString& file, const char* section, const char* key, const QString& value) {
         ok = IniFile::WriteIniString(file, QString::fromLatin1(section), QString::fromLatin1(key), oneLine(value)) && ok;
     };
-    put(s.FrameIniFile, "Divide", "RaravDivide", flag(v.RaravDivide));
+    // A flag whose box shows what the stored value already means keeps that
+    // value: the frameset leaves out an attribute for Scrolling=2 or
+    // Resize=-1, and an Apply made for another edit is not to put one in.
+    auto putFlag = [&](const QString& file, const char* section, const char* key, bool on) {
+        if (!DesignSet::keepsStoredFlag(file, QString::fromLatin1(section), QString::fromLatin1(key), on,
+                                        DesignSet::FlagReading::OnlyOne))
+            put(file, section, key, flag(on));
+    };
+    putFlag(s.FrameIniFile, "Divide", "RaravDivide", v.RaravDivide);
     put(s.FrameIniFile, "Divide", "RaravTerm", v.RaravTerm);
-    put(s.FrameIniFile, "Divide", "RaravOnTop", flag(v.RaravOnTop));
+    putFlag(s.FrameIniFile, "Divide", "RaravOnTop", v.RaravOnTop);
     put(s.FrameIniFile, "Divide", "TopLink", v.TopLinkToTopPage ? QStringLiteral("TopPage") : QStringLiteral("PageTop"));
-    put(s.FrameIniFile, "Divide", "LogDivide", flag(v.LogDivide));
-    put(s.FrameIniFile, "Divide", "UseFileName2Day", flag(v.UseFileName2Day));
-    put(s.FrameIniFile, "Frame", "FrameOn", flag(v.FrameOn));
+    putFlag(s.FrameIniFile, "Divide", "LogDivide", v.LogDivide);
+    putFlag(s.FrameIniFile, "Divide", "UseFileName2Day", v.UseFileName2Day);
+    putFlag(s.FrameIniFile, "Frame", "FrameOn", v.FrameOn);
     put(s.FrameIniFile, "Frame", "CalenderFrameSize", v.CalenderFrameSize);
     put(s.FrameIniFile, "Frame", "Border", v.Border);
-    put(s.FrameIniFile, "Frame", "Scrolling", flag(v.Scrolling));
-    put(s.FrameIniFile, "Frame", "Resize", flag(v.Resize));
-    put(s.RSSIniFile, "General", "RSSOn", flag(v.RSSOn));
+    putFlag(s.FrameIniFile, "Frame", "Scrolling", v.Scrolling);
+    putFlag(s.FrameIniFile, "Frame", "Resize", v.Resize);
+    putFlag(s.RSSIniFile, "General", "RSSOn", v.RSSOn);
     put(s.RSSIniFile, "Setting", "Title", v.Title);
     put(s.RSSIniFile, "Setting", "HPURL", v.HPURL);
     put(s.RSSIniFile, "Setting", "RaravURL", v.RaravURL);
@@ -96,7 +104,7 @@ bool write(const Values& v) {
     put(s.RSSIniFile, "RSS2.0", "ManagingAuthor", v.ManagingAuthor);
     put(s.RSSIniFile, "RSS2.0", "WebMaster", v.WebMaster);
     put(s.RSSIniFile, "ATOM", "Author", v.AtomAuthor);
-    put(s.HaloScanIniFile, "GENERAL", "HaloScanOn", flag(v.HaloScanOn));
+    putFlag(s.HaloScanIniFile, "GENERAL", "HaloScanOn", v.HaloScanOn);
     put(s.HaloScanIniFile, "GENERAL", "UserName", v.HaloScanUserName);
     auto putBlogFlag = [&](const char* section, const char* key, bool on, DesignSet::FlagReading reading) {
         if (!DesignSet::keepsStoredFlag(s.BlogIniFile, QString::fromLatin1(section), QString::fromLatin1(key), on,

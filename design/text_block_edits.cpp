@@ -21,37 +21,40 @@ bool readFile(const QString& path, QByteArray& bytes) {
 
 }  // namespace
 
-void TextBlockEdits::readShown(Shown& shown) const {
-    shown.bytes.clear();
-    shown.existed = false;
-    if (shown.name.isEmpty()) return;
-    shown.existed = readFile(TextBlocks::path(dataPath_, shown.name), shown.bytes);
-}
-
 QString TextBlockEdits::show(Box box, const QString& name, const TextBlocks::Key& key) {
     Shown& shown = shown_[box];
     shown.name = name;
     shown.key = key;
-    readShown(shown);
     if (const auto it = edits_.constFind(name); it != edits_.cend()) return it->text;
     return name.isEmpty() ? QString() : TextBlocks::load(dataPath_, name);
 }
 
-void TextBlockEdits::edit(Box box, const QString& text) {
+bool TextBlockEdits::edit(Box box, const QString& text) {
     const Shown& shown = shown_[box];
-    if (shown.name.isEmpty()) return;
+    if (shown.name.isEmpty()) return false;
     Edit& e = edits_[shown.name];
     e.text = text;
-    if (!shown.key.isValid()) return;
+    if (!shown.key.isValid()) return true;
     for (const TextBlocks::Key& k : std::as_const(e.keys))
-        if (sameKey(k, shown.key)) return;
+        if (sameKey(k, shown.key)) return true;
     e.keys << shown.key;
+    return true;
 }
 
-QStringList TextBlockEdits::save(const QString& setFile) {
+QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
     QStringList failed;
     for (auto it = edits_.begin(); it != edits_.end();) {
         bool written = true;
+        const QString file = TextBlocks::path(dataPath_, it.key());
+        if (beforeWrite_) {
+            if (!it->keys.isEmpty()) beforeWrite_(setFile);
+            beforeWrite_(file);
+        }
+        if (provisional && !provisional_.contains(it.key())) {
+            Before before;
+            before.existed = readFile(file, before.bytes);
+            provisional_.insert(it.key(), before);
+        }
         for (const TextBlocks::Key& k : std::as_const(it->keys))
             written = IniFile::WriteIniString(setFile, k.section, k.key, it.key()) && written;
         written = written && TextBlocks::save(dataPath_, it.key(), it->text);
@@ -65,16 +68,15 @@ QStringList TextBlockEdits::save(const QString& setFile) {
     return failed;
 }
 
-void TextBlockEdits::takeSaved() {
-    for (Shown& shown : shown_) readShown(shown);
-}
-
 bool TextBlockEdits::restoreShown(Box box) {
-    const Shown& shown = shown_[box];
-    if (shown.name.isEmpty()) return true;
-    const QString path = TextBlocks::path(dataPath_, shown.name);
+    const auto it = provisional_.constFind(shown_[box].name);
+    if (it == provisional_.cend()) return true;
+    const QString path = TextBlocks::path(dataPath_, it.key());
+    if (beforeWrite_) beforeWrite_(path);
     QByteArray now;
     const bool exists = readFile(path, now);
-    if (exists == shown.existed && now == shown.bytes) return true;
-    return shown.existed ? Files::writeAtomic(path, shown.bytes) : Files::removeFile(path);
+    const bool back = (exists == it->existed && now == it->bytes) ||
+                      (it->existed ? Files::writeAtomic(path, it->bytes) : Files::removeFile(path));
+    if (back) provisional_.erase(it);
+    return back;
 }

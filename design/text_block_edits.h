@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TextBlockEdits {
 public:
     enum Box { Head, UpDown };
@@ -24,27 +26,34 @@ public:
     QString show(Box box, const QString& name, const TextBlocks::Key& key);
     QString shownName(Box box) const { return shown_[box].name; }
 
+    // Called with each file before it is written (the set, a block).
+    void setBeforeWrite(std::function<void(const QString&)> beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
+
     // The box now holds text: an edit of the block it shows, to be recorded
-    // under the key it was shown for. Without a block there is nothing to edit.
-    void edit(Box box, const QString& text);
+    // under the key it was shown for. False without a block shown: there is
+    // no file to keep the text, and the box is not to take it.
+    bool edit(Box box, const QString& text);
     // The edit mark: the block the box shows has an edit not saved yet.
     bool isEdited(Box box) const { return edits_.contains(shown_[box].name); }
     bool hasEdits() const { return !edits_.isEmpty(); }
 
     // Writes every edit: its keys name the block in setFile, then the block
     // file takes the text. An edit that could not be written stays pending;
-    // the names of those blocks are returned.
-    QStringList save(const QString& setFile);
+    // the names of those blocks are returned. A provisional save (the live
+    // preview's) keeps what each block file held before, until takeSaved.
+    QStringList save(const QString& setFile, bool provisional = false);
     // Drops the edit of the block the box shows, or every edit.
     void drop(Box box) { edits_.remove(shown_[box].name); }
     void dropAll() { edits_.clear(); }
     // A deleted block has nothing left to save into.
     void forget(const QString& name) { edits_.remove(name); }
 
-    // What the shown blocks' files hold now is what they are to keep.
-    void takeSaved();
-    // Puts the shown block's file back as it was when shown or last saved:
-    // the live preview may have saved into it text meant for a new block.
+    // What the blocks' files hold now is what they are to keep: the user
+    // saved it (Apply, OK, a Yes).
+    void takeSaved() { provisional_.clear(); }
+    // Puts the shown block's file back as it was before the live preview
+    // alone saved into it, wherever it was shown since: text carried off to a
+    // new block, or declined, leaves the block as the user last saved it.
     // False when it could not be put back.
     bool restoreShown(Box box);
 
@@ -52,6 +61,8 @@ private:
     struct Shown {
         QString name;
         TextBlocks::Key key;
+    };
+    struct Before {
         QByteArray bytes;
         bool existed = false;
     };
@@ -59,9 +70,9 @@ private:
         QString text;
         QList<TextBlocks::Key> keys;
     };
-    void readShown(Shown& shown) const;
-
     QString dataPath_;
     Shown shown_[2];
-    QMap<QString, Edit> edits_;  // by block name
+    QMap<QString, Edit> edits_;          // by block name
+    QMap<QString, Before> provisional_;  // by block name
+    std::function<void(const QString&)> beforeWrite_;
 };

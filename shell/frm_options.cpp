@@ -223,7 +223,7 @@ void frmOptions::Form_Load() {
     // the window is modal, and out of sight it would hold the whole program.
     const QPoint stored(toPixels(RaravIni::read(ini, RaravIni::PreferenceLeft)),
                         toPixels(RaravIni::read(ini, RaravIni::PreferenceTop)));
-    move(WindowPlace::onPrimaryScreen(stored));
+    WindowPlace::moveWhollyOnScreen(this, stored);
     changed_ = false;
     loading_ = true;
     auto intOf = [&ini](const RaravIni::IntKey& k) {

@@ -61,7 +61,7 @@ public:
     void Picture1_MouseDown(int button, int x);
 
     // Commands whose windows and procedures belong to other parts of the
-    // program; each tells the user it is not available until it is connected.
+    // program; each hands on to them.
     void mnu_DiaryfromClipboard_UseFormattedText_Click();
     void mnu_DiaryfromClipboard_UsePlainText_Click();
     void MnuSaveHTMLAS_Click();

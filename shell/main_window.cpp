@@ -230,7 +230,7 @@ void MDIFormTop::applyWindowSize() {
     if (height != 0) g.setHeight(WindowPlace::toPixels(height));
     if (width != 0) g.setWidth(WindowPlace::toPixels(width));
     // A place saved on a larger or a second display is brought within reach.
-    g.moveTopLeft(WindowPlace::onPrimaryScreen(g.topLeft()));
+    g.moveTopLeft(WindowPlace::onPrimaryScreen(g.topLeft(), frameGeometry().size() - geometry().size() + g.size()));
     setGeometry(g);
 }
 

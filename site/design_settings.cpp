@@ -5,6 +5,7 @@
 #include "core/ini_file.h"
 #include "core/text_file.h"
 #include "core/shared_state.h"
+#include "site/script_text.h"
 
 SiteContext SiteContext::fromShell() {
     const Shell::SharedState& s = Shell::state();
@@ -58,7 +59,7 @@ QString SiteContext::textBlock(const char* section, const char* key) const {
                 path = folder + file;
                 break;
             }
-    return TextFile::ReadTextFile(path);
+    return ScriptText::readableInPage(TextFile::ReadTextFile(path));
 }
 
 QString SiteContext::jsLog() const { return TextFile::ReadTextFile(myPath + QStringLiteral("JS_Log.txt")); }

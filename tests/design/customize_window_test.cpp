@@ -1,125 +1,8 @@
-#include "design/design_preview.h"
-#include "design/frm_customize.h"
-#include "design/frm_customize_selection.h"
-#include "design/frm_html_browser.h"
-#include "platform/files.h"
-#include "platform/profile.h"
-#include "core/rarav_ini.h"
-#include "core/shared_state.h"
-#include "tests/support/full_disk.h"
+#include "tests/design/customize_window_fixture.h"
 #include "tests/support/hostile_names.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/temp_folder.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
-#include <QFocusEvent>
-#include <QGuiApplication>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
-#include <gtest/gtest.h>
-
-namespace {
-
-const char* kActiveSet =
-    "[General]\nHPTitle=わたしの日記\nTitleAlign=Right\nHeadTag=Meta\n[Body]\nTextColor=red\nUpText_Div_Log=Top\n"
-    "[Calender]\nUse=1\nType=1\nNoBorder=1\n[Contents]\nHTMLType=1\n";
-
-// A program folder with the colour list, a data folder with two sets and
-// three text blocks, and the main window's hooks recorded.
-class CustomizeWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedState = Shell::state();
-        savedHooks = Shell::hooks();
-        Shell::SharedState& s = Shell::state();
-        s.MyPath = tmp.file("prog/");
-        s.DataPath = tmp.file("data/");
-        s.RaravIniFile = tmp.file("rarav.ini");
-        s.CustIniFile = tmp.file("data/Customize/Customize.ini");
-        s.EnterDay = "2026/12/03";
-        tmp.writeText("prog/colorname.csv", "red,#FF0000\nblue,#0000FF\n");
-        tmp.writeText("data/Customize/Customize.ini", kActiveSet);
-        tmp.writeText("data/Customize/B.ini", "[General]\nHPTitle=B\n");
-        tmp.writeText("data/Customize/RSS.ini", "");
-        for (const char* block : {"Meta", "Top", "Bottom"}) tmp.writeText(QString("data/Customize/%1.htm").arg(block), block);
-        Shell::hooks() = {};
-        Shell::hooks().setEnabled = [this](bool on) { enabled << on; };
-        Shell::hooks().saveTmpFile = [this] { ++mainPreviews; };
-        Shell::hooks().navigateBrowser = [this](const QString& a) { navigated << a; };
-        Shell::hooks().setStatusText = [this](const QString& t) { status << t; };
-    }
-    void TearDown() override {
-        delete window.data();
-        Shell::state() = savedState;
-        Shell::hooks() = savedHooks;
-    }
-
-    frmCustomize* open(bool realTime) {
-        RaravIni::write(tmp.file("rarav.ini"), RaravIni::CustomizeRealTime, realTime ? 1 : 0);
-        window = new frmCustomize;
-        window->Form_Load();
-        previewsAtOpen = DesignPreview::writeCount();
-        return window;
-    }
-    template <class T>
-    T* control(const char* name) {
-        T* c = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void type(QLineEdit* box, const QString& text) {
-        box->setText(text);
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(box, &out);
-    }
-    QString setValue(const char* section, const char* key) {
-        return Profile::readString(Shell::state().CustIniFile, section, key);
-    }
-    int previews() const { return DesignPreview::writeCount() - previewsAtOpen; }
-    void chooseCategory(const char* caption) {
-        window->cmbCategory->setCurrentIndex(window->cmbCategory->findText(QString::fromUtf8(caption)));
-    }
-    // Typing into a text-block box and leaving it, as a click elsewhere does.
-    void typeBlock(QPlainTextEdit* box, const QString& text) {
-        box->setPlainText(text);
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(box, &out);
-    }
-    void pick(QComboBox* list, const char* name) { list->setCurrentIndex(list->findText(QString::fromUtf8(name))); }
-    // Every file under the temporary folder with its bytes.
-    QMap<QString, QByteArray> files() const {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) all.insert(path, f.readAll());
-        }
-        return all;
-    }
-
-    TempFolder tmp;
-    Shell::SharedState savedState;
-    Shell::MainWindowHooks savedHooks;
-    QPointer<frmCustomize> window;
-    QList<bool> enabled;
-    int mainPreviews = 0;
-    int previewsAtOpen = 0;
-    QStringList navigated, status;
-};
-
-}  // namespace
+#include "core/file_names.h"
+#include "platform/field_text.h"
 
 TEST_F(CustomizeWindow, OpensOnTheActiveSetWithItsBackupAndListsTheSets) {
     const QByteArray original = tmp.read("data/Customize/Customize.ini");
@@ -223,7 +106,8 @@ TEST_F(CustomizeWindow, AHandEditedFlagShowsAsThePagesReadItAndStaysUnlessItsBox
     EXPECT_EQ(setValue("General", "UseLog"), "2");
     EXPECT_EQ(setValue("DayList", "Use"), "2");
     EXPECT_EQ(setValue("Calender", "Use"), "-1");
-    EXPECT_EQ(setValue("General", "QuillbyLinkOn"), "0");  // a flag the set lacked is written as before
+    // A flag the set lacked stays missing: the pages read it as off, as the box shows it.
+    EXPECT_FALSE(Profile::keyNames(Shell::state().CustIniFile, "General").contains("QuillbyLinkOn"));
 
     // A box the user changes is written as 0 or 1.
     control<QCheckBox>("chkGenre")->setChecked(false);
@@ -286,10 +170,14 @@ TEST_F(CustomizeWindow, APlaceOffTheScreenIsBroughtBackOnIt) {
         RaravIni::write(ini, top, -30000);
     }
     open(false);
-    EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
+    // The whole window, its buttons included, not a corner of it.
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->frameGeometry().width()
+        << "x" << window->frameGeometry().height() << " in " << area.width() << "x" << area.height();
+    EXPECT_TRUE(area.contains(QRect(window->Btn_OK->mapToGlobal(QPoint()), window->Btn_OK->size())));
     frmCustomizeSelection dialog;
     dialog.Form_Load();
-    EXPECT_TRUE(area.contains(dialog.pos())) << dialog.pos().x() << "," << dialog.pos().y();
+    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.pos().x() << "," << dialog.pos().y();
 }
 
 TEST_F(CustomizeWindow, SwitchingTheSetAndClosingWithoutOkReturnsToTheRecordedSet) {
@@ -439,6 +327,14 @@ TEST_F(CustomizeWindow, BackgroundPictureIsAddressedInThePartsFolderAndOfferedFo
     p->expectOpenFile("");
     window->Btn_OpenFolder_BGImage->click();
     EXPECT_EQ(window->txtBGImage->text(), "");
+
+    // A name the registration refuses never reaches the box, the set or the
+    // pages, whether or not the picture would be registered now.
+    p->expectOpenFile(tmp.write("pictures/café.gif", "gif")).expectMessage("サーバーに送れない文字", Prompts::vbOK,
+                                                                            Prompts::vbExclamation);
+    window->Btn_OpenFolder_BGImage->click();
+    EXPECT_EQ(window->txtBGImage->text(), "");
+    EXPECT_EQ(registered.size(), 1);
 }
 
 // A background picture's name goes into every page's markup and up to the
@@ -498,7 +394,8 @@ TEST_F(CustomizeWindow, CategoriesShowTheirBlocksAndAPickRecordsItUnderTheCatego
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(window->txtContents, &out);
     window->Btn_Apply_Click();
-    EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("footer&#xA0;text\r\n"));
+    // CP932 has no no-break space: the block goes to UTF-8 and keeps it.
+    EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("\xEF\xBB\xBF" "footer\xC2\xA0text\r\n"));
     EXPECT_EQ(window->txtContents->property("Tag").toString(), "");
 
     chooseCategory("左側フレーム(上下追加テキスト)");
@@ -511,7 +408,7 @@ TEST_F(CustomizeWindow, CategoriesShowTheirBlocksAndAPickRecordsItUnderTheCatego
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbYes);
     window->cmbUpDownText->setCurrentIndex(window->cmbUpDownText->findText("Top"));
     EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("edited\r\n"));
-    EXPECT_EQ(window->txtContents->toPlainText(), "footer&#xA0;text");
+    EXPECT_EQ(FieldText::of(window->txtContents), QStringLiteral("footer\u00A0text"));
     EXPECT_EQ(setValue("CalenderWindow", "UpText"), "Top");
 }
 
@@ -875,7 +772,7 @@ TEST_F(CustomizeWindow, ANewBlockUnderTheLivePreviewLeavesTheShownBlockAsItWas) 
     EXPECT_EQ(tmp.read("data/Customize/Bottom.htm"), QByteArray("for Bottom\r\n"));
 }
 
-TEST_F(CustomizeWindow, ClosingWithoutOkLeavesEverySetAsItWasAfterANewSetOntoAnExistingName) {
+TEST_F(CustomizeWindow, ClosingWithoutOkKeepsAnOverwrittenSetAndUndoesWhatFollowed) {
     const QByteArray active = tmp.read("data/Customize/Customize.ini");
     const QByteArray b = tmp.read("data/Customize/B.ini");
     open(true);
@@ -887,10 +784,14 @@ TEST_F(CustomizeWindow, ClosingWithoutOkLeavesEverySetAsItWasAfterANewSetOntoAnE
         .expectMessage("既存のカスタマイズセットに上書きしました。");
     window->Btn_New->click();
     EXPECT_EQ(Profile::readString(tmp.file("data/Customize/B.ini"), "General", "HPTitle"), "新");
+    const QByteArray overwritten = tmp.read("data/Customize/B.ini");
     type(control<QLineEdit>("txtHPTitle"), "もっと新しい");
     window->close();  // the close box
     EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), active);
-    EXPECT_EQ(tmp.read("data/Customize/B.ini"), b);
+    // The overwrite was the user's word, as a set made new is: it stays, and
+    // only what was typed after it goes.
+    EXPECT_EQ(tmp.read("data/Customize/B.ini"), overwritten);
+    EXPECT_NE(overwritten, b);
     EXPECT_FALSE(Files::exists(tmp.file("prog/Customize.bak")));
 }
 
@@ -1254,4 +1155,24 @@ TEST(DesignPreviewWindow, EventAddressesAreCancelledAndCloseClosesIt) {
     EXPECT_TRUE(browser.isNull());
     EXPECT_EQ(RaravIni::read(tmp.file("rarav.ini"), RaravIni::MiniBrowserWidth), 9000);
     Shell::state() = saved;
+}
+
+// A block file whose name holds a line break (made by another program) is
+// listed, but the set cannot name it: the pick says why, and the set and
+// the shown block stay as they were.
+TEST_F(CustomizeWindow, APickOfANameTheSetCannotHoldSaysWhy) {
+    tmp.writeText("data/Customize/two\nlines.htm", "x");
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    for (bool live : {false, true}) {
+        open(live);
+        chooseCategory("Head");
+        ScopedPrompts p;
+        p->expectMessage("制御文字", Prompts::vbOK, Prompts::vbExclamation);
+        pick(window->cmbHeadTag, "two\nlines");
+        EXPECT_FALSE(p->shown.join("").contains("保存できませんでした")) << live;
+        EXPECT_EQ(window->cmbHeadTag->currentText(), "Meta");
+        EXPECT_EQ(window->txtOtherHead->toPlainText(), "Meta");
+        EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+        delete window.data();
+    }
 }

@@ -135,7 +135,8 @@ TEST(TextBlockFile, ShowingAndSavingABlockKeepsItsBytes) {
     ASSERT_TRUE(TextBlocks::save(tmp.path(), "X", shown));
     EXPECT_EQ(tmp.read("Customize/X.htm"), QByteArray("abc\r\n"));
     ASSERT_TRUE(TextBlocks::save(tmp.path(), "X", shown + "\nd😀"));
-    EXPECT_EQ(tmp.read("Customize/X.htm"), QByteArray("abc\r\nd&#x1F600;\r\n"));
+    EXPECT_EQ(tmp.read("Customize/X.htm"), QByteArray("\xEF\xBB\xBF" "abc\r\nd😀\r\n"));
+    EXPECT_EQ(TextBlocks::load(tmp.path(), "X"), "abc\nd😀");
     EXPECT_EQ(TextBlocks::load(tmp.path(), "missing"), "");
 
     // Hand-made files, with or without the closing line break, round-trip.

@@ -83,3 +83,28 @@ TEST_F(SiteSettingsFiles, HandEditedBlogFlagsShowAsThePostingReadsThemAndStayUnl
     EXPECT_EQ(tmp.read("Blog.ini"),
               QByteArray("[SIMPLE]\r\nStatus=0\r\nAcceptComment=2\r\nAcceptTrackBack=1\r\n[PandBRTag]\r\nType=1\r\n"));
 }
+
+// The frameset leaves out the attribute of a Frame.ini flag other than 0 or
+// 1 (Scrolling=2, Resize=-1): an Apply made for another setting keeps such
+// a value, as it keeps the blog's, so the frameset stays as it was; a box
+// the user changes is written as 0 or 1.
+TEST_F(SiteSettingsFiles, HandEditedFrameFlagsStayUnlessTheirBoxChanges) {
+    const QByteArray stored = "[Divide]\r\nRaravDivide=2\r\nRaravTerm=31\r\nRaravOnTop=-1\r\nTopLink=PageTop\r\n"
+                              "LogDivide=0\r\nUseFileName2Day=0\r\n[Frame]\r\nFrameOn=1\r\nCalenderFrameSize=150\r\n"
+                              "Border=0\r\nScrolling=2\r\nResize=-1\r\n";
+    tmp.write("Frame.ini", stored);
+    tmp.writeText("HaloScan.ini", "[GENERAL]\nHaloScanOn=3\nUserName=me\n");
+    SiteSettings::Values v = SiteSettings::read();
+    EXPECT_FALSE(v.Scrolling);
+    EXPECT_FALSE(v.Resize);
+    v.Title = "題だけ変えた";
+    ASSERT_TRUE(SiteSettings::write(v));
+    EXPECT_EQ(tmp.read("Frame.ini"), stored);
+    EXPECT_EQ(Profile::readString(tmp.file("HaloScan.ini"), "GENERAL", "HaloScanOn"), "3");
+
+    v.Scrolling = true;
+    v.Resize = true;
+    ASSERT_TRUE(SiteSettings::write(v));
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "Scrolling"), "1");
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "Resize"), "1");
+}

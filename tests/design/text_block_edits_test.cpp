@@ -49,9 +49,10 @@ TEST_F(TextBlockEditsTest, AnEditWaitsWithItsBlockAndShowingOthersWritesNothing)
     EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("Meta"));
     EXPECT_EQ(Profile::keyNames(setFile(), "General"), QStringList({"HPTitle"}));
 
-    // Without a block shown there is nothing to edit.
+    // Without a block shown the edit is refused, so that the window can keep
+    // the box from taking text that no file would keep.
     edits.show(TextBlockEdits::Head, "", kHeadTag);
-    edits.edit(TextBlockEdits::Head, "nowhere");
+    EXPECT_FALSE(edits.edit(TextBlockEdits::Head, "nowhere"));
     EXPECT_FALSE(edits.hasEdits());
 }
 
@@ -68,7 +69,8 @@ TEST_F(TextBlockEditsTest, SaveWritesEachEditUnderItsKeysAndKeepsWhatFailed) {
     edits.edit(TextBlockEdits::UpDown, "top 2");
     EXPECT_TRUE(edits.save(setFile()).isEmpty());
     EXPECT_FALSE(edits.hasEdits());
-    EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("meta &#x1F363; 2\r\n"));
+    // 🍣 has no CP932 bytes: the block goes to UTF-8, the character itself.
+    EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("\xEF\xBB\xBFmeta 🍣 2\r\n"));
     EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("top 2\r\n"));
     EXPECT_EQ(Profile::readString(setFile(), "General", "HeadTag"), "Meta");
     EXPECT_EQ(Profile::readString(setFile(), "General", "HeadTag_Div"), "Meta");
@@ -85,27 +87,70 @@ TEST_F(TextBlockEditsTest, SaveWritesEachEditUnderItsKeysAndKeepsWhatFailed) {
 }
 
 // The live preview saves into the shown block whatever the box holds; text
-// then meant for a new block is taken back out of it.
-TEST_F(TextBlockEditsTest, RestoreShownPutsBackWhatTheBlockHeldWhenShownOrSaved) {
+// then carried off to a new block is taken back out of it, to what the user
+// last saved there, whether or not the block was shown again meanwhile.
+TEST_F(TextBlockEditsTest, RestoreShownTakesBackOnlyWhatTheLivePreviewSaved) {
+    QStringList written;
+    edits.setBeforeWrite([&](const QString& path) { written << path; });
     edits.show(TextBlockEdits::Head, "Meta", kHeadTag);
     edits.edit(TextBlockEdits::Head, "for a new block");
-    edits.save(setFile());
+    edits.save(setFile(), true);
+    EXPECT_TRUE(written.contains(setFile()));
+    EXPECT_TRUE(written.contains(tmp.file("data/Customize/Meta.htm")));
+    // Shown again (another category, the same block): the block is still
+    // what the user saved before the preview wrote into it.
+    edits.show(TextBlockEdits::Head, "Top", kHeadTagDiv);
+    edits.show(TextBlockEdits::Head, "Meta", kHeadTag);
     EXPECT_TRUE(edits.restoreShown(TextBlockEdits::Head));
     EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("Meta"));
 
+    // What the user saved (Apply, a Yes) stays.
     edits.edit(TextBlockEdits::Head, "applied");
     edits.save(setFile());
     edits.takeSaved();
     edits.edit(TextBlockEdits::Head, "for another");
-    edits.save(setFile());
+    edits.save(setFile(), true);
+    edits.show(TextBlockEdits::Head, "Meta", kHeadTagDiv);
+    EXPECT_TRUE(edits.restoreShown(TextBlockEdits::Head));
+    EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("applied\r\n"));
+    // Nothing more to take back.
     EXPECT_TRUE(edits.restoreShown(TextBlockEdits::Head));
     EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("applied\r\n"));
 
     // A block that had no file loses the one written since.
     edits.show(TextBlockEdits::UpDown, "Missing", kUpText);
     edits.edit(TextBlockEdits::UpDown, "x");
-    edits.save(setFile());
+    edits.save(setFile(), true);
     ASSERT_TRUE(QFileInfo::exists(tmp.file("data/Customize/Missing.htm")));
     EXPECT_TRUE(edits.restoreShown(TextBlockEdits::UpDown));
     EXPECT_FALSE(QFileInfo::exists(tmp.file("data/Customize/Missing.htm")));
+}
+
+// A block keeps the encoding that holds it: CP932 while CP932 holds the text
+// (the old program's files stay byte for byte), UTF-8 after a mark once it
+// does not, and a file an editor wrote in UTF-8 stays UTF-8. A script or a
+// style sheet holds the character itself, never a reference that means
+// nothing there.
+TEST_F(TextBlockEditsTest, ABlockKeepsTheEncodingThatHoldsIt) {
+    const QString data = tmp.file("data/");
+    struct Case {
+        const char* name;
+        QByteArray before;  // "" : no file
+        const char* text;
+        QByteArray after;
+    };
+    const QByteArray bom("\xEF\xBB\xBF");
+    for (const Case& c : {
+             Case{"Cp", "old", "日本語", QByteArray("\x93\xfa\x96\x7b\x8c\xea\r\n")},
+             Case{"Wave", "old", "<script>alert('〜🍣');</script>\n<style>p:after{content:'〜'}</style>",
+                  bom + "<script>alert('〜🍣');</script>\r\n<style>p:after{content:'〜'}</style>\r\n"},
+             Case{"Editor", "<p>é 日本</p>\n", "<p>é 日本 2</p>", QByteArray("<p>é 日本 2</p>\r\n")},
+             Case{"Marked", bom + "a\r\n", "b", bom + "b\r\n"},
+         }) {
+        if (!c.before.isEmpty()) tmp.write(QString("data/Customize/%1.htm").arg(c.name), c.before);
+        if (c.before == "<p>é 日本</p>\n") EXPECT_EQ(TextBlocks::load(data, c.name), "<p>é 日本</p>") << c.name;
+        ASSERT_TRUE(TextBlocks::save(data, c.name, QString::fromUtf8(c.text))) << c.name;
+        EXPECT_EQ(tmp.read(QString("data/Customize/%1.htm").arg(c.name)), c.after) << c.name;
+        EXPECT_EQ(TextBlocks::load(data, c.name), QString::fromUtf8(c.text)) << c.name;
+    }
 }

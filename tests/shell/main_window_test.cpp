@@ -148,7 +148,9 @@ TEST_F(MainWindowStart, APlaceOffTheScreenIsBroughtBackOnIt) {
     MDIFormTop* top = MDIFormTop::instance();
     ASSERT_TRUE(top->MDIForm_Load());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(top->geometry().topLeft(), WindowPlace::onScreen(QPoint(6000, -2000), area));
+    // The whole window, not a corner of it.
+    EXPECT_TRUE(area.contains(top->frameGeometry()) || top->frameGeometry().topLeft() == area.topLeft())
+        << top->frameGeometry().x() << "," << top->frameGeometry().y();
     EXPECT_TRUE(area.contains(top->geometry().topLeft()));
 }
 

@@ -1,7 +1,7 @@
 // Every kind of text file the program writes gives back exactly the text
 // written, including characters that CP932 reads back as others (the wave
-// dash, the yen sign) and a leading U+FEFF: files become UTF-8 with a mark,
-// pages and text blocks carry character references.
+// dash, the yen sign) and a leading U+FEFF: files (text blocks too) become
+// UTF-8 with a mark, pages carry character references.
 #include "design/design_sets.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -106,7 +106,8 @@ TEST(TextRoundTrip, EveryKindOfFileGivesBackEveryText) {
          [](const TempFolder& t, const QString& text) {
              Files::makeFolder(DesignSets::folder(t.path()));
              EXPECT_TRUE(TextBlocks::save(t.path(), QStringLiteral("Top"), text));
-             return shown(Codepage::fromUnicode(TextBlocks::load(t.path(), QStringLiteral("Top"))));
+             // A block keeps the encoding that holds it: UTF-8 where CP932 does not.
+             return TextBlocks::load(t.path(), QStringLiteral("Top"));
          }},
     };
     for (const Kind& kind : kinds) {

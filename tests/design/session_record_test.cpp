@@ -1,0 +1,73 @@
+#include "design/session_record.h"
+#include "platform/files.h"
+#include "tests/support/temp_folder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+// What the window wrote goes back as it was before its first write, a file
+// it made goes away, a committed one stays, and a file written by another
+// program after the window's write but never by the window is not touched.
+// Names hold characters CP932 lacks and those a line or a path could break
+// on; one set lies behind a symbolic link, which stays a link.
+TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
+    TempFolder tmp;
+    const QString name = QString::fromUtf8("〜¥−🍣 \"<&\\\n");
+    const QString set = tmp.write("data/" + name + ".ini", "[General]\r\nHPTitle=old\r\n");
+    const QString real = tmp.write("real/Linked.ini", "linked old");
+    ASSERT_TRUE(QFile::link(real, tmp.file("data/Linked.ini")));
+    const QString linked = tmp.file("data/Linked.ini");
+    const QString made = tmp.file("data/Made.htm");
+    const QString kept = tmp.write("data/Kept.htm", "kept old");
+    const QString folder = tmp.file("prog/Customize.session/");
+
+    {
+        SessionRecord record(folder);
+        for (const QString& path : {set, linked, made, kept}) EXPECT_TRUE(record.record(path));
+        Files::writeAtomic(set, "edited");
+        Files::writeAtomic(linked, "linked edited");
+        Files::writeAtomic(made, "made");
+        Files::writeAtomic(kept, "kept edited");
+        EXPECT_TRUE(record.record(set));  // a second write keeps the first bytes
+        Files::writeAtomic(set, "edited twice");
+        record.commit(kept);
+        QByteArray before;
+        EXPECT_TRUE(record.before(set, &before));
+        EXPECT_EQ(before, "[General]\r\nHPTitle=old\r\n");
+        EXPECT_FALSE(record.before(made, nullptr));
+        // Killed here: nothing of the end of the session runs.
+    }
+
+    SessionRecord next(folder);
+    ASSERT_TRUE(next.adoptLeftover());
+    EXPECT_EQ(next.paths().size(), 3);
+    EXPECT_TRUE(next.restore().isEmpty());
+    next.finish();
+    EXPECT_EQ(tmp.read("data/" + name + ".ini"), "[General]\r\nHPTitle=old\r\n");
+    EXPECT_EQ(tmp.read("real/Linked.ini"), "linked old");
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(tmp.read("data/Kept.htm"), "kept edited");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(SessionRecord(folder).adoptLeftover());
+}
+
+// A file that cannot be given back stays recorded, on the disk too, so that
+// the next session can still give it back.
+TEST(SessionRecord, WhatCannotBeGivenBackStaysForTheNextSession) {
+    TempFolder tmp;
+    const QString set = tmp.write("data/A.ini", "old");
+    const QString folder = tmp.file("prog/Customize.session/");
+    SessionRecord record(folder);
+    record.record(set);
+    QFile::remove(set);
+    ASSERT_TRUE(Files::makeFolder(set));  // now a folder: no file can be written there
+    EXPECT_EQ(record.restore(), QStringList({set}));
+    record.finish();
+    SessionRecord next(folder);
+    EXPECT_TRUE(next.adoptLeftover());
+    QByteArray before;
+    EXPECT_TRUE(next.before(set, &before));
+    EXPECT_EQ(before, "old");
+}
