@@ -88,3 +88,57 @@ TEST(PageWrite, Utf8PageBytesAreTheBytesOfItsText) {
         EXPECT_FALSE(bad.take("head", bytes)) << lengthy;
     }
 }
+
+// A page of megabytes goes to the disk a piece at a time and is put together
+// behind its front at the end: the file holds exactly the bytes the page
+// made in memory would, through a linked folder whose name holds 〜¥−🍣, and
+// a write that fails part-way (a full disk) says why and keeps the old page.
+TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
+    TempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.file("real 〜¥−🍣")));
+    ASSERT_TRUE(QFile::link(t.file("real 〜¥−🍣"), t.file("linked")));
+    const QByteArray item = QByteArray("<p>散歩と😀と〜¥ \"&<</p>\r\n<b>本文</b>\r");
+    auto rewrite = [](QByteArrayView span, QByteArray& out) { out.append("[").append(span).append("]"); };
+    auto fill = [&](Utf8PageBytes& page, int items) {
+        for (int i = 0; i < items; ++i) {
+            page.text().append(item);
+            const qsizetype at = page.text().size();
+            page.text().append(item);
+            if (i % 3 == 0) page.rewriteSpan(at, page.text().size());
+            page.text().append("\r\n");
+            page.itemDone();
+        }
+    };
+    for (const bool lengthy : {false, true}) {
+        for (const int items : {10, 40000}) {
+            const QByteArray front = QByteArray("head 見出し\r\n").repeated(items % 7 + 1);
+            Utf8PageBytes inMemory(1024, lengthy, rewrite);
+            fill(inMemory, items);
+            QByteArray expected;
+            ASSERT_TRUE(inMemory.take(front, expected));
+            Utf8PageBytes streamed(1024, lengthy, rewrite, t.file("linked"));
+            fill(streamed, items);
+            const QString page = t.file("linked/findtmp.htm");
+            ASSERT_TRUE(streamed.writeTo(page, front));
+            EXPECT_EQ(t.read("real 〜¥−🍣/findtmp.htm"), expected) << lengthy << items;
+            EXPECT_TRUE(QFileInfo(t.file("linked")).isSymLink());
+        }
+    }
+    EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
+
+    Utf8PageBytes tooLong(1024, true, rewrite, t.file("linked"));
+    fill(tooLong, 40000);
+    EXPECT_TRUE(onFullDisk(
+        [&] {
+            try {
+                tooLong.writeTo(t.file("linked/findtmp.htm"), "head");
+            } catch (const RuntimeError& e) {
+                return e.description.contains("ページを書き込めませんでした。") &&
+                       e.description.contains(QString::fromLocal8Bit(strerror(EFBIG)));
+            }
+            return false;
+        },
+        1 << 20));
+    EXPECT_GT(QFileInfo(t.file("real 〜¥−🍣/findtmp.htm")).size(), 1 << 20);
+    EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
+}
