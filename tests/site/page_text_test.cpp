@@ -54,6 +54,23 @@ TEST(PageWrite, TellsWhetherTheFileWasReplaced) {
     EXPECT_TRUE(QFileInfo(t.file("site/link.htm")).isSymLink());
 }
 
+namespace {
+
+// Items of two copies of item each, every third with its second copy left
+// for the rewrite.
+void fillItems(Utf8PageBytes& page, const QByteArray& item, int items) {
+    for (int i = 0; i < items; ++i) {
+        page.text().append(item);
+        const qsizetype at = page.text().size();
+        page.text().append(item);
+        if (i % 3 == 0) page.rewriteSpan(at, page.text().size());
+        page.text().append("\r\n");
+        page.itemDone();
+    }
+}
+
+}  // namespace
+
 // A page made as UTF-8 becomes the bytes its text would, whether converted
 // on a thread of its own or inline: pieces handed over at every size, spans
 // rewritten in their place, the front put in the room kept for it or, when
@@ -66,14 +83,7 @@ TEST(PageWrite, Utf8PageBytesAreTheBytesOfItsText) {
     for (const bool lengthy : {false, true}) {
         for (const QByteArray& front : {QByteArray("head\r\n"), QByteArray(5000, 'f')}) {
             Utf8PageBytes page(1024, lengthy, rewrite);
-            for (int i = 0; i < 4000; ++i) {
-                page.text().append(item);
-                const qsizetype at = page.text().size();
-                page.text().append(item);
-                if (i % 3 == 0) page.rewriteSpan(at, page.text().size());
-                page.text().append("\r\n");
-                page.itemDone();
-            }
+            fillItems(page, item, 4000);
             QByteArray bytes;
             ASSERT_TRUE(page.take(front, bytes));
             EXPECT_EQ(bytes, front + Codepage::fromUnicodeCrLf(QString::fromUtf8(text),
@@ -99,16 +109,7 @@ TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
     ASSERT_TRUE(QFile::link(t.file("real 〜¥−🍣"), t.file("linked")));
     const QByteArray item = QByteArray("<p>散歩と😀と〜¥ \"&<</p>\r\n<b>本文</b>\r");
     auto rewrite = [](QByteArrayView span, QByteArray& out) { out.append("[").append(span).append("]"); };
-    auto fill = [&](Utf8PageBytes& page, int items) {
-        for (int i = 0; i < items; ++i) {
-            page.text().append(item);
-            const qsizetype at = page.text().size();
-            page.text().append(item);
-            if (i % 3 == 0) page.rewriteSpan(at, page.text().size());
-            page.text().append("\r\n");
-            page.itemDone();
-        }
-    };
+    auto fill = [&item](Utf8PageBytes& page, int items) { fillItems(page, item, items); };
     for (const bool lengthy : {false, true}) {
         for (const int items : {10, 40000}) {
             const QByteArray front = QByteArray("head 見出し\r\n").repeated(items % 7 + 1);
