@@ -7,8 +7,15 @@
 #include <QDir>
 #include <QUuid>
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace BenchSupport {
 
@@ -41,6 +48,40 @@ inline void writtenBack() { ::sync(); }
 inline void setAside(const QString& folder, const QString& root) {
     QDir().mkpath(root + QStringLiteral("/set-aside"));
     QDir().rename(folder, root + QStringLiteral("/set-aside/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+// The machine kept busy while it lives: as many CPU-bound processes as there
+// are processors, as a build or a video call leaves a user's machine. A
+// program that starts a thread or waits on a clock slice pays for it here.
+class BusyMachine {
+public:
+    explicit BusyMachine(bool busy) {
+        if (!busy) return;
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            char sh[] = "/bin/sh", c[] = "-c", loop[] = "while :; do :; done";
+            char* argv[] = {sh, c, loop, nullptr};
+            pid_t pid = 0;
+            if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0) spinners_.push_back(pid);
+        }
+        // Long enough for the load to be felt by the scheduler.
+        ::usleep(300 * 1000);
+    }
+    ~BusyMachine() {
+        for (pid_t pid : spinners_) ::kill(pid, SIGKILL);
+        for (pid_t pid : spinners_) ::waitpid(pid, nullptr, 0);
+    }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+private:
+    std::vector<pid_t> spinners_;
+};
+
+// The one-minute load average, reported beside each figure.
+inline double loadAverage() {
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 }  // namespace BenchSupport

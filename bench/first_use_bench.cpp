@@ -11,14 +11,19 @@
 //                      does, the entry saved through the entry store
 //                      first (2)
 //   FirstArchive       every month made a past log, no log page there yet
-//   FirstSearch        a search page: a rare title (21 hits), a
-//                      two-character word (~900 hits), a word in every entry's
-//                      text and one in every title
+//   FirstSearch        a search page as the Find window makes it: a rare
+//                      title (21 hits), a two-character word (~900 hits), a
+//                      word in every entry's text and one in every title
+// Each is timed at once after start-up, after a pause of 1.5 s (the user
+// reads the window before the first click; caches have gone cold), and with
+// the machine kept busy by as many CPU-bound processes as it has processors.
 //   build/bench/first_use_bench
-// The child alone: first_use_bench --child <root> save|edited|archive <years>|search <n>
+// The child alone: first_use_bench --child <root> save|edited|archive <years>|search <n> [pause ms]
+// bench/side_by_side.py runs the child beside Hugo, sample by sample.
 // A site for other programs (bench/hugo_peer.sh): first_use_bench --make <root> <years>
 #include "bench/diary_site.h"
 #include "bench/bench_support.h"
+#include "core/browser_pages.h"
 #include "core/rarav_ini.h"
 #include "platform/database.h"
 #include "publish/log_maker.h"
@@ -34,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -47,11 +53,13 @@ const char16_t* const kKeywords[] = {u"12月31日のこと", u"1日", u"散歩",
 // --- the child -------------------------------------------------------------
 
 // What start-up does with the diary before the user can ask for anything.
+// The preview page is made at start-up only after a log-in; the single
+// user's start leaves it to the first Save HTML.
 std::optional<Entry> startUp(const QString& root) {
     Shell::state() = DiarySite::stateAt(root);
     for (const RaravIni::TextKey& k : {RaravIni::DataPath, RaravIni::SaveFilePath, RaravIni::SaveFileName})
         RaravIni::read(Shell::state().RaravIniFile, k);
-    SiteSave::SaveTmpFile(Shell::state());
+    if (Shell::state().IsLogin) SiteSave::SaveTmpFile(Shell::state());
     const EntryStore store(Shell::state().databasePath());
     store.entriesOf(Shell::state().Today);
     return store.load(Shell::state().Today, 1);
@@ -85,10 +93,12 @@ qint64 timeArchive(int years) {
     return t.nsecsElapsed() / 1000;
 }
 
-qint64 timeSearch(const QString& root, int keyword) {
-    const QString page = root + QStringLiteral("/user/findtmp.htm");
+// As the Find window's OK does it: the browser pages' folder, then the page.
+qint64 timeSearch(int keyword) {
     QElapsedTimer t;
     t.start();
+    BrowserPages::prepare(Shell::state().DataPath);
+    const QString page = BrowserPages::page(QStringLiteral("findtmp.htm"));
     const int hits = HTML0::MakeSearchResultPage(page, QString::fromUtf16(kKeywords[keyword]), false, QString(),
                                                  QString(), false, QString());
     const qint64 us = t.nsecsElapsed() / 1000;
@@ -102,12 +112,14 @@ int child(int argc, char** argv) {
     const QString root = QString::fromLocal8Bit(argv[2]);
     const QByteArray op = argv[3];
     const int arg = argc > 4 ? std::atoi(argv[4]) : 0;
+    const int pause = argc > 5 ? std::atoi(argv[5]) : 0;
     const std::optional<Entry> shown = startUp(root);
+    if (pause > 0) QThread::msleep(pause);
     qint64 us = -1;
     if (op == "save") us = timeSave();
     if (op == "edited") us = timeEditedSave(shown);
     if (op == "archive") us = timeArchive(arg);
-    if (op == "search") us = timeSearch(root, arg);
+    if (op == "search") us = timeSearch(arg);
     std::printf("%lld\n", static_cast<long long>(us));
     return us < 0 ? 2 : 0;
 }
@@ -154,15 +166,26 @@ void changeAnEntry(const Site& s) {
             {QStringLiteral("追記%1。").arg(++round)});
 }
 
+// when: 0 at once after start-up, 1 after a pause, 2 on a busy machine.
+enum When { AtOnce, AfterPause, Busy };
+constexpr int kPauseMs = 1500;
+
+QStringList timed(const QStringList& args, int when) {
+    return args + QStringList{QStringLiteral("0"), QString::number(when == AfterPause ? kPauseMs : 0)};
+}
+
 void FirstSaveHtml(benchmark::State& state) {
     Site& s = site(10);
     const int changed = int(state.range(0));
+    const int when = int(state.range(1));
     // The pages of the month are there, as after any earlier save.
     sample(state, {s.root(), QStringLiteral("save")}, nullptr, false);
+    const BenchSupport::BusyMachine busy(when == Busy);
     for (auto _ : state) {
         if (changed == 1) changeAnEntry(s);
-        sample(state, {s.root(), changed == 2 ? QStringLiteral("edited") : QStringLiteral("save")});
+        sample(state, timed({s.root(), changed == 2 ? QStringLiteral("edited") : QStringLiteral("save")}, when));
     }
+    state.counters["load"] = BenchSupport::loadAverage();
 }
 
 void FirstArchive(benchmark::State& state) {
@@ -184,17 +207,23 @@ void FirstArchive(benchmark::State& state) {
 void FirstSearch(benchmark::State& state) {
     Site& s = site(10);
     int hits = 0;
+    const int when = int(state.range(1));
     // The diary is indexed, as after the program's first search.
     sample(state, {s.root(), QStringLiteral("search"), QStringLiteral("0")}, nullptr, false);
-    for (auto _ : state) sample(state, {s.root(), QStringLiteral("search"), QString::number(state.range(0))}, &hits);
+    const BenchSupport::BusyMachine busy(when == Busy);
+    const QStringList args{s.root(), QStringLiteral("search"), QString::number(state.range(0)),
+                           QString::number(when == AfterPause ? kPauseMs : 0)};
+    for (auto _ : state) sample(state, args, &hits);
     state.counters["hits"] = hits;
+    state.counters["load"] = BenchSupport::loadAverage();
 }
 
 #define SAMPLES(b) BENCHMARK(b)->UseManualTime()->Apply(BenchSupport::wholeRuns<kSamples>)
-SAMPLES(FirstSaveHtml)->DenseRange(0, 2)->ArgName("changed");
+// when: 0 at once, 1 after a pause of 1.5 s, 2 with the machine kept busy.
+SAMPLES(FirstSaveHtml)->ArgsProduct({{0, 1, 2}, {AtOnce, AfterPause, Busy}})->ArgNames({"changed", "when"});
 SAMPLES(FirstArchive)->Arg(10)->Arg(20)->ArgName("years");
 // keyword: 0 rare title, 1 two characters (~900 hits), 2 in every text, 3 in every title.
-SAMPLES(FirstSearch)->DenseRange(0, 3)->ArgName("keyword");
+SAMPLES(FirstSearch)->ArgsProduct({{0, 1, 2, 3}, {AtOnce, AfterPause, Busy}})->ArgNames({"keyword", "when"});
 
 }  // namespace
 

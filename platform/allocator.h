@@ -3,9 +3,10 @@
 // once and maps the next one afresh, so every page of a site save, a log run
 // or a search paid for page faults on buffers of a few hundred kilobytes.
 // Both programs keep freed memory for reuse instead; the process stays at the
-// size of its largest page. The heap they grow into is taken in huge pages
-// where the system offers them, so that a fresh process's first operation
-// pays a fault for every 2 MB of new memory rather than for every 4 KB.
+// size of its largest page. The heap is not asked for huge pages: the kernel
+// clears a whole 2 MB page at its first touch, and after a pause, with the
+// caches cold, that clearing cost a large search more than the faults it
+// saved.
 namespace Allocator {
 
 // Call first thing in main(), before any large allocation.

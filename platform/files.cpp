@@ -299,6 +299,30 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     return true;
 }
 
+bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fill) {
+    Current target(path, false);
+    return replaceFile(target, Sync::None, fill);
+}
+
+int openScratch(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    int fd = ::open(name.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    // A file system without unnamed files: a named one, gone at once.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray temp = name + "/.~scratch" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::unlink(temp.constData());
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+bool copyAll(int from, int to) { return ::lseek(from, 0, SEEK_SET) == 0 && copyBytes(from, to); }
+
 bool overwrite(const QString& path, const QByteArray& bytes) {
     // A FIFO never blocks the open, and a link is not written through.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

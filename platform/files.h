@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Files {
 
 // Whether a write waits for the disk: generated pages, which can be written
@@ -16,6 +18,15 @@ enum class Sync { ToDisk, None };
 // whether a Sync::None write found the bytes there already and left the
 // file as it was.
 bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync = Sync::ToDisk, bool* leftAlone = nullptr);
+// The same without a sync, the bytes coming from fill(fd) a piece at a time:
+// for a page of megabytes that is never held whole. False when fill or any
+// step failed; the old file is then untouched.
+bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fill);
+// A file without a name in folder, for bytes kept on the disk rather than in
+// memory until they are copied on; -1 when none can be made there.
+int openScratch(const QString& folder);
+// Copies the bytes of `from`, from its start, to `to`'s current position.
+bool copyAll(int from, int to);
 // Waits until the files, and their names in their folders, are on the disk:
 // pages written with Sync::None become durable before a list that names
 // them. Only these files are flushed, not the rest of the file system; a

@@ -6,6 +6,7 @@
 #include "platform/profile_cache.h"
 #include "platform/search_index.h"
 #include "core/ini_file.h"
+#include "core/path_parts.h"
 #include "core/shared_state.h"
 #include "site/diary_body.h"
 #include "site/page_text.h"
@@ -272,10 +273,13 @@ public:
 
         // Room in front of the entries for the page's head and list, which
         // are known only once every row has been read.
+        // A page of many entries goes to the disk as it is made, a piece at
+        // a time, and is put together behind its head and list at the end.
         Utf8PageBytes entries(kHeadRoom + qsizetype(candidates_.size()) * kListLineRoom, many,
                               [m = bytes_, marked = QByteArray()](QByteArrayView body, QByteArray& out) mutable {
                                   SearchMarkup::appendMarkedUp(out, m, body, marked);
-                              });
+                              },
+                              many ? PathParts::GetFolderPath(path) : QString());
         QByteArray list;
         bool listed = false;
         int count = 0;
@@ -303,9 +307,7 @@ public:
             Codepage::appendCrLf(front, text, Codepage::Fallback::NumericReference);
         }
         SearchMarkup::write(entries.text(), kPageEnd, "\r\n");
-        QByteArray page;
-        if (!entries.take(front, page)) return -1;
-        writePage(path, page);
+        if (!entries.writeTo(path, front)) return -1;
         return count;
     }
 

@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -14,18 +16,26 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// A missing folder keeps the message it has always had; anything else (a
+// full disk, a folder without write permission) is said as it is.
+[[noreturn]] void pageNotWritten(const QString& path) {
+    if (!Files::isFolder(PathParts::GetFolderPath(path)))
+        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
+    throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ページを書き込めませんでした。(%1)\n%2")
+                                                          .arg(path, Files::lastWriteError()));
+}
+
+}  // namespace
+
 void writePage(const QString& path, const QString& text) {
     writePage(path, Codepage::fromUnicodeCrLf(text, Codepage::Fallback::NumericReference));
 }
 
 bool writePage(const QString& path, const QByteArray& bytes) {
     if (bool leftAlone = false; Files::writeAtomic(path, bytes, Files::Sync::None, &leftAlone)) return !leftAlone;
-    // A missing folder keeps the message it has always had; anything else (a
-    // full disk, a folder without write permission) is said as it is.
-    if (!Files::isFolder(PathParts::GetFolderPath(path)))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
-    throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ページを書き込めませんでした。(%1)\n%2")
-                                                          .arg(path, Files::lastWriteError()));
+    pageNotWritten(path);
 }
 
 void PageBytes::line(const QString& text) {
@@ -64,12 +74,38 @@ struct Utf8PageBytes::Worker {
     qsizetype room = 0;
     QByteArray rewritten;
     bool converted = true;  // false once some text was malformed or could not be converted
+    // The bytes past the room go here once there are enough of them; the
+    // room stays in bytes only until the first of them have gone.
+    int spill = -1;
+    bool spilled = false;
 
     static constexpr size_t kMaxWaiting = 8;
+    static constexpr qsizetype kSpillAt = 256 * 1024;
+
+    ~Worker() {
+        if (spill >= 0) ::close(spill);
+    }
 
     void append(QByteArrayView text) {
         if (converted && !Codepage::appendUtf8CrLf(bytes, text, Codepage::Fallback::NumericReference))
             converted = false;
+    }
+
+    // A spill that cannot be written (a full disk) is given up: the rest
+    // stays in memory and the page's own write says what went wrong.
+    void spillSome() {
+        if (spill < 0 || !converted) return;
+        const qsizetype from = spilled ? 0 : room;
+        if (bytes.size() - from < kSpillAt) return;
+        if (!Files::writeAll(spill, bytes.constData() + from, bytes.size() - from)) {
+            if (!spilled) {
+                ::close(spill);
+                spill = -1;
+            }
+            return;
+        }
+        spilled = true;
+        bytes.resize(0);  // keeps its room for the next bytes
     }
 
     void convert(Piece& piece) {
@@ -85,6 +121,7 @@ struct Utf8PageBytes::Worker {
         append(text.sliced(done));
         piece.text.resize(0);  // keeps its room for another piece
         piece.spans.clear();
+        spillSome();
     }
 
     void run() {
@@ -141,8 +178,10 @@ struct Utf8PageBytes::Worker {
     }
 };
 
-Utf8PageBytes::Utf8PageBytes(qsizetype frontRoom, bool lengthy, Rewrite rewrite) : worker_(new Worker) {
+Utf8PageBytes::Utf8PageBytes(qsizetype frontRoom, bool lengthy, Rewrite rewrite, const QString& spillFolder)
+    : worker_(new Worker) {
     worker_->rewrite = std::move(rewrite);
+    if (!spillFolder.isEmpty()) worker_->spill = Files::openScratch(spillFolder);
     worker_->room = frontRoom;
     worker_->bytes.resize(frontRoom);
     filling_.text.reserve(kPiece + kPiece / 4);
@@ -159,10 +198,31 @@ Utf8PageBytes::~Utf8PageBytes() { worker_->finish(); }
 
 void Utf8PageBytes::handOver() { filling_ = worker_->handOver(std::move(filling_)); }
 
-bool Utf8PageBytes::take(const QByteArray& front, QByteArray& page) {
+bool Utf8PageBytes::finished() {
     if (!filling_.text.isEmpty()) handOver();
     worker_->finish();
-    if (!worker_->converted) return false;
+    return worker_->converted;
+}
+
+bool Utf8PageBytes::writeTo(const QString& path, const QByteArray& front) {
+    if (!finished()) return false;
+    if (!worker_->spilled) {
+        QByteArray page;
+        take(front, page);
+        writePage(path, page);
+        return true;
+    }
+    const Worker& w = *worker_;
+    const bool written = Files::writeAtomicFrom(path, [&w, &front](int fd) {
+        return Files::writeAll(fd, front.constData(), front.size()) && Files::copyAll(w.spill, fd) &&
+               Files::writeAll(fd, w.bytes.constData(), w.bytes.size());
+    });
+    if (!written) pageNotWritten(path);
+    return true;
+}
+
+bool Utf8PageBytes::take(const QByteArray& front, QByteArray& page) {
+    if (!finished() || worker_->spilled) return false;
     QByteArray& bytes = worker_->bytes;
     const qsizetype room = worker_->room;
     if (front.size() > room) {

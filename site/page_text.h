@@ -51,7 +51,11 @@ public:
     // frontRoom: bytes kept free before the page for what goes in front of
     // it once the page is done (take()). lengthy: the page is long enough for
     // a thread to be worth starting. rewrite appends what stands for a span.
-    Utf8PageBytes(qsizetype frontRoom, bool lengthy, Rewrite rewrite = {});
+    // spillFolder, when given, takes the converted bytes a piece at a time
+    // in a file without a name, so that a page of megabytes is never held
+    // whole (its fresh memory cost more than its writing); writeTo() then
+    // puts the page together from it.
+    Utf8PageBytes(qsizetype frontRoom, bool lengthy, Rewrite rewrite = {}, const QString& spillFolder = {});
     ~Utf8PageBytes();
     Utf8PageBytes(const Utf8PageBytes&) = delete;
     Utf8PageBytes& operator=(const Utf8PageBytes&) = delete;
@@ -68,6 +72,10 @@ public:
     // front and the page's bytes after it; false when some of the text was
     // not well-formed UTF-8 (or memory ran out converting it).
     bool take(const QByteArray& front, QByteArray& page);
+    // front and the page's bytes after it written to path as writePage
+    // does (throwing RuntimeError when it cannot be written); false, with
+    // nothing written, when some of the text was not well-formed UTF-8.
+    bool writeTo(const QString& path, const QByteArray& front);
 
 private:
     struct Piece {
@@ -75,6 +83,7 @@ private:
         std::vector<std::pair<qsizetype, qsizetype>> spans;
     };
     static constexpr qsizetype kPiece = 128 * 1024;
+    bool finished();
     struct Worker;
     void handOver();
     Piece filling_;

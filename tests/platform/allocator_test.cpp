@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -32,19 +31,21 @@ QByteArray flagsOfMappingAt(const void* p) {
     return {};
 }
 
-// A first save's page, its bytes and the month's entries come from heap
-// that is taken in huge pages, one fault for every 2 MB; the heap still
-// hands out, keeps and frees blocks of every size as before.
-TEST(Allocator, TheHeapGrowsIntoHugePages) {
-    if (!QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
-        GTEST_SKIP() << "this system has no huge pages";
+// A search page of megabytes is built in heap that was taken afresh: asked
+// for huge pages, the kernel cleared 2 MB at every first touch, which after a
+// pause cost more than the faults it saved. A large block freed is kept and
+// handed out again, so a second page of that size pays for no new memory.
+TEST(Allocator, LargeBlocksStayInTheHeapWithoutHugePages) {
     Allocator::keepFreedMemoryForReuse();
 
-    const size_t pageSize = 3 * 1024 * 1024;
+    const size_t pageSize = 12 * 1024 * 1024;
     char* page = static_cast<char*>(std::malloc(pageSize));
     ASSERT_NE(page, nullptr);
     std::memset(page, 0x5a, pageSize);
-    EXPECT_TRUE(flagsOfMappingAt(page + pageSize / 2).contains(" hg")) << flagsOfMappingAt(page + pageSize / 2).constData();
+    EXPECT_FALSE(flagsOfMappingAt(page + pageSize / 2).contains(" hg")) << flagsOfMappingAt(page + pageSize / 2).constData();
+    std::free(page);
+    char* again = static_cast<char*>(std::malloc(pageSize));
+    EXPECT_EQ(again, page);
 
     // Blocks small and large, freed out of order and taken again.
     void* blocks[64];
@@ -56,8 +57,7 @@ TEST(Allocator, TheHeapGrowsIntoHugePages) {
     for (int i = 0; i < 64; i += 2) std::free(blocks[i]);
     for (int i = 0; i < 64; i += 2) blocks[i] = std::realloc(std::malloc(24), size_t(32) << (i % 19));
     for (void* b : blocks) std::free(b);
-    for (size_t i = 0; i < pageSize; i += 4096) ASSERT_EQ(page[i], 0x5a);
-    std::free(page);
+    std::free(again);
 }
 
 }  // namespace

@@ -54,6 +54,23 @@ TEST(PageWrite, TellsWhetherTheFileWasReplaced) {
     EXPECT_TRUE(QFileInfo(t.file("site/link.htm")).isSymLink());
 }
 
+namespace {
+
+// Items of two copies of item each, every third with its second copy left
+// for the rewrite.
+void fillItems(Utf8PageBytes& page, const QByteArray& item, int items) {
+    for (int i = 0; i < items; ++i) {
+        page.text().append(item);
+        const qsizetype at = page.text().size();
+        page.text().append(item);
+        if (i % 3 == 0) page.rewriteSpan(at, page.text().size());
+        page.text().append("\r\n");
+        page.itemDone();
+    }
+}
+
+}  // namespace
+
 // A page made as UTF-8 becomes the bytes its text would, whether converted
 // on a thread of its own or inline: pieces handed over at every size, spans
 // rewritten in their place, the front put in the room kept for it or, when
@@ -66,14 +83,7 @@ TEST(PageWrite, Utf8PageBytesAreTheBytesOfItsText) {
     for (const bool lengthy : {false, true}) {
         for (const QByteArray& front : {QByteArray("head\r\n"), QByteArray(5000, 'f')}) {
             Utf8PageBytes page(1024, lengthy, rewrite);
-            for (int i = 0; i < 4000; ++i) {
-                page.text().append(item);
-                const qsizetype at = page.text().size();
-                page.text().append(item);
-                if (i % 3 == 0) page.rewriteSpan(at, page.text().size());
-                page.text().append("\r\n");
-                page.itemDone();
-            }
+            fillItems(page, item, 4000);
             QByteArray bytes;
             ASSERT_TRUE(page.take(front, bytes));
             EXPECT_EQ(bytes, front + Codepage::fromUnicodeCrLf(QString::fromUtf8(text),
@@ -87,4 +97,49 @@ TEST(PageWrite, Utf8PageBytesAreTheBytesOfItsText) {
         QByteArray bytes;
         EXPECT_FALSE(bad.take("head", bytes)) << lengthy;
     }
+}
+
+// A page of megabytes goes to the disk a piece at a time and is put together
+// behind its front at the end: the file holds exactly the bytes the page
+// made in memory would, through a linked folder whose name holds 〜¥−🍣, and
+// a write that fails part-way (a full disk) says why and keeps the old page.
+TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
+    TempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.file("real 〜¥−🍣")));
+    ASSERT_TRUE(QFile::link(t.file("real 〜¥−🍣"), t.file("linked")));
+    const QByteArray item = QByteArray("<p>散歩と😀と〜¥ \"&<</p>\r\n<b>本文</b>\r");
+    auto rewrite = [](QByteArrayView span, QByteArray& out) { out.append("[").append(span).append("]"); };
+    auto fill = [&item](Utf8PageBytes& page, int items) { fillItems(page, item, items); };
+    for (const bool lengthy : {false, true}) {
+        for (const int items : {10, 40000}) {
+            const QByteArray front = QByteArray("head 見出し\r\n").repeated(items % 7 + 1);
+            Utf8PageBytes inMemory(1024, lengthy, rewrite);
+            fill(inMemory, items);
+            QByteArray expected;
+            ASSERT_TRUE(inMemory.take(front, expected));
+            Utf8PageBytes streamed(1024, lengthy, rewrite, t.file("linked"));
+            fill(streamed, items);
+            const QString page = t.file("linked/findtmp.htm");
+            ASSERT_TRUE(streamed.writeTo(page, front));
+            EXPECT_EQ(t.read("real 〜¥−🍣/findtmp.htm"), expected) << lengthy << items;
+            EXPECT_TRUE(QFileInfo(t.file("linked")).isSymLink());
+        }
+    }
+    EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
+
+    Utf8PageBytes tooLong(1024, true, rewrite, t.file("linked"));
+    fill(tooLong, 40000);
+    EXPECT_TRUE(onFullDisk(
+        [&] {
+            try {
+                tooLong.writeTo(t.file("linked/findtmp.htm"), "head");
+            } catch (const RuntimeError& e) {
+                return e.description.contains("ページを書き込めませんでした。") &&
+                       e.description.contains(QString::fromLocal8Bit(strerror(EFBIG)));
+            }
+            return false;
+        },
+        1 << 20));
+    EXPECT_GT(QFileInfo(t.file("real 〜¥−🍣/findtmp.htm")).size(), 1 << 20);
+    EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
 }
