@@ -51,27 +51,46 @@ namespace {
 QString shownCharacter(const QString& ch) {
     if (ch == QLatin1String("\r") || ch == QLatin1String("\n")) return QStringLiteral("改行");
     if (ch == QLatin1String("\t")) return QStringLiteral("タブ");
-    if (ch.size() == 1 && ch[0].category() == QChar::Other_Control)
-        return QStringLiteral("制御文字U+") + QString::number(ch[0].unicode(), 16).toUpper().rightJustified(4, u'0');
+    const QString code = QString::number(ch[0].unicode(), 16).toUpper().rightJustified(4, u'0');
+    if (ch.size() == 1 && ch[0].category() == QChar::Other_Control) return QStringLiteral("制御文字U+") + code;
+    // Half a pair (a name decoded from broken bytes) cannot be shown as
+    // itself, and a character that shows as nothing would be named unseen.
+    const QChar::Category category = ch.size() == 1 ? ch[0].category() : QChar::Other_NotAssigned;
+    if (ch.size() == 1 &&
+        (ch[0].isSurrogate() || category == QChar::Other_Format || category == QChar::Separator_Line ||
+         category == QChar::Separator_Paragraph || (category == QChar::Separator_Space && ch[0] != u'\u3000')))
+        return QStringLiteral("U+") + code;
     return ch;
 }
 
-QString shownCharacters(const QString& characters) {
+// Characters that all show as themselves stand side by side unless spaced;
+// once one is named in words or by its code, they are set apart.
+QString shownCharacters(const QString& characters, bool spaced = true) {
     QStringList shown;
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        const qsizetype length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
-        const QString s = shownCharacter(characters.mid(i, length));
+        const qsizetype length =
+            characters[i].isHighSurrogate() && i + 1 < characters.size() && characters[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString ch = characters.mid(i, length);
+        const QString s = shownCharacter(ch);
+        spaced = spaced || s != ch;
         if (!shown.contains(s)) shown << s;
         i += length - 1;
     }
-    return shown.join(QLatin1Char(' '));
+    return shown.join(spaced ? QStringLiteral(" ") : QString());
 }
 
 // The name inside 「」 on one line, whatever it holds.
 QString shownName(const QString& name) {
     QString shown = name;
-    for (QChar& c : shown)
-        if (c.category() == QChar::Other_Control) c = u' ';
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QChar& c = shown[i];
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+        else if (c.isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            c = QChar::ReplacementCharacter;
+    }
     return shown;
 }
 
@@ -84,7 +103,10 @@ QString remoteNameRefusal(const QString& name) {
     const QString quoted = QStringLiteral("「%1」").arg(shownName(name));
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return quoted + QStringLiteral("はファイル名に使えません。");
-    static const QString reserved = QStringLiteral("\"<>&':\\/");
+    // Markup's own, a path's, those Windows servers refuse, and those that cut
+    // a link short or read as an escape ("#" "?" "%") so that the page asks
+    // for another file.
+    static const QString reserved = QStringLiteral("\"<>&':\\/|*?#%");
     QString markup;
     for (const QChar c : name)
         if ((reserved.contains(c) || isControl(c)) && !markup.contains(c)) markup += c;
@@ -93,9 +115,14 @@ QString remoteNameRefusal(const QString& name) {
                             .arg(shownCharacters(markup));
     if (name.front().isSpace() || name.back().isSpace())
         return quoted + QStringLiteral("は前後に空白があります。多くのサーバーでは使えないため、空白を取り除いて下さい。");
+    // Windows servers drop a trailing dot, so that the file goes up under
+    // another name than the page links to.
+    if (name.back() == u'.')
+        return quoted + QStringLiteral("は末尾が「.」です。多くのサーバーでは使えないため、別の名前にして下さい。");
     const QString lacking = Codepage::charactersNotHeld(name);
     if (lacking.isEmpty()) return {};
-    return quoted + QStringLiteral("はサーバーに送れない文字（%1）を含んでいます。別の名前にして下さい。").arg(lacking);
+    return quoted + QStringLiteral("はサーバーに送れない文字（%1）を含んでいます。別の名前にして下さい。")
+                        .arg(shownCharacters(lacking, false));
 }
 
 bool sameNameIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

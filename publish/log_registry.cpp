@@ -126,14 +126,17 @@ void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, co
         return;
     }
     if (MsgBox(QStringLiteral("すでに登録済みのファイルです。\r\n上書きしますか？"), vbYesNo, kLogTitle) != vbYes) return;
-    if (fromData) {
+    // A twin differing in letter case alone is another file on this disk,
+    // to be copied over the registered page like any other.
+    const bool samePage = name == registered;
+    if (fromData && samePage) {
         MsgBox(QStringLiteral("同じフォルダの同じファイルを指定しました。\r\nコピーできません。"), vbInformation, kFilesTitle);
         return;
     }
     // The copies replace the registered page, under the name its row and
     // the pages' links give it.
     copyInto(iptFileFullPath, dataLog(), registered);
-    if (!fromSite) copyInto(iptFileFullPath, siteLog(), registered);
+    if (!fromSite || !samePage) copyInto(iptFileFullPath, siteLog(), registered);
 }
 
 QList<LogRegistration> logRegistrations() {

@@ -17,6 +17,11 @@ QString WriteLogList(const SiteContext& ctx) {
         logs = db.query(QStringLiteral("SELECT LogMonth, LogFileName FROM LogDB ORDER BY LogMonth DESC"));
     }
 
+    // The rows are another program's to write as well (the sqlite3 shell, an
+    // earlier build that took any name): what they hold goes into the page as
+    // text, never as markup of its own.
+    const auto cell = [](const QVariantList& row, int column) { return row[column].toString().toHtmlEscaped(); };
+
     QString out;
     line(out, QStringLiteral("<HR>"));
     line(out, QStringLiteral("<P Align=") + logAlign + QStringLiteral(">"));
@@ -26,12 +31,12 @@ QString WriteLogList(const SiteContext& ctx) {
         line(out, QStringLiteral("<A HREF=\"#this_month\">今月分</A><BR>"));
         const QString target = frameOn == 0 ? QStringLiteral("\">") : QStringLiteral("\" target=\"RARAV\">");
         for (const QVariantList& row : logs.rows)
-            line(out, QStringLiteral("<A HREF=\"./RaravLog/") + row[1].toString() + target + row[0].toString() +
+            line(out, QStringLiteral("<A HREF=\"./RaravLog/") + cell(row, 1) + target + cell(row, 0) +
                           QStringLiteral("月分</A><BR>"));
     } else if (logType == QLatin1String("JavaScript")) {
         line(out, QStringLiteral("<FORM name=\"selectionform\">過去ログ　<SELECT NAME=\"logselect\">"));
         for (const QVariantList& row : logs.rows)
-            line(out, QStringLiteral("<OPTION VALUE=\"") + row[1].toString() + QStringLiteral("\">") + row[0].toString());
+            line(out, QStringLiteral("<OPTION VALUE=\"") + cell(row, 1) + QStringLiteral("\">") + cell(row, 0));
         line(out, QStringLiteral("</SELECT>"));
         const QString where = frameOn == 0 ? QStringLiteral("location.href") : QStringLiteral("parent.RARAV.location.href");
         line(out, QStringLiteral("<INPUT type=button value=\"ＯＫ\" onclick=\"{") + where +

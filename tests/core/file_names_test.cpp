@@ -82,6 +82,20 @@ TEST(FileNames, NamesForPagesAndTheServerAreRefusedNamingTheirCharacters) {
     EXPECT_EQ(FileNames::remoteNameRefusal(QString()), QStringLiteral("ファイル名が空です。"));
     for (const char* name : {".", "sub/x.png", "tab\tx.png", "del\x7fx.png"})
         EXPECT_FALSE(FileNames::remoteNameRefusal(QString::fromUtf8(name)).isEmpty()) << name;
+    // A character that cannot be shown as itself is named by its code.
+    const struct {
+        QString name, named;
+    } unseen[] = {
+        {QStringLiteral("x") + QChar(0xD800) + QStringLiteral(".png"), QStringLiteral("（U+D800）")},
+        {QStringLiteral("a\u200Bb.png"), QStringLiteral("（U+200B）")},
+        {QStringLiteral("a\u2028\u00A0b.png"), QStringLiteral("（U+2028 U+00A0）")},
+        {QStringLiteral("\uFEFFa\u3000.png"), QStringLiteral("（U+FEFF）")},
+    };
+    for (const auto& u : unseen) {
+        const QString refused = FileNames::remoteNameRefusal(u.name);
+        EXPECT_TRUE(refused.contains(u.named)) << refused.toStdString();
+        EXPECT_EQ(QString::fromUtf8(refused.toUtf8()), refused);  // no half pair left to show
+    }
 
     EXPECT_EQ(FileNames::remoteFolderRefusal(QStringLiteral("public_html/日記～")), QString());
     EXPECT_TRUE(FileNames::remoteFolderRefusal(QStringLiteral("www/🍣")).contains(QStringLiteral("🍣")));

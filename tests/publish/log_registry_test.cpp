@@ -232,3 +232,29 @@ TEST_F(LogRegistryTest, HostileNamesAreRefusedOrRegisteredWhole) {
         EXPECT_EQ(folderSnapshot(sitePath()), siteBefore);
     }
 }
+
+// A letter-case twin of a registered page already lying in a log folder is
+// another file on this disk: picked from there, its content replaces the
+// registered page under the registered name, not a refusal as the same file.
+TEST_F(LogRegistryTest, ATwinInALogFolderReplacesTheRegisteredPage) {
+    frmResistLogs w;
+    resist(w, pages.write("ok.htm", "first"), "2005", 2);
+    const struct {
+        const char* from;
+        QString path;
+    } cases[] = {
+        {"data", data.write("RaravLog/OK.htm", "from the data folder")},
+        {"site", site.write("RaravLog/Ok.htm", "from the site folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        ScopedPrompts prompts;
+        prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes);
+        resist(w, c.path, "2006", 4);
+        const QByteArray content = QByteArray("from the ") + c.from + " folder";
+        EXPECT_EQ(data.read("RaravLog/ok.htm"), content);
+        EXPECT_EQ(site.read("RaravLog/ok.htm"), content);
+        EXPECT_EQ(prompts->shown.size(), 1) << prompts->shown.join('|').toStdString();
+    }
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2005/03", "ok.htm"}}));
+}

@@ -33,3 +33,32 @@ TEST_F(PastLogList, EmptyOrUnknownType) {
     EXPECT_EQ(linesOfText(HTML2::WriteLogList(ctx)),
               L({"<HR>", "<P Align=Left>", "<div style=margin-left:0pt>", "</DIV>", "</P>"}));
 }
+
+// Rows another program wrote (the sqlite3 shell, an earlier build that took
+// any name) reach the page as text: no name or month adds markup of its own.
+TEST_F(PastLogList, RowsWrittenElsewhereStayText) {
+    sql(QStringLiteral("INSERT INTO LogDB VALUES ('2005/01\"><script>x</script>', 'x\" onmouseover=\"alert(1).htm');"
+                       "INSERT INTO LogDB VALUES ('2005/02', '<b>&amp;''.htm');"
+                       "INSERT INTO LogDB VALUES (NULL, NULL);"));
+    const struct {
+        const char* type;
+        QStringList expected;
+    } cases[] = {
+        {"Normal",
+         {"<A HREF=\"./RaravLog/&lt;b&gt;&amp;amp;'.htm\">2005/02月分</A><BR>",
+          "<A HREF=\"./RaravLog/x&quot; onmouseover=&quot;alert(1).htm\">2005/01&quot;&gt;&lt;script&gt;x&lt;/script&gt;"
+          "月分</A><BR>",
+          "<A HREF=\"./RaravLog/\">月分</A><BR>"}},
+        {"JavaScript",
+         {"<OPTION VALUE=\"&lt;b&gt;&amp;amp;'.htm\">2005/02",
+          "<OPTION VALUE=\"x&quot; onmouseover=&quot;alert(1).htm\">2005/01&quot;&gt;&lt;script&gt;x&lt;/script&gt;",
+          "<OPTION VALUE=\"\">"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        design(QStringLiteral("[General]\nLogType=%1\nLogAlign=Center\n").arg(QLatin1String(c.type)));
+        const QStringList lines = linesOfText(HTML2::WriteLogList(ctx));
+        for (const QString& expected : c.expected) EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+        for (const QString& l : lines) EXPECT_FALSE(l.contains(QStringLiteral("<script"))) << l.toStdString();
+    }
+}
