@@ -177,6 +177,12 @@ TEST_F(ChangedElsewhere, WhatAnotherClientDidDecidesWhetherTheSaveAsks) {
         {"moved to another day, saved as new", "('2006/05/03', 1, 'mine', 'body')",
          "UPDATE Contents SET Day = '2006/05/04'", Prompts::vbNo,
          "2006/05/03|1|mine|body|more\n2006/05/04|1|mine|body|"},
+        {"moved to another day, written over: back on its day", "('2006/05/03', 1, 'mine', 'body')",
+         "UPDATE Contents SET Day = '2006/05/04'; INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', 1, 'new')",
+         Prompts::vbYes, "2006/05/03|2|mine|body|more\n2006/05/03|1|new||"},
+        {"of two rows under one number, the shown one deleted: stored again under the next",
+         "('2006/05/03', 1, 'mine', 'body'), ('2006/05/03', 1, 'other', 'o')",
+         "DELETE FROM Contents WHERE Title = 'mine'", 0, "2006/05/03|1|other|o|\n2006/05/03|2|mine|body|more"},
         {"one of twins changed, kept theirs", twins, "UPDATE Contents SET Title = 'theirs' WHERE rowid = (SELECT MIN(rowid) FROM Contents)",
          Prompts::vbCancel, "2006/05/03|1|theirs|body|\n2006/05/03|1|mine|body|"},
         {"one of twins changed, written over", twins, "UPDATE Contents SET Title = 'theirs' WHERE rowid = (SELECT MIN(rowid) FROM Contents)",
@@ -201,20 +207,34 @@ TEST_F(ChangedElsewhere, WhatAnotherClientDidDecidesWhetherTheSaveAsks) {
 }
 
 // Delete removes the entry the user saw, or nothing: never a twin of it
-// while the entry itself holds what another client wrote.
-TEST_F(ChangedElsewhere, DeleteNeverTakesATwinOfAChangedEntry) {
-    sqliteShell(diary(), QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES "
-                                        "('2006/05/03', 1, 'mine', 'body'), ('2006/05/03', 2, 'mine', 'body')"));
+// while the entry itself holds what another client wrote, nor an entry that
+// client moved to another day.
+TEST_F(ChangedElsewhere, DeleteLeavesAnEntryChangedOrMovedElsewhere) {
+    const struct {
+        const char* name;
+        QString theirs;
+        QString after;
+    } cases[] = {
+        {"changed, with a twin", "UPDATE Contents SET Title = 'theirs' WHERE Number = 2",
+         "2006/05/03|1|mine\n2006/05/03|2|theirs"},
+        {"moved", "UPDATE Contents SET Day = '2006/05/04' WHERE Number = 2", "2006/05/03|1|mine\n2006/05/04|2|mine"},
+    };
     open();
-    click(2006, 5, 3);
-    sqliteShell(diary(), QStringLiteral("UPDATE Contents SET Title = 'theirs' WHERE Number = 2"));
-    {
-        ScopedPrompts p;
-        p->expectMessage(QStringLiteral("番目の日記を削除します。"), Prompts::vbYes)
-            .expectMessage(QStringLiteral("削除を中止しました。"));
-        calender->Btn_Delete_Click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqliteShell(diary(), QStringLiteral("DELETE FROM Contents; INSERT INTO Contents (Day, Number, Title, Contents) "
+                                            "VALUES ('2006/05/03', 1, 'mine', 'body'), ('2006/05/03', 2, 'mine', 'body')"));
+        click(2006, 5, 3);
+        sqliteShell(diary(), c.theirs);
+        {
+            ScopedPrompts p;
+            p->expectMessage(QStringLiteral("番目の日記を削除します。"), Prompts::vbYes)
+                .expectMessage(QStringLiteral("削除を中止しました。"));
+            calender->Btn_Delete_Click();
+        }
+        EXPECT_EQ(sqliteShell(diary(), QStringLiteral("SELECT Day, Number, Title FROM Contents ORDER BY Day, Number")),
+                  c.after);
     }
-    EXPECT_EQ(stored(), QStringLiteral("1|mine|body|\n2|theirs|body|"));
 }
 
 // A day that holds 99 entries takes the edits as its hundredth.
