@@ -9,6 +9,7 @@ QStringList changedFields(const Entry& read, const Entry& now) {
     const auto differ = [&](bool changed, const char* name) {
         if (changed) names << QString::fromUtf8(name);
     };
+    differ(read.day != now.day, "日付");
     differ(read.title != now.title, "タイトル");
     differ(read.contents != now.contents, "内容");
     differ(read.extend != now.extend, "追記");

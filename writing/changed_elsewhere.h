@@ -12,7 +12,8 @@ enum class Choice {
 };
 
 // The names of the fields that differ between what was read and what the row
-// holds now, in the editor's order ("タイトル", "内容", ...).
+// holds now, in the editor's order ("日付" for a row moved to another day,
+// "タイトル", "内容", ...).
 QStringList changedFields(const Entry& read, const Entry& now);
 // Asks which, naming the entry by its day and the number it is shown under.
 // A box closed without an answer keeps theirs, which loses nothing.

@@ -52,30 +52,39 @@ bool sameContent(const Entry& a, const Entry& b) {
            a.weather == b.weather && a.genre == b.genre && a.isPrivate == b.isPrivate;
 }
 
+// Whether a row holds the entry as it was read, on the day it was read on.
+bool asRead(const Entry& now, const Entry& shown) { return now.day == shown.day && sameContent(now, shown); }
+
 // The row a shown entry was read from, as it is now; none when it is gone.
-// First a row of the day that still holds what was read, its own rowid
-// before the rest: this follows the entry through a renumbering, or a table
-// written anew under other rowids. Else its own rowid, while that row is
-// still on the day under the entry's number, or holds the PublishTime it
-// was read with: that is the entry, changed there since (its number kept,
-// or the time a save of this program gave it). A row that only took the
+// First its own rowid, wherever that row stands now, while it is the entry:
+// it holds what was read, or stands on the day under the entry's number, or
+// holds the PublishTime it was read with (the time a save of this program
+// gave it). Changed, renumbered or moved to another day there since, it is
+// still the entry, and the caller asks rather than writes; a twin of the
+// entry elsewhere on the day is never taken for it. A row that only took the
 // rowid since, as SQLite gives the highest rowid again after the last row
-// went, is told apart from such an entry by nothing but its content, so it
-// counts as changed too, and the caller asks rather than writes.
+// went, and stands under the entry's number, is told apart from it by
+// nothing but its content, so it counts as changed too. Else a row of the
+// day that holds what was read: this follows the entry into a table written
+// anew under other rowids.
 std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
+    if (shown.row > 0) {
+        const Recordset own =
+            db.query(QStringLiteral("SELECT %1 FROM Contents WHERE rowid = ?").arg(kColumns), {shown.row});
+        if (!own.isEmpty()) {
+            const Entry e = entryFrom(own, 0);
+            if (sameContent(e, shown) || (e.day == shown.day && e.number == shown.number) ||
+                (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime))
+                return e;
+        }
+    }
     const Recordset day = db.query(
-        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? ORDER BY rowid = ? DESC, Number = ? DESC, rowid")
+        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ? ORDER BY Number = ? DESC, rowid")
             .arg(kColumns),
         {shown.day, shown.row, shown.number});
     for (qsizetype i = 0; i < day.size(); ++i) {
         const Entry e = entryFrom(day, i);
         if (sameContent(e, shown)) return e;
-    }
-    for (qsizetype i = 0; i < day.size() && shown.row > 0; ++i) {
-        const Entry e = entryFrom(day, i);
-        if (e.row != shown.row) break;
-        if (e.number == shown.number || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime))
-            return e;
     }
     return std::nullopt;
 }
@@ -180,8 +189,10 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
     Transaction t(db);
     Entry stored = e;
     stored.publishTime = Dates::timeText(when);
-    const std::optional<Entry> at = shown && shown->day == e.day ? storedRowOf(db, *shown) : std::nullopt;
-    if (at && !sameContent(*at, *shown)) return {std::nullopt, at};
+    // A shown entry of another day is one the caller saw moved there and
+    // chose to write over: it comes back to the entry's day.
+    const std::optional<Entry> at = shown ? storedRowOf(db, *shown) : std::nullopt;
+    if (at && !asRead(*at, *shown)) return {std::nullopt, at};
     if (at) {
         // The row keeps its number: one another program gave it stands.
         const auto kept = unreadableAndUnedited(db, at->row, *shown, e);
@@ -193,10 +204,17 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
             values << e.*kTextColumns[i].field;
         }
         sets << QStringLiteral("PublishTime = ?") << QStringLiteral("Private = ?");
-        values << stored.publishTime << (e.isPrivate ? 1 : 0) << at->row;
+        values << stored.publishTime << (e.isPrivate ? 1 : 0);
+        // Back on its day under its number, or the day's next one when
+        // another row holds that there.
+        stored.number = at->day == e.day ? at->number : freeNumber(db, e.day, at->number);
+        if (at->day != e.day) {
+            sets << QStringLiteral("Number = ?");
+            values << stored.number;
+        }
+        values << at->row;
         db.exec(QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values);
         stored.row = at->row;
-        stored.number = at->number;
     } else {
         stored.number = freeNumber(db, e.day, e.number);
         db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre, "
@@ -217,7 +235,7 @@ EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<E
     // number after a renumbering there).
     const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
     if (!at) return Removal::Gone;
-    if (!sameContent(*at, *shown)) return Removal::ChangedElsewhere;
+    if (!asRead(*at, *shown)) return Removal::ChangedElsewhere;
     db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
     const Recordset rest =
         db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});

@@ -56,15 +56,17 @@ public:
     // row takes the entry as long as it holds what was read there, with the
     // number it has there: another program may have numbered the day anew or
     // written the table anew meanwhile. A row whose texts, weather, genre or
-    // flag another writer changed since is left alone and returned: the
-    // caller asks, and writes over it by saving again with that row as
-    // `shown`, or adds the entry as a new one with none. A row that has only
-    // taken its rowid since counts as changed. Otherwise (a new entry, or one
-    // deleted meanwhile) a row is added under the entry's number, or under the
-    // day's next number when another row holds that one: no other entry is
-    // written over. PublishTime is rewritten every time; TrackBack and
-    // ImportMark are left alone. Throws RuntimeError; a failure leaves the
-    // stored rows as they were.
+    // flag another writer changed since, or that it moved to another day, is
+    // left alone and returned: the caller asks, and writes over it by saving
+    // again with that row as `shown` (a row of another day comes back to the
+    // entry's day), or adds the entry as a new one with none. A row that has
+    // only taken its rowid since counts as changed; a twin of the entry on
+    // the day is never taken for it. Otherwise (a new entry, or one deleted
+    // meanwhile) a row is added under the entry's number, or under the day's
+    // next number when another row holds that one: no other entry is written
+    // over. PublishTime is rewritten every time; TrackBack and ImportMark are
+    // left alone. Throws RuntimeError; a failure leaves the stored rows as
+    // they were.
     Saved save(const Entry& entry, const QDateTime& when, const std::optional<Entry>& shown = std::nullopt) const;
     enum class Removal { Removed, Gone, ChangedElsewhere };
     // Deletes the stored entry `shown` (found as save() finds it) and numbers
@@ -72,8 +74,8 @@ public:
     // with no row changed, when it is gone or none is given: the day's numbers
     // are another program's or the user's to keep, and no deletion gives a
     // reason to close a gap among them. ChangedElsewhere, with no row changed,
-    // when its row holds what another writer put there since: that is not
-    // what the user chose to delete.
+    // when its row holds what another writer put there since, or stands on
+    // another day: that is not what the user chose to delete.
     Removal remove(const QString& day, const std::optional<Entry>& shown) const;
     // True when a day of another year has an entry on the same month and day.
     bool hasOtherYears(const QString& day) const;

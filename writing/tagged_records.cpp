@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 
 namespace ClipboardImport {
@@ -71,6 +72,16 @@ bool isStoredDay(const QString& day) {
     return d.isValid() && Dates::dayText(d) == day;
 }
 
+// A value as a message quotes it: its first line, cut short, so that a tag
+// left open over a page still leaves the message on the screen.
+QString quoted(const QString& value) {
+    constexpr qsizetype kShown = 40;
+    const qsizetype lineEnd = value.indexOf(QLatin1Char('\r'));
+    QString line = value.left(lineEnd < 0 ? kShown + 1 : std::min(lineEnd, kShown + 1));
+    if (line.size() > kShown || lineEnd >= 0) line = line.left(kShown) + QStringLiteral("…");
+    return line;
+}
+
 struct Value {
     Name name;
     QString text;
@@ -103,7 +114,7 @@ Record recordOf(const QList<Value>& values, int n) {
         *value = values[at++].text;
     }
     if (!isStoredDay(r.day))
-        return refuse(QStringLiteral("の日付「") + r.day + QStringLiteral("」は yyyy/mm/dd の形の正しい日付ではありません。"));
+        return refuse(QStringLiteral("の日付「") + quoted(r.day) + QStringLiteral("」は yyyy/mm/dd の形の正しい日付ではありません。"));
     return r;
 }
 

@@ -149,4 +149,115 @@ TEST_F(ChangedElsewhere, AnotherProgramsChangeIsAskedAboutOnEveryWayOut) {
     EXPECT_FALSE(editor->ChangeYesNo);
 }
 
+// Another client's statements run between the editor reading the entry and
+// its save or Delete. Each row lists what the user answers (none: no question
+// may come) and what the diary holds afterwards, every day.
+TEST_F(ChangedElsewhere, WhatAnotherClientDidDecidesWhetherTheSaveAsks) {
+    struct Case {
+        const char* name;
+        QString before;  // rows of the day, inserted in this order; the first one is opened
+        QString theirs;  // what the other client runs while the editor holds the entry
+        int answer;      // 0: no question
+        QString after;
+    };
+    const QString twins = QStringLiteral("('2006/05/03', 1, 'mine', 'body'), ('2006/05/03', 1, 'mine', 'body')");
+    const Case cases[] = {
+        {"deleted there: the save stores the entry again", "('2006/05/03', 1, 'mine', 'body')",
+         "DELETE FROM Contents", 0, "2006/05/03|1|mine|body|more"},
+        {"renumbered there: the row keeps its number", "('2006/05/03', 1, 'mine', 'body')",
+         "UPDATE Contents SET Number = 5", 0, "2006/05/03|5|mine|body|more"},
+        {"a null title made empty", "('2006/05/03', 1, NULL, 'body')", "UPDATE Contents SET Title = ''", 0,
+         "2006/05/03|1|mine|body|more"},
+        {"the body stored as a blob of the same text", "('2006/05/03', 1, 'mine', 'b 🍣 ¥')",
+         "UPDATE Contents SET Contents = CAST(Contents AS BLOB)", 0, "2006/05/03|1|mine|b 🍣 ¥|more"},
+        {"changed and changed back", "('2006/05/03', 1, 'mine', 'body')",
+         "UPDATE Contents SET Title = 'x'; UPDATE Contents SET Title = 'mine'", 0, "2006/05/03|1|mine|body|more"},
+        {"moved to another day, kept there", "('2006/05/03', 1, 'mine', 'body')",
+         "UPDATE Contents SET Day = '2006/05/04'", Prompts::vbCancel, "2006/05/04|1|mine|body|"},
+        {"moved to another day, saved as new", "('2006/05/03', 1, 'mine', 'body')",
+         "UPDATE Contents SET Day = '2006/05/04'", Prompts::vbNo,
+         "2006/05/03|1|mine|body|more\n2006/05/04|1|mine|body|"},
+        {"moved to another day, written over: back on its day", "('2006/05/03', 1, 'mine', 'body')",
+         "UPDATE Contents SET Day = '2006/05/04'; INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', 1, 'new')",
+         Prompts::vbYes, "2006/05/03|2|mine|body|more\n2006/05/03|1|new||"},
+        {"of two rows under one number, the shown one deleted: stored again under the next",
+         "('2006/05/03', 1, 'mine', 'body'), ('2006/05/03', 1, 'other', 'o')",
+         "DELETE FROM Contents WHERE Title = 'mine'", 0, "2006/05/03|1|other|o|\n2006/05/03|2|mine|body|more"},
+        {"one of twins changed, kept theirs", twins, "UPDATE Contents SET Title = 'theirs' WHERE rowid = (SELECT MIN(rowid) FROM Contents)",
+         Prompts::vbCancel, "2006/05/03|1|theirs|body|\n2006/05/03|1|mine|body|"},
+        {"one of twins changed, written over", twins, "UPDATE Contents SET Title = 'theirs' WHERE rowid = (SELECT MIN(rowid) FROM Contents)",
+         Prompts::vbYes, "2006/05/03|1|mine|body|more\n2006/05/03|1|mine|body|"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqliteShell(diary(), QStringLiteral("DELETE FROM Contents; INSERT INTO Contents (Day, Number, Title, Contents) VALUES ") + c.before);
+        click(2006, 5, 3);
+        editor->txtTitle->setText(QStringLiteral("mine"));
+        editor->txtExtend->setPlainText(QStringLiteral("more"));
+        sqliteShell(diary(), c.theirs);
+        {
+            ScopedPrompts p;
+            if (c.answer) p->expectMessage(kChanged, c.answer);
+            editor->Btn1Click_ToolBar();
+        }
+        EXPECT_EQ(sqliteShell(diary(), QStringLiteral("SELECT Day, Number, Title, Contents, Extend FROM Contents ORDER BY Day, rowid")), c.after);
+        editor->ChangeYesNo = false;
+    }
+}
+
+// Delete removes the entry the user saw, or nothing: never a twin of it
+// while the entry itself holds what another client wrote, nor an entry that
+// client moved to another day.
+TEST_F(ChangedElsewhere, DeleteLeavesAnEntryChangedOrMovedElsewhere) {
+    const struct {
+        const char* name;
+        QString theirs;
+        QString after;
+    } cases[] = {
+        {"changed, with a twin", "UPDATE Contents SET Title = 'theirs' WHERE Number = 2",
+         "2006/05/03|1|mine\n2006/05/03|2|theirs"},
+        {"moved", "UPDATE Contents SET Day = '2006/05/04' WHERE Number = 2", "2006/05/03|1|mine\n2006/05/04|2|mine"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqliteShell(diary(), QStringLiteral("DELETE FROM Contents; INSERT INTO Contents (Day, Number, Title, Contents) "
+                                            "VALUES ('2006/05/03', 1, 'mine', 'body'), ('2006/05/03', 2, 'mine', 'body')"));
+        click(2006, 5, 3);
+        sqliteShell(diary(), c.theirs);
+        {
+            ScopedPrompts p;
+            p->expectMessage(QStringLiteral("番目の日記を削除します。"), Prompts::vbYes)
+                .expectMessage(QStringLiteral("削除を中止しました。"));
+            calender->Btn_Delete_Click();
+        }
+        EXPECT_EQ(sqliteShell(diary(), QStringLiteral("SELECT Day, Number, Title FROM Contents ORDER BY Day, Number")),
+                  c.after);
+    }
+}
+
+// A day that holds 99 entries takes the edits as its hundredth.
+TEST_F(ChangedElsewhere, SavedAsNewOnADayOfNinetyNineEntries) {
+    QStringList values;
+    for (int n = 1; n <= 99; ++n) values << QStringLiteral("('2006/05/03', %1, 't%1', 'b')").arg(n);
+    sqliteShell(diary(), QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ") + values.join(QLatin1Char(',')));
+    open();
+    click(2006, 5, 3);
+    editor->txtExtend->setPlainText(QStringLiteral("more"));
+    const QString title = editor->txtTitle->text();
+    sqliteShell(diary(), QStringLiteral("UPDATE Contents SET Contents = 'theirs' WHERE Title = '%1'").arg(title));
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("番目の日記は、読み込んだ後に"), Prompts::vbNo);
+        EXPECT_TRUE(editor->Btn1Click_ToolBar());
+    }
+    EXPECT_EQ(sqliteShell(diary(), QStringLiteral("SELECT COUNT(*), MAX(Number), COUNT(DISTINCT Number) FROM Contents")),
+              QStringLiteral("100|100|100"));
+    EXPECT_EQ(sqliteShell(diary(), QStringLiteral("SELECT Title, Contents, Extend FROM Contents WHERE Number = 100")),
+              title + QStringLiteral("|b|more"));
+    EXPECT_EQ(editor->ComboNumber->currentText(), QStringLiteral("100"));
+    EXPECT_FALSE(editor->ChangeYesNo);
+}
+
 }  // namespace

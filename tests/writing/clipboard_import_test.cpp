@@ -357,3 +357,70 @@ TEST_F(ClipboardImportTest, RefusedRecordsAreReportedInOneMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text as other programs hand it over: a byte order mark, every kind of line
+// end at once, tags written half-width, empty values and the characters a
+// path or a page treats specially.
+TEST(ClipboardImportParse, TextFromOtherPrograms) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString records;
+        QString errors;
+    };
+    const QString odd = QStringLiteral("〜 ¥ − 🍣 \" < & \\");
+    const Case cases[] = {
+        {"a byte order mark before the first record", QChar(0xFEFF) + record("2005/01/02", "a", "b"),
+         QStringLiteral("2005/01/02|a|b"), {}},
+        {"CR, LF and CR LF in one body", record("2005/01/02", "a", "1\r2\n3\r\n4\n\r5"),
+         QStringLiteral("2005/01/02|a|1\r\n2\r\n3\r\n4\r\n\r\n5"), {}},
+        {"half-width tags are text", QStringLiteral("<日付>2005/01/02</日付><タイトル>a</タイトル><内容>b</内容>"), {},
+         {}},
+        {"a half-width closing tag leaves the value open",
+         QStringLiteral("＜日付＞2005/01/02＜／日付＞＜タイトル＞a</タイトル>＜内容＞b＜／内容＞"), {},
+         QStringLiteral("1件目の日記(2005/01/02)に＜タイトル＞と＜／タイトル＞の組がありません。")},
+        {"empty title and body", record("2005/01/02", "", ""), QStringLiteral("2005/01/02||"), {}},
+        {"characters other programs treat specially", record("2005/01/02", odd, odd),
+         QStringLiteral("2005/01/02|%1|%1").arg(odd), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipboardImport::Parsed p = ClipboardImport::parseTagged(c.text);
+        EXPECT_EQ(joined(p), c.records);
+        EXPECT_EQ(errors(p), c.errors);
+    }
+}
+
+// A refused record quotes what it holds in the day tag; a day tag left open
+// over a page of text, or thousands of broken records, still give a message
+// whose lines fit on the screen.
+TEST_F(ClipboardImportTest, TheLastMessageFitsTheScreen) {
+    const QString page = QStringLiteral("一行の文章がここに続きます。").repeated(20) + QStringLiteral("\n");
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    QString broken;
+    for (int i = 0; i < 5000; ++i) broken += QStringLiteral("＜日付＞2005/01/02＜／日付＞＜内容＞b＜／内容＞\n");
+    const Case cases[] = {
+        {"days quoting pages", (QStringLiteral("＜日付＞2005/01/02 ") + page.repeated(50) +
+                                QStringLiteral("＜／日付＞＜タイトル＞t＜／タイトル＞＜内容＞b＜／内容＞\n"))
+                                   .repeated(40)},
+        {"5,000 records without a title", broken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("読み込み完了!"), Prompts::vbOK, Prompts::vbExclamation);
+        EXPECT_TRUE(tagged(c.text));
+        ASSERT_EQ(p->shown.size(), 1);
+        const QStringList lines = p->shown[0].split(QStringLiteral("\r\n"));
+        EXPECT_LE(lines.size(), 40);
+        for (const QString& line : lines) EXPECT_LE(line.size(), 120) << line.left(200).toStdString();
+        EXPECT_TRUE(table().isEmpty());
+    }
+}
+
+}  // namespace
