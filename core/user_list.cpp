@@ -143,7 +143,7 @@ QString newUserRefusal(const QString& myPath, const QString& dataPath, const QSt
     return folderRefusal(myPath, dataPath, name, folder);
 }
 
-QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder) {
+QString placeRefusal(const QString& myPath, const QString& folder) {
     const QString f = asStored(myPath, folder);
     if (canonicalFolder(f) == QLatin1String("/"))
         return QStringLiteral("そのユーザーのフォルダ（%1）はルートフォルダなので、使えません。").arg(f);
@@ -154,6 +154,12 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
     // them: their files would be this user's, and moved or cleared with its.
     if (holds(f, myPath))
         return QStringLiteral("そのユーザーのフォルダ（%1）はQuillbyのフォルダを含むので、使えません。").arg(f);
+    return {};
+}
+
+QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder) {
+    const QString f = asStored(myPath, folder);
+    if (const QString why = placeRefusal(myPath, f); !why.isEmpty()) return why;
     QStringList taken = withOwnSubFolders(myPath) + withOwnSubFolders(myPath + QStringLiteral("UserData/"));
     if (!dataPath.isEmpty()) taken += withOwnSubFolders(withSlash(dataPath));
     for (const QString& t : std::as_const(taken))
