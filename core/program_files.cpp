@@ -30,7 +30,12 @@ const QStringList& madeAtRunTime() {
 }
 
 bool isOwn(const QString& name) {
-    return built().contains(name, Qt::CaseInsensitive) || madeAtRunTime().contains(name, Qt::CaseInsensitive);
+    // FAT and exFAT drives (a portable copy of the program) drop the dots at
+    // the end of a name, and the file systems of Windows the blanks as well:
+    // there "Rarav. " is the program itself.
+    QString n = name;
+    while (n.endsWith(QLatin1Char('.')) || n.endsWith(QLatin1Char(' '))) n.chop(1);
+    return built().contains(n, Qt::CaseInsensitive) || madeAtRunTime().contains(n, Qt::CaseInsensitive);
 }
 
 }  // namespace ProgramFiles

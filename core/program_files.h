@@ -24,7 +24,8 @@ const QStringList& built();
 // The names the programs write or look for in their folder themselves:
 // settings, the single-user data, backups, the updater's copy, plug-ins.
 const QStringList& madeAtRunTime();
-// Either list, without regard to letter case.
+// Either list, without regard to letter case or to the dots and blanks at
+// the end that some file systems drop.
 bool isOwn(const QString& name);
 
 }  // namespace ProgramFiles

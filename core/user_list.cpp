@@ -98,10 +98,27 @@ bool sameFolder(const QString& a, const QString& b) {
     return !a.isEmpty() && !b.isEmpty() && canonicalFolder(a) == canonicalFolder(b);
 }
 
+// The folder a path names once its links are followed, also for one not
+// made yet: the part that exists is followed as the system would follow it
+// ("link/.." is the parent of the link's target, not the link's folder), and
+// the rest is where making the folder would put it.
 QString canonicalFolder(const QString& path) {
-    const QFileInfo info(path);
-    const QString real = info.canonicalFilePath();
-    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (!real.isEmpty()) return real;
+    QString at = QStringLiteral("/");
+    bool following = true;
+    for (const QString& part : QFileInfo(path).absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            at = QFileInfo(at).path();
+            continue;
+        }
+        const QString next = at == QLatin1String("/") ? at + part : at + QLatin1Char('/') + part;
+        const QString followed = following ? QFileInfo(next).canonicalFilePath() : QString();
+        following = !followed.isEmpty();
+        at = following ? followed : next;
+    }
+    return at;
 }
 
 // Whether inner lies inside outer, also through symbolic links.
@@ -135,6 +152,12 @@ QStringList withOwnSubFolders(const QString& folder) {
     return out;
 }
 
+// A user's folder as userFolder() finds it once stored: a relative one lies
+// in the program folder.
+QString asStored(const QString& myPath, const QString& folder) {
+    return withSlash(QDir::isRelativePath(folder) ? myPath + folder : folder);
+}
+
 QString inUse(const QString& folder) {
     return QStringLiteral("そのユーザーのフォルダ（%1）はQuillbyが使っているフォルダなので、使えません。").arg(folder);
 }
@@ -155,8 +178,8 @@ QString newUserRefusal(const QString& myPath, const QString& dataPath, const QSt
     return folderRefusal(myPath, dataPath, name, folder);
 }
 
-QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder) {
-    const QString f = withSlash(folder);
+QString placeRefusal(const QString& myPath, const QString& folder) {
+    const QString f = asStored(myPath, folder);
     if (canonicalFolder(f) == QLatin1String("/"))
         return QStringLiteral("そのユーザーのフォルダ（%1）はルートフォルダなので、使えません。").arg(f);
     // A program folder of its own under /opt or /usr keeps its users in it.
@@ -166,6 +189,12 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
     // them: their files would be this user's, and moved or cleared with its.
     if (holds(f, myPath))
         return QStringLiteral("そのユーザーのフォルダ（%1）はQuillbyのフォルダを含むので、使えません。").arg(f);
+    return {};
+}
+
+QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder) {
+    const QString f = asStored(myPath, folder);
+    if (const QString why = placeRefusal(myPath, f); !why.isEmpty()) return why;
     QStringList taken = withOwnSubFolders(myPath) + withOwnSubFolders(myPath + QStringLiteral("UserData/"));
     if (!dataPath.isEmpty()) taken += withOwnSubFolders(withSlash(dataPath));
     for (const QString& t : std::as_const(taken))
@@ -190,7 +219,7 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
 QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,
                              const QString& folder) {
     // Choosing the folder the user already has changes nothing.
-    if (sameFolder(withSlash(folder), userFolder(myPath, user))) return {};
+    if (sameFolder(asStored(myPath, folder), userFolder(myPath, user))) return {};
     return folderRefusal(myPath, dataPath, user, folder);
 }
 

@@ -59,6 +59,10 @@ QString newUserRefusal(const QString& myPath, const QString& dataPath, const QSt
 // folder, the data folder in use (dataPath, when given) or one of its
 // sub-folders, or another user's folder or one holding it.
 QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder);
+// The part of folderRefusal that no user's folder may ever pass, also one
+// stored by hand: a root, a system folder, or a folder holding the program
+// folder.
+QString placeRefusal(const QString& myPath, const QString& folder);
 // folderRefusal for a change of the user's folder: the folder the user
 // already has is always allowed.
 QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,

@@ -169,6 +169,14 @@ bool MDIFormTop::loginUser() {
                         Prompts::vbCritical);
         return false;
     }
+    // A folder written into the user list by hand is not made into a diary
+    // folder where the user manager would never have put it.
+    if (const QString why = UserList::placeRefusal(s.MyPath, UserList::userFolder(s.MyPath, login.UID));
+        !why.isEmpty()) {
+        Prompts::MsgBox(why + QStringLiteral("\r\n%1の「Path」を直して下さい。\r\nQuillbyを終了します。").arg(list),
+                        Prompts::vbCritical);
+        return false;
+    }
     if (!Startup::setUpUser(s, login.UID)) {
         Prompts::MsgBox(QStringLiteral("ユーザフォルダを作成できません。\r\n") + s.UserPath, Prompts::vbCritical);
         return false;

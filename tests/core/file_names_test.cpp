@@ -46,6 +46,14 @@ TEST(FileNames, RefusesNamesThatLeaveTheFolderOrReplaceTheProgram) {
         {"rarav.ini", true, false},
         {"rarav.mdb", false, true},
         {"Rarav", false, true},
+        // A program folder on a FAT or exFAT drive (a portable copy) drops
+        // the dots at a name's end, and Windows' file systems the blanks too.
+        {"librarav_program.so.", true, false},
+        {"LIBRARAV_PROGRAM.SO. .", true, false},
+        {"QuillbyUpdater ", true, false},
+        {"Rarav..", false, true},
+        {"librarav_program.so.lzh", true, true},
+        {"librarav_program.so\xE3\x80\x80", true, true},
     };
     for (const Case& c : cases) {
         const QString folder = c.inProgramFolder ? program.path() : other.path();

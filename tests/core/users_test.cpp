@@ -282,6 +282,38 @@ TEST(UserList, NamesWhoseFolderTheProgramUsesAreRefused) {
     EXPECT_FALSE(UserList::newUserRefusal(my, my + QStringLiteral("diary/"), QStringLiteral("diary")).isEmpty());
 }
 
+// A folder not made yet is judged by where it would be made: through a link
+// on its way (to the root, to another user's folder) and, given relative, in
+// the program folder, where the user's folder would then be looked for.
+TEST(UserList, FoldersNotMadeYetAreJudgedWhereTheyWouldBeMade) {
+    TempFolder t, elsewhere;
+    const QString my = t.path() + QStringLiteral("Rarav/");
+    QDir().mkpath(my + QStringLiteral("hanako"));
+    const QString list = UserList::fileIn(my);
+    UserList::addId(list, QStringLiteral("hanako"));
+    UserList::setUserFolder(list, QStringLiteral("hanako"), my + QStringLiteral("hanako"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), elsewhere.file(QStringLiteral("root"))));
+    ASSERT_TRUE(QFile::link(my + QStringLiteral("hanako"), elsewhere.file(QStringLiteral("her 🍣"))));
+    const QString e = elsewhere.path();
+    struct Case {
+        QString folder;
+        const char* because;
+    };
+    for (const Case& c : {Case{e + QStringLiteral("root/etc/diary"), "システムのフォルダ"},
+                          Case{e + QStringLiteral("root/usr/new/"), "システムのフォルダ"},
+                          Case{e + QStringLiteral("her 🍣/Preview"), "ユーザー「hanako」のフォルダの中で"},
+                          Case{e + QStringLiteral("her 🍣/../her 🍣/RaravLog/"), "ユーザー「hanako」のフォルダの中で"},
+                          Case{e + QStringLiteral("her 🍣//"), "ユーザー「hanako」のフォルダ"},
+                          Case{QStringLiteral("hanako"), "ユーザー「hanako」のフォルダ"},
+                          Case{QStringLiteral("UserData/"), "Quillbyが使っている"},
+                          Case{QStringLiteral("/home/../etc"), "システムのフォルダ"}}) {
+        const QString why = UserList::folderRefusal(my, QString(), QStringLiteral("jiro"), c.folder);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.because))) << c.folder.toStdString() << ": " << why.toStdString();
+    }
+    EXPECT_EQ(UserList::folderRefusal(my, QString(), QStringLiteral("jiro"), e + QStringLiteral("root") + e + "jiro"),
+              QString());
+}
+
 // Moving the single-user data into the folder it lies in would back it up,
 // remove it and then copy from what was removed: refused, nothing changes.
 TEST(UserList, MovingSingleUserDataIntoItsOwnFolderIsRefused) {

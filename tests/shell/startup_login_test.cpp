@@ -225,6 +225,27 @@ TEST_F(StartupLoginTest, AFirstUserWhoseMakingWasKilledLocksNobodyOut) {
     EXPECT_TRUE(p->allAnswered());
 }
 
+// A user list edited by hand to give a user a folder holding the program
+// folder (its parent, through a link or not) ends the log-in with the reason:
+// nothing of the diary is written there.
+TEST_F(StartupLoginTest, AHandWrittenFolderHoldingTheProgramIsNotUsed) {
+    useProgramFolder(QStringLiteral("programs/Rarav"));
+    const QString parent = QFileInfo(myPath + QStringLiteral("..")).canonicalFilePath();
+    TempFolder elsewhere;
+    ASSERT_TRUE(QFile::link(parent, elsewhere.file(QStringLiteral("up 🍣"))));
+    for (const QString& folder : {parent, elsewhere.file(QStringLiteral("up 🍣/")), QStringLiteral("..")}) {
+        t.writeText(QStringLiteral("programs/Rarav/quillbyuser.ini"),
+                    QStringLiteral("[taro]\nID=taro\nPass=dcb\nPath=") + folder + "\n");
+        login(QStringLiteral("taro"), QStringLiteral("abc"));
+        p->expectMessage(QStringLiteral("はQuillbyのフォルダを含むので、使えません。"));
+        EXPECT_FALSE(MDIFormTop::instance()->MDIForm_Load()) << folder.toStdString();
+        EXPECT_TRUE(p->allAnswered()) << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(parent + QStringLiteral("/rarav.ini")));
+        EXPECT_FALSE(QFileInfo::exists(parent + QStringLiteral("/rarav.mdb")));
+        restart();
+    }
+}
+
 TEST_F(StartupLoginTest, LayoutLanguageAndMenusAtTheEndOfStartUp) {
     t.writeText(QStringLiteral("UserData/rarav.ini"),
                 QStringLiteral("[Initialize]\nWindowPosition=1\nShowStartUpForm=1\n[ALL]\nMenuLanguage=English\nDataPath=") +
