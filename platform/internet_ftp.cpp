@@ -81,6 +81,8 @@ struct FtpSession::Impl {
     int error = 0;
     QString response;            // the last complete reply
     int replyCode = 0;           // code of the last reply received in the current call
+    int firstReply = 0;          // code of the first reply received in the current call
+    bool spokeFirst = false;     // a command went before any reply: the connection was kept from before
     unsigned exchanged = 0;      // command and reply lines seen, to tell a round that did something
     QByteArray partial;          // lines of a reply still coming
     std::function<void()> idle;
@@ -90,9 +92,7 @@ struct FtpSession::Impl {
         if (!curl) curl = Curl::library().easy_init();
         if (!multi) multi = Curl::library().multi_init();
         Curl::library().easy_reset(curl);
-        replyCode = 0;
-        lastCommand.clear();
-        partial.clear();
+        forgetReplies();
         Curl::setopt(curl, CURLOPT_NOSIGNAL, 1L);
         Curl::setopt(curl, CURLOPT_USERNAME, login.user.toUtf8().constData());
         Curl::setopt(curl, CURLOPT_PASSWORD, login.password.toUtf8().constData());
@@ -110,6 +110,14 @@ struct FtpSession::Impl {
         Curl::setopt(curl, CURLOPT_DEBUGDATA, this);
     }
 
+    void forgetReplies() {
+        replyCode = 0;
+        firstReply = 0;
+        spokeFirst = false;
+        lastCommand.clear();
+        partial.clear();
+    }
+
     // Server replies arrive here line by line; a line "ddd text" closes a
     // reply, lines "ddd-text" and others continue it.
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
@@ -118,6 +126,7 @@ struct FtpSession::Impl {
         if (type == CURLINFO_HEADER_OUT) {
             const QByteArray line(data, qsizetype(size));
             d->lastCommand = line.left(line.indexOf(' ')).trimmed().toUpper();
+            if (!d->firstReply) d->spokeFirst = true;
             return 0;
         }
         if (type != CURLINFO_HEADER_IN) return 0;
@@ -126,6 +135,7 @@ struct FtpSession::Impl {
         if (line.size() >= 4 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
             std::isdigit(uchar(line[2])) && line[3] == ' ') {
             d->replyCode = line.left(3).toInt();
+            if (!d->firstReply) d->firstReply = d->replyCode;
             QByteArray reply = d->partial;
             while (reply.endsWith('\n') || reply.endsWith('\r')) reply.chop(1);
             d->response = Codepage::toUnicode(reply);
@@ -262,12 +272,31 @@ struct FtpSession::Impl {
     curl_socket_t control = CURL_SOCKET_BAD;  // the control connection after the last transfer
     void dropIfClosed() {
         if (!multi || control == CURL_SOCKET_BAD || stillOpen(control)) return;
-        Curl::library().multi_cleanup(multi);
-        multi = nullptr;
+        dropConnection();
+    }
+    void dropConnection() {
+        if (multi) Curl::library().multi_cleanup(multi);
+        multi = Curl::library().multi_init();
         control = CURL_SOCKET_BAD;
     }
 
+    // The server's idle time-out can fire while the first command after a
+    // silence is on its way, most of all over a slow line: the connection
+    // looked open, but the server answers that command "421 Timeout." and
+    // hangs up, or hangs up without a word. The call is then made once more
+    // on a new log-on, as the server refused it before doing any of it. A new
+    // connection refused at once ("421 Too many users") is an answer, and a
+    // server that stays silent a whole reply time-out is not waited for twice.
     CURLcode transfer() {
+        const CURLcode rc = transferOnce();
+        const bool hungUp = firstReply == 421 || (firstReply == 0 && rc != CURLE_OPERATION_TIMEDOUT);
+        if (rc == CURLE_OK || !spokeFirst || !hungUp) return rc;
+        dropConnection();
+        forgetReplies();
+        return transferOnce();
+    }
+
+    CURLcode transferOnce() {
         if (Curl::library().multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
         CURLcode rc = CURLE_OK;
         int running = 1;
