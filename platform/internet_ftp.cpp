@@ -84,6 +84,7 @@ struct FtpSession::Impl {
     int firstReply = 0;          // code of the first reply received in the current call
     bool spokeFirst = false;     // a command went before any reply: the connection was kept from before
     unsigned exchanged = 0;      // command and reply lines seen, to tell a round that did something
+    std::chrono::steady_clock::time_point lastSent;  // when the last command went
     QByteArray partial;          // lines of a reply still coming
     std::function<void()> idle;
 
@@ -127,6 +128,7 @@ struct FtpSession::Impl {
             const QByteArray line(data, qsizetype(size));
             d->lastCommand = line.left(line.indexOf(' ')).trimmed().toUpper();
             if (!d->firstReply) d->spokeFirst = true;
+            d->lastSent = std::chrono::steady_clock::now();
             return 0;
         }
         if (type != CURLINFO_HEADER_IN) return 0;
@@ -327,6 +329,21 @@ struct FtpSession::Impl {
 
     bool perform() { return finish(run()); }
 
+    // libcurl gives a kept connection up as timed out, without sending a
+    // thing, when the call's first command would only go after a wait (a
+    // command in the current folder, a folder already entered) and the
+    // session has been silent longer than the reply time-out, as while the
+    // user reads a box. Such a call leads with a NOOP after a silence, which
+    // also finds a connection the server dropped meanwhile. The list is the
+    // caller's to free.
+    curl_slist* noopAfterSilence() {
+        const auto replyTime = std::chrono::seconds(qMax(1, login.receiveTimeoutMs / 1000));
+        if (std::chrono::steady_clock::now() - lastSent < replyTime / 2) return nullptr;
+        curl_slist* list = Curl::library().slist_append(nullptr, "NOOP");
+        Curl::setopt(curl, CURLOPT_QUOTE, list);
+        return list;
+    }
+
     // The folder path that folder leads to from the current one, checked on
     // the server: curl enters each level with CWD, so a missing one fails.
     bool resolve(const QString& folder, QList<QByteArray>& path, bool& isAbsolute) {
@@ -348,7 +365,10 @@ struct FtpSession::Impl {
         reset();
         Curl::setopt(curl, CURLOPT_URL, folderUrl(path, isAbsolute).constData());
         Curl::setopt(curl, CURLOPT_NOBODY, 1L);
-        return perform();
+        curl_slist* noop = noopAfterSilence();
+        const bool ok = perform();
+        Curl::library().slist_free_all(noop);
+        return ok;
     }
 
     // A command sent in the current folder after curl has entered it.
@@ -358,7 +378,9 @@ struct FtpSession::Impl {
         Curl::setopt(curl, CURLOPT_URL, folderUrl().constData());
         Curl::setopt(curl, CURLOPT_NOBODY, 1L);
         Curl::setopt(curl, CURLOPT_POSTQUOTE, list);
+        curl_slist* noop = noopAfterSilence();
         const bool ok = perform();
+        Curl::library().slist_free_all(noop);
         Curl::library().slist_free_all(list);
         return ok;
     }

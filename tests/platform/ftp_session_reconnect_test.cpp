@@ -57,13 +57,14 @@ std::string said(const FtpSession& s) {
 TEST(FtpSessionReconnect, EveryCallAfterASilenceTheServerEndedLandsInTheSameFolder) {
     const struct {
         const char* name;
-        bool vsftpd, staysOpen, late, passive;
+        bool vsftpd, staysOpen, late, quietly, passive;
     } kinds[] = {
-        {"vsftpd passive", true, false, false, true},
-        {"vsftpd active", true, false, false, false},
-        {"pyftpdlib active", false, false, false, false},
-        {"pyftpdlib says 421 and stays", false, true, false, true},
-        {"pyftpdlib hangs up as the command comes", false, false, true, false},
+        {"vsftpd passive", true, false, false, false, true},
+        {"vsftpd active", true, false, false, false, false},
+        {"pyftpdlib active", false, false, false, false, false},
+        {"pyftpdlib says 421 and stays", false, true, false, false, true},
+        {"pyftpdlib says 421 as the command comes", false, false, true, false, false},
+        {"pyftpdlib hangs up without a word as the command comes", false, false, true, true, true},
     };
     enum Call { Put, List, Find, MakeFolder, Delete, Up, Exists, Count };
     struct Case {
@@ -94,6 +95,7 @@ TEST(FtpSessionReconnect, EveryCallAfterASilenceTheServerEndedLandsInTheSameFold
             c.server = std::make_unique<LocalVsftpdServer>(c.root.path(), o);
         } else {
             LocalFtpServer::Options o = pyOptions();
+            o.lateQuietly = kind.quietly;
             if (kind.late) o.lateAfter = 1;
             else o.idleSeconds = 1;
             o.idleStaysOpen = kind.staysOpen;
@@ -153,6 +155,60 @@ TEST(FtpSessionReconnect, EveryCallAfterASilenceTheServerEndedLandsInTheSameFold
             }
         }
     }
+}
+
+// A session silent longer than its reply time-out, on a server that keeps
+// it: a call whose first command would go only after a wait (a command in
+// the current folder, the folder it is in) is not given up as timed out.
+TEST(FtpSessionReconnect, ACallAfterASilenceLongerThanTheReplyTimeOutGoesThrough) {
+    TempFolder root;
+    const QString folder = QStringLiteral("日記 \"<&\\ #%");
+    ASSERT_TRUE(QDir().mkpath(root.path() + folder + QStringLiteral("/gone")));
+    LocalFtpServer server(root.path(), pyOptions());
+    ASSERT_TRUE(server.running());
+    FtpLogin login = loginTo(server.port(), true);
+    login.receiveTimeoutMs = 1000;
+    enum Call { MakeFolder, Delete, RemoveFolder, Exists, Enter, Count };
+    FtpSession sessions[2 * Count];
+    for (int i = 0; i < 2 * Count; ++i) {
+        if (i % 2) sessions[i].setIdleCallback([] {});
+        ASSERT_TRUE(sessions[i].connect(login)) << said(sessions[i]);
+        ASSERT_TRUE(sessions[i].setCurrentDirectory(folder)) << said(sessions[i]);
+    }
+    root.write(folder + QStringLiteral("/d2.htm"), "x");
+    root.write(folder + QStringLiteral("/d3.htm"), "x");
+    QThread::msleep(1300);
+    for (int i = 0; i < 2 * Count; ++i) {
+        FtpSession& s = sessions[i];
+        SCOPED_TRACE(i);
+        switch (Call(i / 2)) {
+        case MakeFolder:
+            EXPECT_TRUE(s.createDirectory(QStringLiteral("new%1").arg(i))) << said(s);
+            break;
+        case Delete:
+            EXPECT_TRUE(s.deleteFile(QStringLiteral("d%1.htm").arg(i))) << said(s);
+            break;
+        case RemoveFolder:
+            // The second session finds the folder the first removed.
+            EXPECT_EQ(s.removeDirectory(QStringLiteral("gone")), i % 2 == 0) << said(s);
+            if (i % 2) {
+                EXPECT_TRUE(s.lastResponse().startsWith(QStringLiteral("550"))) << said(s);
+            }
+            break;
+        case Exists:
+            EXPECT_TRUE(s.folderExists(QStringLiteral("."))) << said(s);
+            break;
+        case Enter:
+            EXPECT_TRUE(s.setCurrentDirectory(QStringLiteral("."))) << said(s);
+            EXPECT_EQ(s.currentDirectory(), folder);
+            break;
+        case Count:
+            break;
+        }
+    }
+    EXPECT_EQ(QDir(root.path() + folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("new0"), QStringLiteral("new1")}));
+    EXPECT_EQ(QDir(root.path() + folder).entryList(QDir::Files), QStringList());
 }
 
 // The server stopped between two calls: while it is away the call fails at

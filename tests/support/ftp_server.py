@@ -16,7 +16,7 @@ server that lists paths or entries of other folders does.
 first bytes, leaving the control connection open.
 --late-after answers the first command after a silence that long with
 "421" and hangs up, as a server whose idle time-out fired while the command
-was on its way.
+was on its way; with --late-quietly it hangs up without a word.
 --port listens on that port (0: a free one), to come back where a stopped
 server was."""
 import argparse
@@ -45,6 +45,7 @@ def main():
     parser.add_argument("--idle-stays-open", action="store_true")
     parser.add_argument("--cut-data", default="")
     parser.add_argument("--late-after", type=float, default=0)
+    parser.add_argument("--late-quietly", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
@@ -75,9 +76,28 @@ def main():
             return super().ftp_STOR(file, mode)
 
         last_heard = 0
+        said_timeout = False
+        idle_check = None
 
         def on_connect(self):
             self.last_heard = time.monotonic()
+            # pyftpdlib's own idle timer does not fire once a client has
+            # logged on: the silence is measured here.
+            if args.idle:
+                self.idle_check = self.ioloop.call_every(0.05, self.check_idle)
+
+        def check_idle(self):
+            if self.data_channel is not None or self.said_timeout:
+                return
+            if time.monotonic() - self.last_heard >= args.idle:
+                self.said_timeout = args.idle_stays_open
+                self.handle_timeout()
+
+        def close(self):
+            if self.idle_check is not None:
+                self.idle_check.cancel()
+                self.idle_check = None
+            return super().close()
 
         def _on_dtp_close(self):
             self.last_heard = time.monotonic()
@@ -86,7 +106,11 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             silent = time.monotonic() - self.last_heard
             self.last_heard = time.monotonic()
+            self.said_timeout = False
             if args.late_after and silent >= args.late_after:
+                if args.late_quietly:
+                    self.close()
+                    return None
                 self.respond("421 Timeout.")
                 self.close_when_done()
                 return None
@@ -128,8 +152,6 @@ def main():
 
     if args.cut_data:
         Handler.dtp_handler = CuttingDTP
-    if args.idle:
-        Handler.timeout = args.idle
     if args.ignore_case:
         Handler.abstracted_fs = FoldingFS
     Handler.authorizer = authorizer

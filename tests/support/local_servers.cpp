@@ -93,6 +93,7 @@ LocalFtpServer::LocalFtpServer(const QString& root, const Options& options) {
     for (const QString& line : options.listAlso) args << QStringLiteral("--list-also") << line;
     if (options.idleSeconds > 0) args << QStringLiteral("--idle") << QString::number(options.idleSeconds);
     if (options.lateAfter > 0) args << QStringLiteral("--late-after") << QString::number(options.lateAfter);
+    if (options.lateQuietly) args << QStringLiteral("--late-quietly");
     if (options.idleStaysOpen) args << QStringLiteral("--idle-stays-open");
     if (!options.cutDataOn.isEmpty()) args << QStringLiteral("--cut-data") << options.cutDataOn;
     if (options.port > 0) args << QStringLiteral("--port") << QString::number(options.port);

@@ -45,6 +45,7 @@ public:
         double idleSeconds = 0;  // says "421" to a client silent this long and hangs up (0: never)
         bool idleStaysOpen = false;  // says "421" but keeps the connection
         double lateAfter = 0;  // answers the first command after a silence this long with "421" and hangs up
+        bool lateQuietly = false;  // hangs up then without a word
         QString cutDataOn;  // a file name whose data connection the server closes after the first bytes
         int port = 0;  // where to listen (0: a free port), to come back where a stopped server was
     };
