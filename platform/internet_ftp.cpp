@@ -81,7 +81,10 @@ struct FtpSession::Impl {
     int error = 0;
     QString response;            // the last complete reply
     int replyCode = 0;           // code of the last reply received in the current call
+    int firstReply = 0;          // code of the first reply received in the current call
+    bool spokeFirst = false;     // a command went before any reply: the connection was kept from before
     unsigned exchanged = 0;      // command and reply lines seen, to tell a round that did something
+    std::chrono::steady_clock::time_point lastSent;  // when the last command went
     QByteArray partial;          // lines of a reply still coming
     std::function<void()> idle;
 
@@ -90,9 +93,7 @@ struct FtpSession::Impl {
         if (!curl) curl = Curl::library().easy_init();
         if (!multi) multi = Curl::library().multi_init();
         Curl::library().easy_reset(curl);
-        replyCode = 0;
-        lastCommand.clear();
-        partial.clear();
+        forgetReplies();
         Curl::setopt(curl, CURLOPT_NOSIGNAL, 1L);
         Curl::setopt(curl, CURLOPT_USERNAME, login.user.toUtf8().constData());
         Curl::setopt(curl, CURLOPT_PASSWORD, login.password.toUtf8().constData());
@@ -110,6 +111,14 @@ struct FtpSession::Impl {
         Curl::setopt(curl, CURLOPT_DEBUGDATA, this);
     }
 
+    void forgetReplies() {
+        replyCode = 0;
+        firstReply = 0;
+        spokeFirst = false;
+        lastCommand.clear();
+        partial.clear();
+    }
+
     // Server replies arrive here line by line; a line "ddd text" closes a
     // reply, lines "ddd-text" and others continue it.
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
@@ -118,6 +127,8 @@ struct FtpSession::Impl {
         if (type == CURLINFO_HEADER_OUT) {
             const QByteArray line(data, qsizetype(size));
             d->lastCommand = line.left(line.indexOf(' ')).trimmed().toUpper();
+            if (!d->firstReply) d->spokeFirst = true;
+            d->lastSent = std::chrono::steady_clock::now();
             return 0;
         }
         if (type != CURLINFO_HEADER_IN) return 0;
@@ -126,6 +137,7 @@ struct FtpSession::Impl {
         if (line.size() >= 4 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
             std::isdigit(uchar(line[2])) && line[3] == ' ') {
             d->replyCode = line.left(3).toInt();
+            if (!d->firstReply) d->firstReply = d->replyCode;
             QByteArray reply = d->partial;
             while (reply.endsWith('\n') || reply.endsWith('\r')) reply.chop(1);
             d->response = Codepage::toUnicode(reply);
@@ -262,12 +274,31 @@ struct FtpSession::Impl {
     curl_socket_t control = CURL_SOCKET_BAD;  // the control connection after the last transfer
     void dropIfClosed() {
         if (!multi || control == CURL_SOCKET_BAD || stillOpen(control)) return;
-        Curl::library().multi_cleanup(multi);
-        multi = nullptr;
+        dropConnection();
+    }
+    void dropConnection() {
+        if (multi) Curl::library().multi_cleanup(multi);
+        multi = Curl::library().multi_init();
         control = CURL_SOCKET_BAD;
     }
 
+    // The server's idle time-out can fire while the first command after a
+    // silence is on its way, most of all over a slow line: the connection
+    // looked open, but the server answers that command "421 Timeout." and
+    // hangs up, or hangs up without a word. The call is then made once more
+    // on a new log-on, as the server refused it before doing any of it. A new
+    // connection refused at once ("421 Too many users") is an answer, and a
+    // server that stays silent a whole reply time-out is not waited for twice.
     CURLcode transfer() {
+        const CURLcode rc = transferOnce();
+        const bool hungUp = firstReply == 421 || (firstReply == 0 && rc != CURLE_OPERATION_TIMEDOUT);
+        if (rc == CURLE_OK || !spokeFirst || !hungUp) return rc;
+        dropConnection();
+        forgetReplies();
+        return transferOnce();
+    }
+
+    CURLcode transferOnce() {
         if (Curl::library().multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
         CURLcode rc = CURLE_OK;
         int running = 1;
@@ -298,6 +329,21 @@ struct FtpSession::Impl {
 
     bool perform() { return finish(run()); }
 
+    // libcurl gives a kept connection up as timed out, without sending a
+    // thing, when the call's first command would only go after a wait (a
+    // command in the current folder, a folder already entered) and the
+    // session has been silent longer than the reply time-out, as while the
+    // user reads a box. Such a call leads with a NOOP after a silence, which
+    // also finds a connection the server dropped meanwhile. The list is the
+    // caller's to free.
+    curl_slist* noopAfterSilence() {
+        const auto replyTime = std::chrono::seconds(qMax(1, login.receiveTimeoutMs / 1000));
+        if (std::chrono::steady_clock::now() - lastSent < replyTime / 2) return nullptr;
+        curl_slist* list = Curl::library().slist_append(nullptr, "NOOP");
+        Curl::setopt(curl, CURLOPT_QUOTE, list);
+        return list;
+    }
+
     // The folder path that folder leads to from the current one, checked on
     // the server: curl enters each level with CWD, so a missing one fails.
     bool resolve(const QString& folder, QList<QByteArray>& path, bool& isAbsolute) {
@@ -319,7 +365,10 @@ struct FtpSession::Impl {
         reset();
         Curl::setopt(curl, CURLOPT_URL, folderUrl(path, isAbsolute).constData());
         Curl::setopt(curl, CURLOPT_NOBODY, 1L);
-        return perform();
+        curl_slist* noop = noopAfterSilence();
+        const bool ok = perform();
+        Curl::library().slist_free_all(noop);
+        return ok;
     }
 
     // A command sent in the current folder after curl has entered it.
@@ -329,7 +378,9 @@ struct FtpSession::Impl {
         Curl::setopt(curl, CURLOPT_URL, folderUrl().constData());
         Curl::setopt(curl, CURLOPT_NOBODY, 1L);
         Curl::setopt(curl, CURLOPT_POSTQUOTE, list);
+        curl_slist* noop = noopAfterSilence();
         const bool ok = perform();
+        Curl::library().slist_free_all(noop);
         Curl::library().slist_free_all(list);
         return ok;
     }

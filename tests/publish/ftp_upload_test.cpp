@@ -886,6 +886,79 @@ TEST_F(VsftpdUploadTest, BoxesReadPastTheServersIdleTimeOutFailNothing) {
     for (const QVariantList& row : fileRows("FileName, Uploaded")) EXPECT_EQ(row[1].toInt(), 1) << row[0].toString().toStdString();
 }
 
+// Boxes read past the server's idle time-out at each step of two runs (the
+// folder question, a page, the removal of old pages), in active mode and
+// against a server whose time-out fires while the next command is on its
+// way: both runs finish, and the server holds exactly the second run's pages.
+TEST_F(VsftpdUploadTest, BoxesReadAtEveryStepInActiveModeAndOnASlowLine) {
+    const struct {
+        const char* name;
+        bool vsftpd;
+        const char* passive;
+    } kinds[] = {{"vsftpd, active", true, "0"}, {"421 crossing the command", false, "1"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        TempFolder serverRoot;
+        std::unique_ptr<LocalServer> ftp;
+        if (kind.vsftpd) {
+            LocalVsftpdServer::Options options;
+            options.idleSeconds = 1;
+            ftp = std::make_unique<LocalVsftpdServer>(serverRoot.path(), options);
+        } else {
+            LocalFtpServer::Options options;
+            options.lateAfter = 1;
+            ftp = std::make_unique<LocalFtpServer>(serverRoot.path(), options);
+        }
+        ASSERT_TRUE(ftp->running());
+        ASSERT_TRUE(QDir().mkpath(serverRoot.path() + "www"));
+        setServer(ftp->port());
+        IniFile::WriteIniString(iniFile(), "FTP", "ID", kind.vsftpd ? LocalVsftpdServer::user() : QStringLiteral("quillby"));
+        IniFile::WriteIniString(iniFile(), "FTP", "PASV", kind.passive);
+        QFile::remove(user.file("uploadold.tmp"));
+
+        class BoxAt : public RecordingProgress {
+        public:
+            QStringList at;  // texts after which a box opens
+            void yield() override {
+                QCoreApplication::processEvents();
+                for (const QString& t : at)
+                    if (body.contains(t)) {
+                        at.removeOne(t);
+                        Publish::RefuseDuringUpload();
+                        return;
+                    }
+            }
+        };
+        ScopedPrompts prompts;
+        prompts->whilePrompting = [](const QString&) {
+            QEventLoop reading;
+            QTimer::singleShot(1600, &reading, &QEventLoop::quit);
+            reading.exec();
+        };
+        saveSite({"index.htm", "index_01.htm", "index_02.htm", "index_03.htm"});
+        sitePart(QStringLiteral("%1.gif").arg(kind.vsftpd));
+        {
+            prompts->expectMessage("アップロード中です。", Prompts::vbOK)
+                .expectMessage("フォルダ「RaravParts」が作成されていません。", Prompts::vbYes);
+            BoxAt progress;
+            progress.at = QStringList{"index.htm」のアップロードに成功"};
+            FtpUpload run(progress, services());
+            ASSERT_EQ(run.FTP_Execute(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+            EXPECT_TRUE(progress.at.isEmpty());
+        }
+        saveSite({"index.htm"});
+        {
+            prompts->expectMessage("アップロード中です。", Prompts::vbOK).expectMessage("アップロード中です。", Prompts::vbOK);
+            BoxAt progress;
+            progress.at = QStringList{"index_01.htm」を削除しました", "index_02.htm」を削除しました"};
+            FtpUpload run(progress, services());
+            ASSERT_EQ(run.FTP_Execute(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+            EXPECT_TRUE(progress.at.isEmpty());
+        }
+        EXPECT_EQ(filesOf(serverRoot.path() + "www/").keys(), QStringList{"index.htm"});
+    }
+}
+
 // A page the server refuses ends the run with the previous site whole on the
 // server, the previous list kept and no parts file marked that did not go.
 TEST_F(VsftpdUploadTest, ARefusedPageLeavesThePreviousSiteStanding) {

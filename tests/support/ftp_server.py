@@ -11,7 +11,16 @@ server: a name that differs only in case from an existing one is that file.
 --fail-write names a file whose upload the server receives whole and then
 answers "451 Failure writing to local file.", as a server whose disk is full.
 --list-also adds a line to every name listing (NLST) as it stands, as a
-server that lists paths or entries of other folders does."""
+server that lists paths or entries of other folders does.
+--idle hangs up on a client silent that many seconds, after "421"; with
+--idle-stays-open the server only says "421" and keeps the connection.
+--cut-data names a file whose data connection the server closes after the
+first bytes, leaving the control connection open.
+--late-after answers the first command after a silence that long with
+"421" and hangs up, as a server whose idle time-out fired while the command
+was on its way; with --late-quietly it hangs up without a word.
+--port listens on that port (0: a free one), to come back where a stopped
+server was."""
 import argparse
 import logging
 import os
@@ -35,6 +44,12 @@ def main():
     parser.add_argument("--slow", default="")
     parser.add_argument("--fail-write", default="")
     parser.add_argument("--list-also", action="append", default=[])
+    parser.add_argument("--idle", type=float, default=0)
+    parser.add_argument("--idle-stays-open", action="store_true")
+    parser.add_argument("--cut-data", default="")
+    parser.add_argument("--late-after", type=float, default=0)
+    parser.add_argument("--late-quietly", action="store_true")
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -71,6 +86,62 @@ def main():
                 time.sleep(0.5)
             return super().ftp_STOR(file, mode)
 
+        last_heard = 0
+        said_timeout = False
+        idle_check = None
+
+        def on_connect(self):
+            self.last_heard = time.monotonic()
+            # pyftpdlib's own idle timer does not fire once a client has
+            # logged on: the silence is measured here.
+            if args.idle:
+                self.idle_check = self.ioloop.call_every(0.05, self.check_idle)
+
+        def check_idle(self):
+            if self.data_channel is not None or self.said_timeout:
+                return
+            if time.monotonic() - self.last_heard >= args.idle:
+                self.said_timeout = args.idle_stays_open
+                self.handle_timeout()
+
+        def close(self):
+            if self.idle_check is not None:
+                self.idle_check.cancel()
+                self.idle_check = None
+            return super().close()
+
+        def _on_dtp_close(self):
+            self.last_heard = time.monotonic()
+            return super()._on_dtp_close()
+
+        def pre_process_command(self, line, cmd, arg):
+            silent = time.monotonic() - self.last_heard
+            self.last_heard = time.monotonic()
+            self.said_timeout = False
+            if args.late_after and silent >= args.late_after:
+                if args.late_quietly:
+                    self.close()
+                    return None
+                self.respond("421 Timeout.")
+                self.close_when_done()
+                return None
+            return super().pre_process_command(line, cmd, arg)
+
+        def handle_timeout(self):
+            if not args.idle_stays_open:
+                return super().handle_timeout()
+            self.respond("421 Control connection timed out.")
+
+    class CuttingDTP(DTPHandler):
+        def handle_read(self):
+            super().handle_read()
+            name = os.path.basename(getattr(self.file_obj, "name", ""))
+            if self.receive and name == args.cut_data and not self._closed:
+                self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
+                self.close()
+
+        handle_read_event = handle_read
+
     class FoldingFS(AbstractedFS):
         # Each level of the path takes the existing entry of that name in
         # any letter case; an exact match wins.
@@ -90,13 +161,15 @@ def main():
                 path = os.path.join(path, part)
             return path
 
+    if args.cut_data:
+        Handler.dtp_handler = CuttingDTP
     if args.ignore_case:
         Handler.abstracted_fs = FoldingFS
     Handler.authorizer = authorizer
     Handler.banner = "test server ready."
     Handler.auth_failed_timeout = 0.05
     Handler.passive_ports = None
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     print("PORT %d" % server.address[1], flush=True)
     try:
         server.serve_forever(handle_exit=True)

@@ -63,7 +63,7 @@ void LocalServer::startListening(const QString& program, const QStringList& argu
 }
 
 LocalVsftpdServer::LocalVsftpdServer(const QString& root, const Options& options) {
-    const int port = freePort();
+    const int port = options.port > 0 ? options.port : freePort();
     QStringList lines{
         "listen=YES", "listen_ipv6=NO", "listen_address=127.0.0.1", QStringLiteral("listen_port=%1").arg(port),
         "background=NO", "run_as_launching_user=YES", "seccomp_sandbox=NO",
@@ -92,6 +92,12 @@ LocalFtpServer::LocalFtpServer(const QString& root, const Options& options) {
     if (!options.slowOn.isEmpty()) args << QStringLiteral("--slow") << options.slowOn;
     if (!options.failWriteOn.isEmpty()) args << QStringLiteral("--fail-write") << options.failWriteOn;
     for (const QString& line : options.listAlso) args << QStringLiteral("--list-also") << line;
+    if (options.idleSeconds > 0) args << QStringLiteral("--idle") << QString::number(options.idleSeconds);
+    if (options.lateAfter > 0) args << QStringLiteral("--late-after") << QString::number(options.lateAfter);
+    if (options.lateQuietly) args << QStringLiteral("--late-quietly");
+    if (options.idleStaysOpen) args << QStringLiteral("--idle-stays-open");
+    if (!options.cutDataOn.isEmpty()) args << QStringLiteral("--cut-data") << options.cutDataOn;
+    if (options.port > 0) args << QStringLiteral("--port") << QString::number(options.port);
     start(args, QStringLiteral("PORT"));
 }
 

@@ -43,6 +43,12 @@ public:
         QString slowOn;  // a file name whose upload the server answers half a second late
         QString failWriteOn;  // a file name the server receives, then answers 451 as on a full disk
         QStringList listAlso;  // lines the server adds to every name listing
+        double idleSeconds = 0;  // says "421" to a client silent this long and hangs up (0: never)
+        bool idleStaysOpen = false;  // says "421" but keeps the connection
+        double lateAfter = 0;  // answers the first command after a silence this long with "421" and hangs up
+        bool lateQuietly = false;  // hangs up then without a word
+        QString cutDataOn;  // a file name whose data connection the server closes after the first bytes
+        int port = 0;  // where to listen (0: a free port), to come back where a stopped server was
     };
     LocalFtpServer(const QString& root, const Options& options);
     explicit LocalFtpServer(const QString& root) : LocalFtpServer(root, Options()) {}
@@ -56,6 +62,7 @@ public:
     struct Options {
         QString refuse;  // a file name the server refuses to store
         int idleSeconds = 0;  // hangs up on a client silent this long (0: never)
+        int port = 0;  // where to listen (0: a free port)
     };
     LocalVsftpdServer(const QString& root, const Options& options);
     explicit LocalVsftpdServer(const QString& root) : LocalVsftpdServer(root, Options()) {}
