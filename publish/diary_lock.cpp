@@ -12,11 +12,7 @@ int gBoundMs = 30000;
 
 int diaryLockBoundMs() { return gBoundMs; }
 
-bool isDiaryLocked(const RuntimeError& e) {
-    return e.number == ErrorNumber::DatabaseError &&
-           (e.description.endsWith(QLatin1String("database is locked")) ||
-            e.description.endsWith(QLatin1String("database table is locked")));
-}
+bool isDiaryLocked(const RuntimeError& e) { return e.number == ErrorNumber::DatabaseLocked; }
 
 QString diaryLockedText(const QString& step) {
     return QStringLiteral("日記のデータベースを他のプログラムが使用中のため、%1できませんでした。"
