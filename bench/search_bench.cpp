@@ -55,6 +55,30 @@ BENCHMARK(Search)
     ->ArgNames({"years", "keyword"})
     ->Unit(benchmark::kMillisecond);
 
+// The first search after another program changed the schema of a table
+// that is not Contents (here: added and dropped one of its own), which
+// makes the search check every row against its index once.
+void SearchAfterSchemaChange(benchmark::State& state) {
+    static std::map<int, std::unique_ptr<Corpus>> made;
+    auto& c = made[int(state.range(0))];
+    if (!c) c = std::make_unique<Corpus>(int(state.range(0)));
+    auto& s = Shell::state();
+    s.UserPath = c->dir.path() + QStringLiteral("/");
+    s.CustIniFile = c->dir.path() + QStringLiteral("/none.ini");
+    const QString page = c->dir.path() + QStringLiteral("/findtmp.htm");
+    int hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Database(c->dir.path() + QStringLiteral("/rarav.mdb"))
+            .execScript(QStringLiteral("CREATE TABLE Theirs (x); DROP TABLE Theirs;"));
+        state.ResumeTiming();
+        hits = HTML0::MakeSearchResultPage(page, QStringLiteral("該当"), false, QString(), QString(), false, QString());
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+BENCHMARK(SearchAfterSchemaChange)->Arg(1)->Arg(20)->ArgName("years")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -44,6 +44,18 @@ QString singleUserSource(const QString& myPath, const QString& name) {
 
 // `made` is what the move puts in the folder's place of `name`: the single
 // user's file, or a copy of it the move has changed.
+// "rarav_BackUp_2.ini", "rarav_BackUp_3.ini", ...: the first not taken; ""
+// when none is free.
+QString nextFreeName(const QString& folder, const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot), extension = dot < 0 ? QString() : name.mid(dot);
+    for (int n = 2; n < 1000; ++n) {
+        const QString candidate = folder + stem + QLatin1Char('_') + QString::number(n) + extension;
+        if (!Files::exists(candidate)) return candidate;
+    }
+    return QString();
+}
+
 bool replaceFromSingleUser(const QString& source, const QString& made, const QString& folder, const QString& name,
                            const QString& backupName, bool database = false) {
     const QString target = folder + name;
@@ -56,8 +68,15 @@ bool replaceFromSingleUser(const QString& source, const QString& made, const QSt
             // then still holds the user's own file, which a copy of the
             // single user's one would replace for good.
             if (Files::sameBytes(made, target) || Files::sameBytes(source, target)) return true;
-            if (Files::exists(backup) && !Files::removeFile(backup)) return false;
-            if (!Files::copyFile(target, backup)) return false;
+            // An earlier backup holds what the user had before an earlier
+            // move (the user's own diary, the server and password of the
+            // user's site): it is never replaced. What the user has now goes
+            // beside it under the next free name.
+            const QString free = Files::exists(backup) && !Files::sameBytes(backup, target)
+                                     ? nextFreeName(folder, backupName)
+                                     : backup;
+            if (free.isEmpty()) return false;
+            if (!Files::sameBytes(free, target) && !Files::copyFile(target, free)) return false;
         }
     } catch (const RuntimeError&) {
         return false;

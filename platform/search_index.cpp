@@ -58,9 +58,18 @@ const QString kStampCurrent =
                    "AND Stamp = user_version AND SchemaVersion = schema_version))")
         .arg(kSpelling);
 
-// Nothing is waiting in the log and the stamp holds: reads no row of
-// Contents, however long the diary.
-const QString kUpToDate = QStringLiteral("NOT EXISTS (SELECT 1 FROM ContentsPairsLog) AND ") + kStampCurrent;
+// The index holds as many rows as Contents. A REPLACE that takes out a row
+// over a unique index of another program's fires no delete trigger (unless
+// that program turned recursive triggers on) and changes neither stamp;
+// both counts are read from small trees, not from the texts.
+const QString kCountsAgree =
+    QStringLiteral("(SELECT count(*) FROM Contents) = (SELECT count(*) FROM ContentsPairsRows)");
+
+// Nothing is waiting in the log, the stamp holds and the counts agree: reads
+// no text of Contents, however long the diary.
+const QString kUpToDate =
+    QStringLiteral("NOT EXISTS (SELECT 1 FROM ContentsPairsLog) AND ") + kStampCurrent + QStringLiteral(" AND ") +
+    kCountsAgree;
 
 // A change the log cannot account for: the index is built afresh instead.
 struct Incoherent {};
@@ -72,6 +81,11 @@ bool schemaCurrent(Database& db) {
 
 bool stampCurrent(Database& db) {
     static const QString sql = QStringLiteral("SELECT ") + kStampCurrent;
+    return db.scalar(sql).toInt() == 1;
+}
+
+bool countsAgree(Database& db) {
+    static const QString sql = QStringLiteral("SELECT ") + kCountsAgree;
     return db.scalar(sql).toInt() == 1;
 }
 
@@ -183,7 +197,7 @@ void buildAll(Database& db, const std::function<void()>& betweenSlices) {
 
 // Throws Incoherent unless the index holds every row of Contents with the
 // texts it has now and no other row: read whole, but only when the stamp
-// says the rows may have changed unnoted.
+// or the counts say the rows may have changed unnoted.
 void verifyAll(Database& db) {
     QHash<qint64, qint64> held;
     db.forEach(QStringLiteral("SELECT Row, Hash FROM ContentsPairsRows"),
@@ -263,7 +277,7 @@ void bringUpToDate(Database& db) {
     } else {
         try {
             applyLog(db);
-            if (!stampCurrent(db)) {
+            if (!stampCurrent(db) || !countsAgree(db)) {
                 verifyAll(db);
                 stamp(db);
             }

@@ -25,7 +25,9 @@
  * user_version and the triggers ContentsPairsInsert,
  * ContentsPairsDelete and ContentsPairsUpdate on Contents) belongs to the
  * program: a library leaves these alone, and the triggers note its changes
- * so that the program's next search finds them. A library closes its
+ * so that the program's next search finds them. A text is changed by UPDATE:
+ * one overwritten in place through SQLite's incremental blob I/O passes no
+ * trigger, and the search would go on finding the text it had. A library closes its
  * connection and commits before it returns.
  */
 

@@ -9,7 +9,10 @@
 #include "tests/core/database_fixtures.h"
 #include "tests/support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace DbFixtures;
@@ -108,5 +111,63 @@ TEST(RebuildGuard, DataTheRebuildCannotCarryKeepsTheDiaryAsItWas) {
             EXPECT_EQ(bytesOf(f.database()), before);
         }
         EXPECT_EQ(QDir(f.paths.userPath).entryList(QDir::Files), QStringList{"rarav.mdb"});
+    }
+}
+
+// The rebuild run in a process of its own, which the test below kills: only
+// when that test names the folder to rebuild.
+TEST(RebuildGuard, RebuildInAChildProcess) {
+    const QString folder = qEnvironmentVariable("RARAV_TEST_REBUILD_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "run by KilledAtAnyMomentTheDiaryIsWholeAndTheNextStartClearsUp";
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, {folder + "/", folder + "/prog/", folder + "/data/"});
+}
+
+// The rebuild killed (SIGKILL) at moments spread over its run: rarav.mdb
+// holds every row, either as it was or as rebuilt, and what the next start
+// removes leaves the user folder holding only it.
+TEST(RebuildGuard, KilledAtAnyMomentTheDiaryIsWholeAndTheNextStartClearsUp) {
+    auto run = [](const Folders* f, int killAfterMs) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RARAV_TEST_REBUILD_FOLDER", f ? QDir(f->paths.userPath).absolutePath() : QString());
+        child.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RebuildGuard.RebuildInAChildProcess"});
+        EXPECT_TRUE(child.waitForStarted());
+        if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) child.kill();
+        child.waitForFinished();
+        return clock.elapsed();
+    };
+    TempFolder kept;
+    const QString before = kept.file("before.mdb");
+    makeOldDatabase(before, 230);
+    Database(before).execScript(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO Contents (Day, Number, Title, Contents, Extend, Private) "
+        "SELECT printf('2010/%02d/%02d', i % 12 + 1, i % 28 + 1), i / 336 + 1, '題' || i, "
+        "hex(randomblob(200)), '続き', i % 2 FROM n;");
+    auto makeDiary = [&before](Folders& f) { ASSERT_TRUE(QFile::copy(before, f.database())); };
+    // The moments fall within the rebuild itself, after the process started.
+    const qint64 start = run(nullptr, -1);
+    qint64 whole = 0;
+    {
+        Folders f;
+        makeDiary(f);
+        whole = run(&f, -1);
+        ASSERT_EQ(QDir(f.paths.userPath).entryList(QDir::Files), QStringList{"rarav.mdb"});
+    }
+    constexpr int kMoments = 5;
+    for (int i = 0; i < kMoments; ++i) {
+        const int at = int(start + (whole - start) * (2 * i + 1) / (2 * kMoments));
+        SCOPED_TRACE(at);
+        Folders f;
+        makeDiary(f);
+        run(&f, at);
+        DatabaseUpgrade::removeLeftovers(f.paths.userPath);
+        EXPECT_EQ(QDir(f.paths.userPath).entryList(QDir::Files | QDir::Hidden).join(" "), "rarav.mdb");
+        EXPECT_EQ(Database(f.database()).scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(RebuildCheck::lostData(before, f.database()), QString());
     }
 }

@@ -182,13 +182,25 @@ TEST(UserList, MovingSingleUserDataBacksUpAndPointsTheUserAtItsFolder) {
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.ini")), taroIni);
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav.ini")), ini);
 
-    // Settings the user changed since the move are the user's own again:
-    // the next move backs them up.
+    // Settings and a diary the user changed since the move (a run of the
+    // program writes its window's place at every close) are the user's own
+    // again: the next move backs them up beside the first backups, which
+    // still hold what the user had before the first move.
     Profile::writeString(d + QStringLiteral("rarav.ini"), QStringLiteral("FTP"), QStringLiteral("Address"),
                          QStringLiteral("ftp.new.example"));
+    t.write(QStringLiteral("taro/rarav.mdb"), "taro db with new entries");
     ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
-    EXPECT_TRUE(t.read(QStringLiteral("taro/rarav_BackUp.ini")).contains("ftp.new.example"));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.ini")), taroIni);
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp.mdb")), QByteArray("taro db"));
+    EXPECT_TRUE(t.read(QStringLiteral("taro/rarav_BackUp_2.ini")).contains("ftp.new.example"));
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav_BackUp_2.mdb")), QByteArray("taro db with new entries"));
     EXPECT_EQ(t.read(QStringLiteral("taro/rarav.ini")), ini);
+    EXPECT_EQ(t.read(QStringLiteral("taro/rarav.mdb")), QByteArray("single db"));
+
+    // Moved once more with nothing changed, no backup is added or replaced.
+    ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
+    EXPECT_FALSE(QFile::exists(d + QStringLiteral("rarav_BackUp_3.ini")));
+    EXPECT_FALSE(QFile::exists(d + QStringLiteral("rarav_BackUp_3.mdb")));
 }
 
 // A user's files kept elsewhere through symbolic links stay linked: the moved
