@@ -384,6 +384,33 @@ TEST_F(FtpUploadTest, AnEmptyOrDamagedOldListDeletesNothing) {
     EXPECT_EQ(user.read("uploadold.tmp"), user.read("upload.tmp"));
 }
 
+// An old page's name that now names a folder on the server (made there by
+// another client) is not the old page: the folder stays, the run succeeds,
+// and the next run is not held back by it either. On a server that ignores
+// letter case the folder may be listed in another case.
+TEST_F(FtpUploadTest, AnOldNameNowNamingAFolderIsLeftAndDoesNotFailTheRun) {
+    TempFolder blindRoot;
+    const auto blind = caseBlindServer(blindRoot);
+    for (const bool foldsCase : {false, true}) {
+        SCOPED_TRACE(foldsCase ? "case-folding server" : "case-sensitive server");
+        const TempFolder& at = foldsCase ? blindRoot : root;
+        setServer(foldsCase ? blind->port() : server.port());
+        QDir().mkpath(at.file("www/blog"));
+        QDir().mkpath(at.file("www/Diary"));
+        at.write("www/blog/keep.htm", "mine");
+        at.write("www/old.htm", "old");
+        writeList("uploadold.tmp", {sitePath() + ",blog", sitePath() + ",diary", sitePath() + ",old.htm"});
+        saveSite({"index.htm"});
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << run << progress.body.toStdString();
+            EXPECT_TRUE(QFile::exists(at.file("www/blog/keep.htm")));
+            EXPECT_TRUE(QFileInfo(at.file("www/Diary")).isDir());
+            EXPECT_FALSE(QFile::exists(at.file("www/old.htm")));
+            EXPECT_TRUE(QFile::exists(at.file("www/index.htm")));
+        }
+    }
+}
+
 // An empty list of pending log pages (written by another program) holds back
 // neither the pages nor the parts: they go up, the list goes, and the user is
 // told how to send a past log again.
