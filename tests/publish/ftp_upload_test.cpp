@@ -18,6 +18,8 @@
 #include "tests/support/sqlite_shell.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <filesystem>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -1054,4 +1056,26 @@ TEST_F(FtpUploadTest, AServerThatCannotStoreAPageIsShownInItsOwnWords) {
     EXPECT_FALSE(progress.body.contains("不明なエラー"));
     EXPECT_EQ(statuses.last(), "451 Failure writing to local file.");
     EXPECT_EQ(user.read("uploadold.tmp"), oldList);
+}
+
+// Old pages whose names hold blanks and Japanese (sent in CP932) are taken
+// down like any other.
+TEST_F(VsftpdUploadTest, OldPagesWithBlanksAndJapaneseNamesAreTakenDown) {
+    LocalVsftpdServer vsftpd(vsRoot.path());
+    ASSERT_TRUE(vsftpd.running());
+    setServer(vsftpd.port());
+    // The names as the server's disk holds them: CP932 bytes.
+    const auto held = [this] {
+        QList<QByteArray> names;
+        for (const auto& e : std::filesystem::directory_iterator(QFile::encodeName(vsRoot.path() + "www").toStdString()))
+            if (e.is_regular_file()) names << QByteArray::fromStdString(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    saveSite({"日記 ～ １.htm", "a  b.htm", "Index.htm"});
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(held(), (QList<QByteArray>{"Index.htm", "a  b.htm", Codepage::fromUnicode("日記 ～ １.htm")}));
+    saveSite({"index.htm"});
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(held(), QList<QByteArray>{"index.htm"});
 }
