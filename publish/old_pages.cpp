@@ -66,9 +66,16 @@ bool FtpUpload::deleteOldPages() {
                                                             errorText() + QStringLiteral(")"));
             }
         }
-        if (!ftp_->deleteFile(name))
-            return failWith(QStringLiteral("エラー"),
-                            QStringLiteral("ファイルの削除に失敗。\r\n(") + name + QStringLiteral(" delete is missed.)"));
+        if (!ftp_->deleteFile(name)) {
+            // A folder of that name (made by another client) is not the old
+            // page, which is gone already; refusing the run for it would
+            // refuse every run after it, the old list being kept. Asked
+            // again otherwise, so that the refusal shown is the deletion's.
+            if (ftp_->folderExists(name)) continue;
+            if (!ftp_->deleteFile(name))
+                return failWith(QStringLiteral("エラー"), QStringLiteral("ファイルの削除に失敗。\r\n(") + name +
+                                                            QStringLiteral(" delete is missed.)"));
+        }
         text(QStringLiteral("ファイル「") + name + QStringLiteral("」を削除しました。"));
         yield();
         status(QStringLiteral("Deleting ") + name + QStringLiteral(" is Completed!"));

@@ -66,8 +66,10 @@ void copyIntoLogFolders(const QString& source, const QString& name) {
 
 // A part registered again is the user's new content: the site folder's
 // copies, which a save and the log maker never replace, take it too, so that
-// the pages and the next upload show it.
-void copyIntoSite(const QString& source, const QString& name) {
+// the pages and the next upload show it. A name registered afresh takes the
+// place of a copy a former registration left in the parts folder; the log
+// folder's copy stays with the past pages that show it.
+void copyIntoSite(const QString& source, const QString& name, bool withLog = true) {
     const Shell::SharedState& s = Shell::state();
     if (!SiteSave::siteFolderRefusal(s.FilePath).isEmpty()) return;
     const QString site = ProgramFolder::withSlash(s.FilePath);
@@ -76,7 +78,7 @@ void copyIntoSite(const QString& source, const QString& name) {
         return !sameFolder(PathParts::GetFolderPath(source), folder) || PathParts::GetFileName(source) != name;
     };
     if (QFileInfo(parts).isDir() && replaced(parts)) copyInto(source, parts + name);
-    if (QFileInfo(logParts + name).isFile() && replaced(logParts)) copyInto(source, logParts + name);
+    if (withLog && QFileInfo(logParts + name).isFile() && replaced(logParts)) copyInto(source, logParts + name);
 }
 
 // A registered name that differs from name in letter case alone; "" when
@@ -153,6 +155,7 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
     // A known name keeps its stored copy; one whose copy has gone (moved to
     // the log folders) gets it again, so that the new row names a file.
     if (!isStoredCopy && (rows.isEmpty() || !QFileInfo(stored).isFile())) copyInto(source, stored);
+    if (rows.isEmpty()) copyIntoSite(source, name, false);
     db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number) VALUES (?, ?, ?)"), {name, day, number});
 }
 

@@ -132,7 +132,9 @@ std::optional<QDateTime> otherClientsTime(const QString& text) {
     if (zone != QLatin1String("Z")) {
         const QString digits = QString(zone.mid(1)).remove(QLatin1Char(':'));
         const int hours = digits.left(2).toInt(), minutes = digits.mid(2).toInt();
-        if (hours > 23 || minutes > 59) return std::nullopt;
+        // Clocks run from 12 hours behind to 14 ahead; a larger offset is
+        // no zone (and would be taken for the local one).
+        if (minutes > 59 || hours * 60 + minutes > 14 * 60) return std::nullopt;
         offset = (hours * 60 + minutes) * 60 * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
     const QDateTime local = QDateTime(d, t, QTimeZone(offset)).toLocalTime();

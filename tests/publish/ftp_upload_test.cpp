@@ -19,6 +19,8 @@
 #include "tests/support/sqlite_shell.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <filesystem>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -383,6 +385,33 @@ TEST_F(FtpUploadTest, AnEmptyOrDamagedOldListDeletesNothing) {
     ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
     EXPECT_TRUE(progress.body.contains(note)) << progress.body.toStdString();
     EXPECT_EQ(user.read("uploadold.tmp"), user.read("upload.tmp"));
+}
+
+// An old page's name that now names a folder on the server (made there by
+// another client) is not the old page: the folder stays, the run succeeds,
+// and the next run is not held back by it either. On a server that ignores
+// letter case the folder may be listed in another case.
+TEST_F(FtpUploadTest, AnOldNameNowNamingAFolderIsLeftAndDoesNotFailTheRun) {
+    TempFolder blindRoot;
+    const auto blind = caseBlindServer(blindRoot);
+    for (const bool foldsCase : {false, true}) {
+        SCOPED_TRACE(foldsCase ? "case-folding server" : "case-sensitive server");
+        const TempFolder& at = foldsCase ? blindRoot : root;
+        setServer(foldsCase ? blind->port() : server.port());
+        QDir().mkpath(at.file("www/blog"));
+        QDir().mkpath(at.file("www/Diary"));
+        at.write("www/blog/keep.htm", "mine");
+        at.write("www/old.htm", "old");
+        writeList("uploadold.tmp", {sitePath() + ",blog", sitePath() + ",diary", sitePath() + ",old.htm"});
+        saveSite({"index.htm"});
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << run << progress.body.toStdString();
+            EXPECT_TRUE(QFile::exists(at.file("www/blog/keep.htm")));
+            EXPECT_TRUE(QFileInfo(at.file("www/Diary")).isDir());
+            EXPECT_FALSE(QFile::exists(at.file("www/old.htm")));
+            EXPECT_TRUE(QFile::exists(at.file("www/index.htm")));
+        }
+    }
 }
 
 // An empty list of pending log pages (written by another program) holds back
@@ -1177,4 +1206,26 @@ TEST_F(FtpUploadTest, AServerThatCannotStoreAPageIsShownInItsOwnWords) {
     EXPECT_FALSE(progress.body.contains("不明なエラー"));
     EXPECT_EQ(statuses.last(), "451 Failure writing to local file.");
     EXPECT_EQ(user.read("uploadold.tmp"), oldList);
+}
+
+// Old pages whose names hold blanks and Japanese (sent in CP932) are taken
+// down like any other.
+TEST_F(VsftpdUploadTest, OldPagesWithBlanksAndJapaneseNamesAreTakenDown) {
+    LocalVsftpdServer vsftpd(vsRoot.path());
+    ASSERT_TRUE(vsftpd.running());
+    setServer(vsftpd.port());
+    // The names as the server's disk holds them: CP932 bytes.
+    const auto held = [this] {
+        QList<QByteArray> names;
+        for (const auto& e : std::filesystem::directory_iterator(QFile::encodeName(vsRoot.path() + "www").toStdString()))
+            if (e.is_regular_file()) names << QByteArray::fromStdString(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    saveSite({"日記 ～ １.htm", "a  b.htm", "Index.htm"});
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(held(), (QList<QByteArray>{"Index.htm", "a  b.htm", Codepage::fromUnicode("日記 ～ １.htm")}));
+    saveSite({"index.htm"});
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(held(), QList<QByteArray>{"index.htm"});
 }

@@ -13,11 +13,17 @@
 #include "tests/support/sqlite_shell.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -364,4 +370,73 @@ TEST_F(LogMakerTest, ARunOfMonthsEndsAsTheMonthsMadeOneByOne) {
     setUp();
     Publish::makeLogs({{"2006", "1"}, {"2006", "2"}, {"2006", "2"}, {"2006", "3"}}, writer());
     EXPECT_EQ(state(), oneByOne);
+}
+
+// A run of months killed at a random moment (a real kill of the process
+// making it): neither the pending list nor a LogDB row names a page that is
+// not there, no part is lost, and the run made again afterwards lists each
+// page once.
+TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhole) {
+    const QList<Publish::LogMonthRequest> months{{"2006", "2"}, {"2006", "3"}, {"2006", "4"}};
+    const QString dataLog = dataPath() + "RaravLog/";
+    const auto reset = [&] {
+        QDir(dataLog).removeRecursively();
+        QDir(sitePath() + "RaravLog").removeRecursively();
+        QFile::remove(userPath() + "uploadlog.tmp");
+        Database db(databasePath());
+        db.exec("DELETE FROM LogDB");
+        db.exec("DELETE FROM FileDB");
+        for (const char* name : {"feb.gif", "march.gif", "april.gif"}) data.write(QStringLiteral("RaravParts/") + name, name);
+        addPart("feb.gif", "2006/02/03", 1);
+        addPart("march.gif", "2006/03/03", 1);
+        addPart("april.gif", "2006/04/03", 1);
+    };
+    const auto check = [&](const char* when) {
+        QStringList listed;
+        for (const QString& line : Files::readText(userPath() + "uploadlog.tmp").split("\r\n", Qt::SkipEmptyParts)) {
+            const QString path = line.section(',', 0, 0) + "/" + line.section(',', 1);
+            EXPECT_TRUE(QFileInfo(path).isFile()) << when << " listed, missing: " << path.toStdString();
+            EXPECT_FALSE(listed.contains(path)) << when << " listed twice: " << path.toStdString();
+            listed << path;
+        }
+        for (const QVariantList& row : logRows())
+            EXPECT_TRUE(QFileInfo(dataLog + row[1].toString()).isFile()) << when << " row, missing: " << row[1].toString().toStdString();
+        for (const QVariantList& row : fileRows("FileName, Logged")) {
+            const QString at = (row[1].toInt() ? dataLog + "RaravParts/" : dataPath() + "RaravParts/") + row[0].toString();
+            EXPECT_TRUE(QFileInfo(at).isFile()) << when << " part lost: " << at.toStdString();
+        }
+    };
+    const auto inChild = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                Publish::makeLogs(months, writer());
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        return child;
+    };
+    reset();
+    QElapsedTimer clock;
+    clock.start();
+    Publish::makeLogs(months, writer());
+    int status = 0;
+    const quint64 spanUs = qMax<qint64>(1000, clock.nsecsElapsed() / 1000);
+    for (int round = 0; round < 6; ++round) {
+        reset();
+        const quint64 delayUs = QRandomGenerator::global()->bounded(spanUs);
+        SCOPED_TRACE(delayUs);
+        const pid_t child = inChild();
+        QThread::usleep(delayUs);
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        check("killed");
+        Publish::makeLogs(months, writer());
+        check("made again");
+        EXPECT_EQ(logRows().size(), 3);
+        EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{1}, {1}, {1}}));
+        EXPECT_EQ(Files::readText(userPath() + "uploadlog.tmp").count("\r\n"), 6);
+    }
 }

@@ -86,6 +86,16 @@ TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {
     EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/jan.png")), QByteArray("registered again"));
     SiteSave::SaveHTMLFiles(Shell::state());
     EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/jan.png")), QByteArray("registered again"));
+
+    // Its registration removed with its file, and a new picture registered
+    // under the same name: the site's copy of the former one is not shown
+    // in its place.
+    prompts->expectMessage("このファイルは他の日付等で使用されていません。\r\n削除しますか？", Prompts::vbYes,
+                           Prompts::vbYesNo);
+    Publish::removePartRegistration({QStringLiteral("2005/01/02"), 0, QStringLiteral("jan.png")});
+    Publish::ResistFile(tmp.write(QStringLiteral("pictures/jan.png"), "another picture"), QStringLiteral("2005/03/30"), 1);
+    SiteSave::SaveHTMLFiles(Shell::state());
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/jan.png")), QByteArray("another picture"));
 }
 
 // Writes that find no room: the save fails with a message naming the file,

@@ -523,9 +523,14 @@ TEST(FeedText, PublishTimeWithAZoneOrWithoutSecondsIsThatMoment) {
             EXPECT_EQ(FeedText::stamp(got), FeedText::stamp(Dates::localTime(got.date(), got.time())))
                 << zone << " " << c.text;
         }
-        // A zone no clock has is no time.
-        EXPECT_EQ(FeedText::publishTimeOf(QStringLiteral("2026-10-04T02:59:59+25:00"), QStringLiteral("2026/10/04")),
-                  Dates::localTime(QDate(2026, 10, 4), QTime(0, 0)));
+        // A zone no clock has is no time: not read as the local one either.
+        for (const char* noZone : {"2026-10-04T02:59:59+25:00", "2026-10-04T10:00:00-23:59", "2026-10-04T10:00+14:01"})
+            EXPECT_EQ(FeedText::publishTimeOf(QString::fromUtf8(noZone), QStringLiteral("2026/10/04")),
+                      Dates::localTime(QDate(2026, 10, 4), QTime(0, 0)))
+                << zone << " " << noZone;
+        EXPECT_EQ(FeedText::publishTimeOf(QStringLiteral("2026-10-04T12:00:00-12:00"), QStringLiteral("2026/10/04"))
+                      .toSecsSinceEpoch(),
+                  QDateTime(QDate(2026, 10, 5), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
     }
 }
 
