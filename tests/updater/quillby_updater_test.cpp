@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -228,7 +229,9 @@ TEST(QuillbyUpdater, ArchiveThatFailsPartWayChangesNoProgramFile) {
 TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     Folder f;
     f.t.write("Rarav", QByteArray(256 * 1024, 'p'));
+    f.t.write("Rarav.bak", "earlier backup");
     f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+    const QStringList before = QDir(f.t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QuillbyUpdater w;
     w.Form_Load(f.t.path());
     ScopedPrompts p;
@@ -251,7 +254,11 @@ TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     EXPECT_TRUE(p->shown[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << p->shown[0].toStdString();
     EXPECT_TRUE(p->shown[0].endsWith("アップデートを中止しました。プログラムは変更されていません。"));
     EXPECT_EQ(f.t.read("Rarav"), QByteArray(256 * 1024, 'p'));
-    EXPECT_FALSE(QFileInfo::exists(f.t.file("Rarav.bak")));
+    // The earlier backup stays whole, and no part of the copy is left.
+    EXPECT_EQ(f.t.read("Rarav.bak"), "earlier backup");
+    QStringList after = QDir(f.t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    after.removeOne("config");  // the updater's own settings
+    EXPECT_EQ(after, before);
     EXPECT_TRUE(QFileInfo::exists(f.t.file("full.lzh")));
     EXPECT_NE(f.updated(), 1);
     EXPECT_TRUE(w.statusText().endsWith("...Rarav could not be backuped.\r\n"));
