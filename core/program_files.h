@@ -14,6 +14,10 @@ inline const QString kFescue = QStringLiteral("Fescue.so");
 inline const QString kTambour = QStringLiteral("Tambour.so");
 inline const QString kQuillbyInfo = QStringLiteral("QuillbyInfo.so");
 inline const QString kZettik = QStringLiteral("Zettik");
+// The updater, and the copy of it that runs (so that an archive may replace
+// the updater itself).
+inline const QString kUpdater = QStringLiteral("QuillbyUpdater");
+inline const QString kUpdaterCopy = QStringLiteral("QuillbyUpTmp");
 inline const QStringList kWeatherIcons = {QStringLiteral("Shinny.gif"), QStringLiteral("Cloudy.gif"),
                                           QStringLiteral("Rainy.gif"), QStringLiteral("Thunder.gif"),
                                           QStringLiteral("Snowy.gif")};

@@ -23,6 +23,12 @@ bool present(const QString& path) {
     return ::lstat(nativeName(path).constData(), &st) == 0;
 }
 
+// What lies at path, its links not followed: 0 when nothing does.
+mode_t kindAt(const QString& path) {
+    struct stat st{};
+    return ::lstat(nativeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
 struct Step {
     char kind;
     QString relative;
@@ -53,7 +59,9 @@ QList<Step> readSteps(const QString& workFolder, bool* committed) {
 // through no folder that leads out of the program folder (root: its
 // canonical path).
 bool staysInside(const QString& root, const QString& programFolder, const QString& relative) {
-    if (root.isEmpty() || relative.isEmpty() || relative.startsWith(QLatin1Char('/'))) return false;
+    // A NUL byte would end the name the system sees early ("..%00x").
+    if (root.isEmpty() || relative.isEmpty() || relative.startsWith(QLatin1Char('/')) || relative.contains(QChar(0)))
+        return false;
     const QStringList parts = relative.split(QLatin1Char('/'));
     for (const QString& part : parts)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
@@ -151,8 +159,12 @@ bool undo(const QString& workFolder, const QString& programFolder, const std::fu
         if (!staysInside(root, programFolder, it->relative)) continue;
         const QString target = programFolder + it->relative;
         switch (it->kind) {
+        // A step made a plain file, or a real folder: a folder where a file
+        // was put, or a link where a folder was made, is no longer what the
+        // step made, and stays.
         case 'F':
-            if (present(target)) restored = ::unlink(nativeName(target).constData()) == 0 && restored;
+            if (const mode_t kind = kindAt(target); kind != 0 && kind != S_IFDIR)
+                restored = ::unlink(nativeName(target).constData()) == 0 && restored;
             break;
         case 'R': {
             // Without the kept copy the old file was never moved: it is still there.
@@ -162,7 +174,7 @@ bool undo(const QString& workFolder, const QString& programFolder, const std::fu
             break;
         }
         case 'D':
-            if (present(target)) restored = ::rmdir(nativeName(target).constData()) == 0 && restored;
+            if (kindAt(target) == S_IFDIR) restored = ::rmdir(nativeName(target).constData()) == 0 && restored;
             break;
         default:
             break;

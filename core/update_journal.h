@@ -56,7 +56,9 @@ private:
 // Undoes the recorded steps of workFolder, last first: replaced files are
 // put back and new files and folders removed. A step whose path would leave
 // the program folder (an absolute path, "..", a folder that is a link out)
-// is no step this program wrote, and is left alone. False when something
+// is no step this program wrote, and is left alone, as is a target that is
+// no longer what its step made (a folder for a file, a link for a folder).
+// False when something
 // could not be put back (the old files then stay in the work folder).
 // progress, when given, is called after each step, so that a window can
 // repaint during a long undo.

@@ -462,28 +462,21 @@ QByteArray encodeFile(const QString& text) {
     return QByteArray(kByteOrderMark) + utf8Bytes(text);
 }
 
-QString decodeFile(const QByteArray& bytes) {
-    if (hasByteOrderMark(bytes)) return utf8Text(QByteArrayView(bytes).sliced(3));
-    if (const Utf16 order = utf16MarkOf(bytes); order != Utf16::None)
-        return utf16Text(QByteArrayView(bytes).sliced(2), order);
-    if (isPlainUtf8(bytes)) return utf8Text(bytes);
-    return toUnicode(bytes);
-}
+namespace {
 
-bool isPlainUtf8(QByteArrayView bytes) {
-    if (bytes.startsWith(kByteOrderMark)) return false;
+// The longest character of well-formed UTF-8 bytes in bytes (1 for ASCII
+// alone, 0 for none), or -1 when they are not well-formed: no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+int longestUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
-    bool nonAscii = false;
+    int longest = n > 0 ? 1 : 0;
     for (qsizetype i = 0; i < n;) {
         const uchar lead = p[i];
         if (lead < 0x80) {
             ++i;
             continue;
         }
-        nonAscii = true;
-        // Well-formed sequences only: no overlong forms, no surrogates,
-        // nothing past U+10FFFF.
         qsizetype length = 0;
         uchar low = 0x80, high = 0xBF;
         if (lead >= 0xC2 && lead <= 0xDF) length = 2;
@@ -494,14 +487,64 @@ bool isPlainUtf8(QByteArrayView bytes) {
         else if (lead == 0xF0) length = 4, low = 0x90;
         else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
         else if (lead == 0xF4) length = 4, high = 0x8F;
-        else return false;
-        if (i + length > n) return false;
-        if (p[i + 1] < low || p[i + 1] > high) return false;
+        else return -1;
+        if (i + length > n) return -1;
+        if (p[i + 1] < low || p[i + 1] > high) return -1;
         for (qsizetype k = 2; k < length; ++k)
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return -1;
+        longest = qMax(longest, int(length));
         i += length;
     }
-    return nonAscii;
+    return longest;
+}
+
+// Text after a mark that is not all UTF-8: lines appended by a tool that
+// wrote CP932 into a marked file. Each line is read in the encoding that
+// reads it, so that no CP932 line becomes replacement characters.
+QString mixedLines(QByteArrayView bytes) {
+    QString text;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\n') ++end;
+        const QByteArrayView line = bytes.sliced(from, qMin(end + 1, bytes.size()) - from);
+        if (longestUtf8(line) >= 0) {
+            text += utf8Text(line);
+        } else {
+            bool valid = true;
+            const QString cp932 = toUnicode(line.toByteArray(), &valid);
+            text += valid ? cp932 : utf8Text(line);
+        }
+        from = end + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+QString decodeFile(const QByteArray& bytes) {
+    if (hasByteOrderMark(bytes)) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(3);
+        return longestUtf8(rest) >= 0 ? utf8Text(rest) : mixedLines(rest);
+    }
+    if (const Utf16 order = utf16MarkOf(bytes); order != Utf16::None)
+        return utf16Text(QByteArrayView(bytes).sliced(2), order);
+    if (isPlainUtf8(bytes)) return utf8Text(bytes);
+    return toUnicode(bytes);
+}
+
+bool isPlainUtf8(QByteArrayView bytes) {
+    if (bytes.startsWith(kByteOrderMark)) return false;
+    const int longest = longestUtf8(bytes);
+    if (longest < 2) return false;
+    if (longest > 2) return true;
+    // Two-byte characters only (Latin, Greek, Cyrillic letters) are also
+    // what CP932 half-width kana make in pairs ("ﾃｽ" is C3 BD): a text CP932
+    // reads is taken as the CP932 this program itself writes. Japanese text
+    // in UTF-8 always holds a longer character.
+    bool cp932 = true;
+    toUnicode(bytes.toByteArray(), &cp932);
+    return !cp932;
 }
 
 bool encodeForFile(const QByteArray& fileBytes, const QString& text, QByteArray& out) {

@@ -44,8 +44,9 @@ QString charactersNotHeld(const QString& text);
 // mark, so that no character is lost.
 QByteArray encodeFile(const QString& text);
 // Reads what encodeFile wrote: UTF-8 (mark dropped) after a byte-order mark,
-// CP932 otherwise; UTF-16 after its own mark, as another editor saved it;
-// UTF-8 without a mark when isPlainUtf8 says so.
+// any line there that is not UTF-8 read as CP932; CP932 otherwise; UTF-16
+// after its own mark, as another editor saved it; UTF-8 without a mark when
+// isPlainUtf8 says so.
 QString decodeFile(const QByteArray& bytes);
 // Whether a text file can keep the text: the bytes encodeFile writes for it
 // read back as exactly the text. Half a surrogate pair (a text cut inside a
@@ -53,9 +54,10 @@ QString decodeFile(const QByteArray& bytes);
 bool fileHolds(const QString& text);
 bool hasByteOrderMark(const QByteArray& bytes);
 // A file without a mark that another tool saved in UTF-8: bytes that are
-// well-formed UTF-8 and hold at least one non-ASCII character. CP932
-// Japanese text is well-formed UTF-8 only by accident, in very short texts;
-// ASCII alone reads the same either way.
+// well-formed UTF-8 and hold a character of three bytes or more (kana,
+// kanji, most symbols), or two-byte characters that CP932 cannot read.
+// CP932 half-width kana in pairs are well-formed two-byte UTF-8 by accident
+// and stay CP932; ASCII alone reads the same either way.
 bool isPlainUtf8(QByteArrayView bytes);
 // Text to add to a file whose bytes are these, in the file's own encoding
 // (CP932 for an empty file): false when a CP932 file cannot hold the text,

@@ -29,6 +29,7 @@
 #include "web/favorites_folder.h"
 #include "web/frm_blog_manager.h"
 #include "web/plugin_commands.h"
+#include "web/update_check.h"
 #include "writing/frm_find.h"
 #include "writing/frm_html_make_image.h"
 #include "writing/frm_prev_rarav_viewer.h"
@@ -416,6 +417,14 @@ void MDIFormTop::closeEvent(QCloseEvent* event) {
     // The upload's progress window refuses to close while the run goes on;
     // the user hears why the program stays open.
     if (Publish::RefuseDuringUpload()) {
+        event->ignore();
+        return;
+    }
+    // The check writes update.txt and the archive into the program folder:
+    // closed before, the window would let go of the folder to a second start
+    // while this process still writes there.
+    if (UpdateCheck::running()) {
+        Prompts::MsgBox(QStringLiteral("アップデートを確認しています。終わるまでお待ちください。"), Prompts::vbExclamation);
         event->ignore();
         return;
     }

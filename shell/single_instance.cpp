@@ -1,5 +1,7 @@
 #include "shell/single_instance.h"
 
+#include "core/program_files.h"
+
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
@@ -32,11 +34,19 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
         qint64 pid = 0;
         QString host, application;
         if (lock->getLockInfo(&pid, &host, &application)) {
+            // The updater holds the folder while it replaces the program's
+            // files: a start ended then without a word looks like a broken
+            // program. The lock names the holder's executable, and the
+            // updater runs from its copy.
+            const bool updater = application == ProgramFiles::kUpdaterCopy || application == ProgramFiles::kUpdater;
             if (!host.isEmpty() && host != QSysInfo::machineHostName())
                 why = QStringLiteral("Quillbyは他のコンピュータ（%1）で実行中です。\r\n"
                                      "そのコンピュータでQuillbyが実行されていない場合は、"
                                      "次のファイルを削除してから起動してください。\r\n%2")
                           .arg(host, path);
+            else if (updater)
+                why = QStringLiteral("QuillbyUpdaterがアップデートしています。\r\n"
+                                     "アップデートが終わってから、もう一度起動してください。");
             break;
         }
         if (attempt > 0) {

@@ -127,6 +127,8 @@ void check(const Environment& env, CheckRun& run) {
         return;
     if (!startUpdater(env.myPath)) return;
     run.close();
+    // The check is over: the window may now close and hand the folder over.
+    checkRunning = false;
     endMainProgram();
 }
 
@@ -169,6 +171,8 @@ bool startUpdater(const QString& myPath) {
     if (!started) error(QStringLiteral("Quillby Updaterが見つかりません。"));
     return started;
 }
+
+bool running() { return checkRunning; }
 
 void MnuUpdateCheck_Click(const Environment& env) {
     if (refuseWhileChecking()) return;

@@ -2,6 +2,7 @@
 // The main program's side of updating: ask the maker's server for update.txt,
 // offer a newer patch or release, download it, and hand over to the updater,
 // which applies it while the main program is closed.
+#include "core/program_files.h"
 #include "core/update_descriptor.h"
 #include "web/http_source.h"
 
@@ -9,8 +10,8 @@
 
 namespace UpdateCheck {
 
-inline const QString kUpdater = QStringLiteral("QuillbyUpdater");
-inline const QString kUpdaterCopy = QStringLiteral("QuillbyUpTmp");
+inline const QString kUpdater = ProgramFiles::kUpdater;
+inline const QString kUpdaterCopy = ProgramFiles::kUpdaterCopy;
 
 // What an update check works with. fromShell() fills it from the main
 // window's state; tests fill it themselves.
@@ -41,6 +42,9 @@ QString updaterExecutable(const QString& myPath);
 // MnuUpdateCheck: the whole check, from fetching update.txt to the hand-over.
 // A second check while one runs is refused with a message.
 void MnuUpdateCheck_Click(const Environment& env);
+// Whether a check runs: the main window does not close under it, which
+// would let go of the program folder while the check still writes there.
+bool running();
 // MnuQuillbyUpdater: records the running version and hands over at once;
 // refused while a check runs.
 void MnuQuillbyUpdater_Click(const Environment& env);

@@ -151,9 +151,9 @@ TEST(TextFiles, Utf16FilesReadAsTheirTextAndStayUtf16) {
 
 // A file another tool saved as UTF-8 without a mark is read as UTF-8 (its
 // bytes are well-formed UTF-8 and not all ASCII), by every reader, and a
-// settings write keeps it UTF-8 without a mark; CP932 text stays CP932, and
-// the short CP932 texts that are well-formed UTF-8 only by accident are the
-// price of the rule.
+// settings write keeps it UTF-8 without a mark; CP932 text stays CP932,
+// half-width kana whose pairs happen to be well-formed UTF-8 included, and a
+// marked file with CP932 lines added by another tool reads every line.
 TEST(TextFiles, Utf8WithoutAMarkIsReadAsUtf8AndStaysSo) {
     struct Case {
         const char* what;
@@ -166,6 +166,11 @@ TEST(TextFiles, Utf8WithoutAMarkIsReadAsUtf8AndStaysSo) {
         {"ASCII", "a=\"<&\\\r\n", "a=\"<&\\\r\n"},
         {"CP932 that is no UTF-8 half-way", "\xC3\xA9\x93\x8c", "ﾃｩ東"},
         {"overlong UTF-8 is none", "\xC0\xAF", "ﾀｯ"},
+        {"CP932 kana pairs that are two-byte UTF-8", "\xC3\xBD\r\n\xCA\xB2\r\n", "ﾃｽ\r\nﾊｲ\r\n"},
+        {"a lone kana", "\xB1", "ｱ"},
+        {"two-byte UTF-8 beside Japanese", "café 東京", "café 東京"},
+        {"two-byte UTF-8 CP932 cannot read", "\xD0\x96\xD0\x96", "ЖЖ"},
+        {"a mark, then CP932 lines", "\xEF\xBB\xBF東京\r\n\x91\xE5\x8D\xE3\r\n\xB1\n", "東京\r\n大阪\r\nｱ\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

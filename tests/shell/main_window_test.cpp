@@ -8,6 +8,10 @@
 
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/shell/updater_lock_holder.h"
+#include "tests/web/fake_http_source.h"
+#include "shell/single_instance.h"
+#include "web/update_check.h"
 
 #include <QCalendarWidget>
 #include <QFile>
@@ -122,6 +126,54 @@ TEST_F(MainWindowStart, ALockLeftByAnotherComputerIsExplained) {
     prompts->expectMessage("Quillbyは他のコンピュータ（laptop）で実行中です。", Prompts::vbOK, Prompts::vbCritical);
     EXPECT_FALSE(MDIFormTop::instance()->MDIForm_Load());
     EXPECT_FALSE(QFile::exists(myPath + "UserData"));
+}
+
+// Started while the updater replaces the program's files: the user learns
+// why the program does not open, and nothing of the folder is touched.
+TEST_F(MainWindowStart, AStartWhileTheUpdaterRunsSaysSo) {
+    UpdaterLockHolder updater(myPath);
+    ASSERT_TRUE(updater.holding());
+    ScopedPrompts prompts;
+    prompts->expectMessage("QuillbyUpdaterがアップデートしています。", Prompts::vbOK, Prompts::vbCritical);
+    EXPECT_FALSE(MDIFormTop::instance()->MDIForm_Load());
+    EXPECT_FALSE(QFile::exists(myPath + "UserData"));
+}
+
+// The window closed while update.txt is fetched stays open, holding the
+// program folder, until the check ends: a second start cannot take the
+// folder while this one still writes update.txt there.
+TEST_F(MainWindowStart, ClosingWhileTheUpdateCheckRunsWaitsForIt) {
+    ScopedPrompts prompts;
+    MDIFormTop* top = MDIFormTop::instance();
+    ASSERT_TRUE(top->MDIForm_Load());
+    top->show();
+    struct ClosedMidway : FakeHttpSource {
+        MDIFormTop* window = nullptr;
+        bool heldDuring = false;
+        Result get(const QString& address, const std::function<void()>& onOpened,
+                   const std::function<void(const QByteArray&)>& onBlock) override {
+            window->close();
+            heldDuring = window->isVisible() && !SingleInstance::acquire(Shell::state().MyPath);
+            return FakeHttpSource::get(address, onOpened, onBlock);
+        }
+    } http;
+    http.window = top;
+    const QString address = "http://127.0.0.1:1/update.txt";
+    http.replies[address] = {HttpSource::Result::Complete, {"[Release]\r\nversion=0.0.1\r\n"}};
+    UpdateCheck::Environment env;
+    env.myPath = myPath;
+    env.runningVersion = "1.7.0";
+    env.descriptorAddress = address;
+    env.http = &http;
+    prompts->expectMessage("アップデートを確認しています。終わるまでお待ちください。")
+        .expectMessage("新しいバージョンはありませんでした。");
+    UpdateCheck::MnuUpdateCheck_Click(env);
+    EXPECT_TRUE(http.heldDuring);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_FALSE(SingleInstance::acquire(myPath));
+    EXPECT_EQ(IniFile::GetIniString(myPath + "update.txt", "CurrentVersion", "version"), "1.7.0");
+    EXPECT_TRUE(top->close());
+    EXPECT_TRUE(SingleInstance::acquire(myPath));
 }
 
 TEST_F(MainWindowStart, StoredWindowPositionIsAppliedOnlyWhereNotZero) {

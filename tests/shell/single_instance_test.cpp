@@ -2,6 +2,7 @@
 
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
+#include "tests/shell/updater_lock_holder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,6 +75,28 @@ TEST(SingleInstance, ALockThatCannotBeTakenForAnotherReasonIsExplained) {
     problem = "unchanged";
     EXPECT_FALSE(SingleInstance::acquire(t.path(), &problem));
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
+// The updater runs from its copy, whose name the lock records: the lock is
+// live while it runs (never taken over as stale for a name unlike the
+// program's), and a start meanwhile says why it cannot run. Once the updater
+// is gone its lock is taken over.
+TEST(SingleInstance, AStartWhileTheUpdaterHoldsTheFolderSaysSo) {
+    for (const char* name : {"QuillbyUpTmp", "QuillbyUpdater"}) {
+        SCOPED_TRACE(name);
+        TempFolder t;
+        QString problem;
+        {
+            UpdaterLockHolder updater(t.path(), name);
+            ASSERT_TRUE(updater.holding());
+            const QByteArray held = t.read("Rarav.lock");
+            EXPECT_FALSE(SingleInstance::acquire(t.path(), &problem));
+            EXPECT_TRUE(problem.startsWith("QuillbyUpdaterがアップデートしています。")) << problem.toStdString();
+            EXPECT_EQ(t.read("Rarav.lock"), held);
+        }
+        EXPECT_TRUE(SingleInstance::acquire(t.path(), &problem));
+        EXPECT_TRUE(problem.isEmpty());
+    }
 }
 
 TEST(SingleInstance, TheExecutableFolderIsKnownBeforeTheApplicationObject) {

@@ -525,3 +525,121 @@ TEST(InterruptedUpdate, NoJournalStepReachesOutsideTheProgramFolder) {
     EXPECT_TRUE(QFileInfo::exists("/tmp"));
     EXPECT_FALSE(QFileInfo::exists(t.file(".prog-update-abcdef")));
 }
+
+// A large program, whose backup takes a while, and an earlier backup: the
+// real updater killed at random moments (many of them while Rarav.bak is
+// written) leaves one whole backup, the earlier or the new one, and no part
+// of a copy in the program folder; the next run backs up the old program
+// and applies the update.
+TEST(InterruptedUpdate, TheRealUpdaterKilledDuringItsBackupLeavesOneWholeBackupAndNoCopy) {
+    const QByteArray oldProgram = QByteArray(32 * 1024 * 1024, 'p') + "old";
+    auto setUp = [&](ProgramFolder& f) {
+        f.t.write("prog/Rarav", oldProgram);
+        f.t.write("prog/Rarav.bak", "earlier backup");
+    };
+    ProgramFolder reference(kRelease);
+    setUp(reference);
+    QElapsedTimer clock;
+    clock.start();
+    UpdaterRun whole(reference);
+    ASSERT_TRUE(whole.finished());
+    const qint64 spanMs = qMax<qint64>(50, clock.elapsed());
+    ASSERT_EQ(reference.t.read("prog/Rarav.bak"), oldProgram);
+    const QStringList expected = QDir(reference.prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    for (int round = 0; round < 5; ++round) {
+        ProgramFolder f(kRelease);
+        setUp(f);
+        const qint64 delayMs = QRandomGenerator::global()->bounded(spanMs + 1);
+        SCOPED_TRACE(QStringLiteral("killed after %1 ms of %2").arg(delayMs).arg(spanMs).toStdString());
+        {
+            UpdaterRun run(f);
+            ASSERT_TRUE(run.process.waitForStarted());
+            QThread::msleep(delayMs);
+            ::kill(pid_t(run.process.processId()), SIGKILL);
+            run.process.waitForFinished(10000);
+        }
+        UpdateJournal::recover(f.prog);
+        const QByteArray backup = f.t.read("prog/Rarav.bak");
+        EXPECT_TRUE(backup == "earlier backup" || backup == oldProgram) << backup.size();
+        for (const QString& name : QDir(f.prog).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(expected.contains(name) || name == "Rarav.lock" || name == "full.lzh") << name.toStdString();
+        EXPECT_EQ(f.hiddenBeside(), QStringList());
+
+        UpdaterRun again(f);
+        ASSERT_TRUE(again.finished());
+        EXPECT_EQ(f.t.read("prog/Rarav"), "release program") << f.t.read("prompts.txt").toStdString();
+        EXPECT_EQ(f.t.read("prog/Rarav.bak"), oldProgram);
+        EXPECT_EQ(f.updated(), 1);
+    }
+}
+
+// Recovery itself killed at random moments of undoing a large update, then
+// run again: the folder ends wholly old, and nothing of the update is left.
+TEST(InterruptedUpdate, ARecoveryKilledPartWayIsFinishedByTheNextOne) {
+    QList<LzhFixture::Member> many = kRelease;
+    for (int i = 0; i < 300; ++i)
+        many.append({QStringLiteral("Manual/page%1.htm").arg(i).toUtf8(), "new page"});
+    for (int i = 0; i < 150; ++i) many.append({QStringLiteral("added/f%1.txt").arg(i).toUtf8(), "added"});
+    auto killedUpdate = [&](ProgramFolder& f) {
+        for (int i = 0; i < 300; ++i) f.t.write(QStringLiteral("prog/Manual/page%1.htm").arg(i), "old page");
+        killAtStep = 400;
+        return extractInChild(f.prog + "full.lzh", f.prog);
+    };
+    ProgramFolder reference(many);
+    for (int i = 0; i < 300; ++i) reference.t.write(QStringLiteral("prog/Manual/page%1.htm").arg(i), "old page");
+    const auto oldFiles = reference.files();
+    ASSERT_TRUE(killedUpdate(reference));
+    QElapsedTimer clock;
+    clock.start();
+    UpdateJournal::recover(reference.prog);
+    const qint64 spanUs = qMax<qint64>(1000, clock.nsecsElapsed() / 1000);
+    ASSERT_EQ(reference.files(), oldFiles);
+
+    for (int round = 0; round < 5; ++round) {
+        ProgramFolder f(many);
+        ASSERT_TRUE(killedUpdate(f));
+        const quint64 delayUs = QRandomGenerator::global()->bounded(quint64(spanUs));
+        SCOPED_TRACE(delayUs);
+        const pid_t child = fork();
+        if (child == 0) {
+            UpdateJournal::recover(f.prog);
+            _exit(0);
+        }
+        QThread::usleep(delayUs);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const auto outcome = UpdateJournal::recover(f.prog).outcome;
+        EXPECT_NE(outcome, UpdateJournal::Recovery::NotRestored);
+        EXPECT_EQ(f.files(), oldFiles);
+        EXPECT_NE(f.updated(), 1);
+        EXPECT_EQ(f.hiddenBeside(), QStringList());
+    }
+}
+
+// A journal edited by hand names, besides the real steps, a link to a folder
+// outside where a new folder was, a folder where a new file was, a name cut
+// at a NUL byte into "..", a line too long for any path and a last line cut
+// short: none of them is undone or reaches out, and none keeps the real
+// steps from being undone or the updater from running on.
+TEST(InterruptedUpdate, AHandEditedJournalNeitherReachesOutNorStopsTheNextUpdate) {
+    TempFolder t;
+    t.write("outside/victim.txt", "keep me");
+    t.write("prog/Rarav", "new program");
+    t.write("prog/added.txt", "added");
+    t.write("prog/Manual/index.htm", "manual");
+    ASSERT_TRUE(QFile::link(t.file("outside"), t.file("prog/link")));
+    t.write(".prog-update-abcdef/old/Rarav", "old program");
+    t.write(".prog-update-abcdef/journal", "R Rarav\nF added.txt\nD link\nF Manual\nF ..%00x\nD ..%00\nR ..%00\nF " +
+                                              QByteArray(100000, 'a') + "\nD " + QByteArray(5000, 'b').replace("b", "b/") +
+                                              "\nF Manual/index.h");
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Undone);
+    EXPECT_EQ(t.read("prog/Rarav"), "old program");
+    EXPECT_FALSE(QFileInfo::exists(t.file("prog/added.txt")));
+    EXPECT_TRUE(QFileInfo(t.file("prog/link")).isSymLink());
+    EXPECT_EQ(t.read("prog/link/victim.txt"), "keep me");
+    EXPECT_EQ(t.read("prog/Manual/index.htm"), "manual");
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"outside", "prog"}));
+}

@@ -2,6 +2,7 @@
 // what it refuses, the backup and restore of the program, and the record of
 // a finished update.
 #include "updater/frm_quillby_updater.h"
+#include "updater/update_apply.h"
 
 #include "core/ini_file.h"
 #include "tests/support/scripted_prompts.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -82,6 +84,23 @@ TEST(QuillbyUpdater, FullReleaseWinsOverPatchAndIsMarkedDone) {
         "Update is finished!\r\nQuillby is now Ver.1.8.0!\r\nアップデート成功！"))
         << w.statusText().toStdString();
     expectIdle(w);
+}
+
+// An update.txt a text editor saved as UTF-8 without a mark: the archive it
+// names in Japanese is found, and the update is recorded in UTF-8 beside the
+// editor's own lines, which keep their bytes.
+TEST(QuillbyUpdater, AnUpdateTxtSavedAsUtf8WithoutAMarkIsReadAndStaysUtf8) {
+    Folder f;
+    const QByteArray descriptor = "; 新しい版〜🍣\r\n[CurrentVersion]\r\nversion=1.7.0\r\n"
+                                  "[Release]\r\nversion=1.8.0\r\nFileName=更新版.lzh\r\n";
+    f.t.write("update.txt", descriptor);
+    f.t.write("更新版.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+    ScopedPrompts p;
+    p->expectMessage("アップデートが成功しました。");
+    ASSERT_TRUE(Updater::applyUpdate(f.t.path(), true, [](const QString&) {}));
+    EXPECT_EQ(f.t.read("Rarav"), "release program");
+    EXPECT_EQ(f.t.read("update.txt"), descriptor + "[Update]\r\nUpdated=1\r\n");
+    EXPECT_EQ(f.updated(), 1);
 }
 
 TEST(QuillbyUpdater, PatchForTheRequiredVersionIsAppliedAndKeptWhenAsked) {
@@ -210,7 +229,9 @@ TEST(QuillbyUpdater, ArchiveThatFailsPartWayChangesNoProgramFile) {
 TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     Folder f;
     f.t.write("Rarav", QByteArray(256 * 1024, 'p'));
+    f.t.write("Rarav.bak", "earlier backup");
     f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+    const QStringList before = QDir(f.t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QuillbyUpdater w;
     w.Form_Load(f.t.path());
     ScopedPrompts p;
@@ -233,7 +254,11 @@ TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     EXPECT_TRUE(p->shown[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << p->shown[0].toStdString();
     EXPECT_TRUE(p->shown[0].endsWith("アップデートを中止しました。プログラムは変更されていません。"));
     EXPECT_EQ(f.t.read("Rarav"), QByteArray(256 * 1024, 'p'));
-    EXPECT_FALSE(QFileInfo::exists(f.t.file("Rarav.bak")));
+    // The earlier backup stays whole, and no part of the copy is left.
+    EXPECT_EQ(f.t.read("Rarav.bak"), "earlier backup");
+    QStringList after = QDir(f.t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    after.removeOne("config");  // the updater's own settings
+    EXPECT_EQ(after, before);
     EXPECT_TRUE(QFileInfo::exists(f.t.file("full.lzh")));
     EXPECT_NE(f.updated(), 1);
     EXPECT_TRUE(w.statusText().endsWith("...Rarav could not be backuped.\r\n"));

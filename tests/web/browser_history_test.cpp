@@ -84,6 +84,9 @@ TEST(BrowserHistory, AHistorySavedAsUtf8WithoutAMarkStaysUtf8) {
          "東京\n大阪\r\n〜¥−🍣 \"<&\\\r\n"},
         {"CP932", "\x93\x8c\x8b\x9e\r\n", {"東京"}, "京都", "\x93\x8c\x8b\x9e\r\n\x8b\x9e\x93\x73\r\n"},
         {"neither", "\x93\x8c\x8b\x9e\r\n\x80\r\n", {"東京", "\uFFFD"}, "〜", ""},
+        {"CP932 kana that are two-byte UTF-8", "\xC3\xBD\r\n", {"ﾃｽ"}, "東京", "\xC3\xBD\r\n\x93\x8c\x8b\x9e\r\n"},
+        {"a mark, then a CP932 line", "\xEF\xBB\xBF東京\r\n\x91\xE5\x8D\xE3\r\n", {"東京", "大阪"}, "〜",
+         "\xEF\xBB\xBF東京\r\n\x91\xE5\x8D\xE3\r\n〜\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
