@@ -19,6 +19,7 @@ bool isProgramFile(const QString& name) {
             DatabaseUpgrade::kDatabaseFile,   DatabaseUpgrade::kTemplateFile,     DatabaseUpgrade::kBackupFile,
             DatabaseUpgrade::kOldFile,        DatabaseUpgrade::kNewFile,          QStringLiteral("rarav.ini"),
             QStringLiteral("default.ini"),    QStringLiteral("Customize.ini"),    QStringLiteral("Customize.bak"),
+            QStringLiteral("Customize.session"),
             QStringLiteral("HTML2TXT.ini"),   QStringLiteral("HTML2TXT_RSS.ini"), QStringLiteral("colorname.csv"),
             QStringLiteral("JS_Log.txt"),     QStringLiteral("HTML.txt"),         QStringLiteral("TEXT.txt"),
             QStringLiteral("Manual.htm"),     QStringLiteral("SimpleManual.htm"), QStringLiteral("SampleBlog.blg"),

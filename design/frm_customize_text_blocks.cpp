@@ -144,7 +144,9 @@ bool frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name
         return false;
     }
     beforeWrite(setFile());
-    if (IniFile::WriteIniString(setFile(), key.section, key.key, name)) return true;
+    const bool written = IniFile::WriteIniString(setFile(), key.section, key.key, name);
+    afterWrite(setFile());
+    if (written) return true;
     Prompts::MsgBox(DesignSets::setNotSaved(setFile()), Prompts::vbExclamation);
     return false;
 }

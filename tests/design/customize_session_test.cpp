@@ -116,7 +116,7 @@ TEST_F(CustomizeSession, EveryDeclineLeavesEverySetAndBlockAsBeforeTheWindowOpen
                 EXPECT_EQ(before.contains(name), after.contains(name)) << d.name << live << qPrintable(name);
                 EXPECT_EQ(before.value(name), after.value(name)) << d.name << live << qPrintable(name);
             }
-            EXPECT_FALSE(Files::exists(DesignSets::sessionFolder(Shell::state().MyPath))) << d.name << live;
+            EXPECT_FALSE(Files::exists(DesignSets::sessionRoot(Shell::state().MyPath))) << d.name << live;
             // The next case starts from the same files.
             delete window.data();
             tmp.writeText("data/Customize/Customize.ini", kActiveSet);
@@ -219,7 +219,111 @@ TEST_F(CustomizeSession, AKilledSessionIsGivenBackByTheNextOnesCancel) {
         EXPECT_EQ(Profile::readString(set, "General", "HPTitle"), keep ? "途中の題" : "わたしの日記");
         EXPECT_EQ(tmp.read("data/Customize/Top.htm"), keep ? Codepage::fromUnicode("途中の上部\r\n") : QByteArray("Top"));
         if (!keep) EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
-        EXPECT_FALSE(Files::exists(DesignSets::sessionFolder(Shell::state().MyPath)));
+        EXPECT_FALSE(Files::exists(DesignSets::sessionRoot(Shell::state().MyPath)));
         delete window.data();
     }
+}
+
+// Two sessions killed one after the other, the second adding edits of its
+// own: the third one's Cancel gives back the set and the block as they were
+// before the first.
+TEST_F(CustomizeSession, TwoKilledSessionsGiveBackWhatWasThereBeforeTheFirst) {
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    for (const char* title : {"一回目", "二回目"}) {
+        open(true);
+        type(control<QLineEdit>("txtHPTitle"), QString::fromUtf8(title));
+        chooseCategory("上下追加テキスト(分割用Log)");
+        typeBlock(window->txtContents, QString::fromUtf8(title));
+        delete window.data();  // killed
+    }
+    ASSERT_EQ(setValue("General", "HPTitle"), "二回目");
+    open(true);
+    {
+        ScopedPrompts p;
+        window->Btn_Cancel->click();
+    }
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+    EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("Top"));
+}
+
+// A file the window wrote that a text editor changed afterwards, in the
+// session or after a kill, keeps the editor's text: a decline gives back
+// only what still holds the window's own writing.
+TEST_F(CustomizeSession, AFileAnEditorChangedAfterTheWindowKeepsTheEditorsText) {
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    const QByteArray editorSet = "[General]\r\nHPTitle=エディタの題\r\n";
+    for (bool killed : {false, true}) {
+        open(true);
+        type(control<QLineEdit>("txtHPTitle"), "窓の題");
+        chooseCategory("上下追加テキスト(分割用Log)");
+        typeBlock(window->txtContents, "窓の上部");
+        tmp.write("data/Customize/Top.htm", "エディタの上部");
+        if (killed) {
+            delete window.data();
+            tmp.write("data/Customize/Customize.ini", editorSet);
+            open(true);
+        }
+        {
+            ScopedPrompts p;
+            if (window->isChanged()) p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+            window->Btn_Cancel->click();
+        }
+        EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("エディタの上部")) << killed;
+        EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), killed ? editorSet : original) << killed;
+        EXPECT_FALSE(Files::exists(DesignSets::sessionRoot(Shell::state().MyPath))) << killed;
+        delete window.data();
+        tmp.writeText("data/Customize/Customize.ini", kActiveSet);
+        tmp.writeText("data/Customize/Top.htm", "Top");
+    }
+}
+
+// Two users of one program folder, each with a data folder of their own:
+// one user's killed session is never given back, nor taken over, by the
+// other's window; it waits for its own user.
+TEST_F(CustomizeSession, OneUsersKilledSessionStaysWithThatUser) {
+    Shell::SharedState& s = Shell::state();
+    const QByteArray originalA = tmp.read("data/Customize/Customize.ini");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "Aの途中");
+    delete window.data();  // user A's session killed
+    const QByteArray editedA = tmp.read("data/Customize/Customize.ini");
+    ASSERT_NE(editedA, originalA);
+
+    const QString dataA = s.DataPath, setA = s.CustIniFile;
+    s.DataPath = tmp.file("dataB/");
+    s.CustIniFile = tmp.file("dataB/Customize/Customize.ini");
+    tmp.writeText("dataB/Customize/Customize.ini", "[General]\nHPTitle=Bの題\n");
+    for (bool ok : {true, false}) {
+        open(true);
+        {
+            ScopedPrompts p;
+            ok ? window->Btn_OK->click() : window->Btn_Cancel->click();
+        }
+        delete window.data();
+        EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), editedA) << ok;
+    }
+
+    s.DataPath = dataA;
+    s.CustIniFile = setA;
+    open(true);
+    {
+        ScopedPrompts p;
+        window->Btn_Cancel->click();
+    }
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), originalA);
+}
+
+// The program folder cannot hold the record (here a file stands where its
+// folder goes): the session still gives back on Cancel what it wrote.
+TEST_F(CustomizeSession, WithoutARecordOnTheDiskCancelStillGivesBack) {
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    tmp.write("prog/Customize.session", "not a folder");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "やめた題");
+    {
+        ScopedPrompts p;
+        p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+        window->Btn_Cancel->click();
+    }
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
 }
