@@ -55,7 +55,14 @@ bool SessionRecord::adoptLeftover() {
 }
 
 bool SessionRecord::record(const QString& path) {
-    if (path.isEmpty() || entries_.contains(path)) return true;
+    if (path.isEmpty()) return true;
+    if (const auto it = entries_.find(path); it != entries_.end()) {
+        // Killed between this write and its stamp, the file would look as
+        // if another program had changed it, and keep the window's text.
+        if (it->after.isEmpty() || stamp(path) != it->after) return true;
+        it->after.clear();
+        return persist();
+    }
     Entry e;
     e.existed = Files::exists(path);
     if (e.existed && !Files::readFile(path, e.bytes)) {

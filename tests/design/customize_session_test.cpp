@@ -327,3 +327,105 @@ TEST_F(CustomizeSession, WithoutARecordOnTheDiskCancelStillGivesBack) {
     }
     EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
 }
+
+// A set whose name holds 〜 ¥ − 🍣 " < & and that is a symbolic link to a
+// file elsewhere, naming a block of such a name: a decline, and a kill with
+// the next session's Cancel, leave the link a link and every file as it was.
+TEST_F(CustomizeSession, ALinkedSetWithAnOddNameIsGivenBackThroughItsLink) {
+    const QString name = QString::fromUtf8("〜¥−🍣 \"<&");
+    const QByteArray setBytes = QByteArray(Codepage::kByteOrderMark) + Codepage::utf8Bytes(QStringLiteral("[General]\r\nHPTitle=リンク\r\n[Body]\r\nUpText_Div_Log=") + name + "\r\n");
+    const QString real = tmp.write("elsewhere/real.ini", setBytes);
+    const QString link = tmp.file("data/Customize/" + name + ".ini");
+    ASSERT_TRUE(QFile::link(real, link));
+    tmp.write("data/Customize/" + name + ".htm", "odd");
+    Shell::state().CustIniFile = link;
+    for (bool live : {false, true}) {
+        for (bool killed : {false, true}) {
+            if (killed && !live) continue;
+            const QMap<QString, QByteArray> before = designFiles();
+            open(live);
+            type(control<QLineEdit>("txtHPTitle"), "やめた");
+            chooseCategory("上下追加テキスト(分割用Log)");
+            ASSERT_EQ(window->txtContents->toPlainText(), "odd");
+            typeBlock(window->txtContents, "やめた 🍣");
+            ScopedPrompts p;
+            if (killed) {
+                delete window.data();
+                open(live);
+            } else {
+                p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+            }
+            window->Btn_Cancel->click();
+            EXPECT_TRUE(QFileInfo(link).isSymLink()) << live << killed;
+            EXPECT_EQ(tmp.read("elsewhere/real.ini"), setBytes) << live << killed;
+            EXPECT_EQ(designFiles(), before) << live << killed;
+            delete window.data();
+        }
+    }
+}
+
+// A set the session had edited (the preview wrote it and a block under it)
+// is deleted, then the window cancelled: the set stays deleted, and the
+// block and the set the window goes on with are as before.
+TEST_F(CustomizeSession, DeletingAnEditedSetThenCancelGivesBackItsBlocks) {
+    for (bool live : {false, true}) {
+        const QMap<QString, QByteArray> before = designFiles();
+        open(live);
+        pick(window->cmbSelectCustomize, "B");
+        type(control<QLineEdit>("txtHPTitle"), "Bやめた");
+        chooseCategory("上下追加テキスト(分割用Log)");
+        pick(window->cmbUpDownText, "Top");
+        typeBlock(window->txtContents, "Bの上部");
+        {
+            ScopedPrompts p;
+            p->expectMessage("カスタマイズセット「B」を消去します。", Prompts::vbYes);
+            window->Btn_Delete->click();
+            window->Btn_Cancel->click();
+        }
+        QMap<QString, QByteArray> expected = before;
+        expected.remove("B.ini");
+        EXPECT_EQ(designFiles(), expected) << live;
+        delete window.data();
+        tmp.writeText("data/Customize/B.ini", "[General]\nHPTitle=B\n");
+        Shell::state().CustIniFile = tmp.file("data/Customize/Customize.ini");
+    }
+}
+
+// Block edits under many categories, shown and left again and again, the
+// same block under two keys: Cancel → No leaves every file as it was, and
+// OK keeps every text as last typed.
+TEST_F(CustomizeSession, RepeatedCategorySwitchesLoseNoTextAndLeaveNothingDeclined) {
+    for (bool live : {false, true}) {
+        for (bool ok : {false, true}) {
+            const QMap<QString, QByteArray> before = designFiles();
+            open(live);
+            for (int round = 0; round < 3; ++round) {
+                chooseCategory("上下追加テキスト(分割用Log)");
+                typeBlock(window->txtContents, QString("上部%1").arg(round));
+                chooseCategory("Head");
+                typeBlock(window->txtOtherHead, QString("<meta> %1").arg(round));
+                chooseCategory("本文");
+                chooseCategory("上下追加テキスト");
+                pick(window->cmbUpDownText, "Bottom");
+                typeBlock(window->txtContents, QString("下部%1").arg(round));
+            }
+            chooseCategory("上下追加テキスト(分割用Log)");
+            EXPECT_EQ(window->txtContents->toPlainText(), "上部2") << live;
+            ScopedPrompts p;
+            if (ok) {
+                window->Btn_OK->click();
+                EXPECT_EQ(tmp.read("data/Customize/Top.htm"), Codepage::fromUnicode("上部2\r\n")) << live;
+                EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("<meta> 2\r\n")) << live;
+                EXPECT_EQ(tmp.read("data/Customize/Bottom.htm"), Codepage::fromUnicode("下部2\r\n")) << live;
+            } else {
+                p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+                window->Btn_Cancel->click();
+                EXPECT_EQ(designFiles(), before) << live;
+            }
+            delete window.data();
+            tmp.writeText("data/Customize/Customize.ini", kActiveSet);
+            for (const char* block : {"Meta", "Top", "Bottom"})
+                tmp.writeText(QString("data/Customize/%1.htm").arg(block), block);
+        }
+    }
+}
