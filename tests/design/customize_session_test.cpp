@@ -429,3 +429,54 @@ TEST_F(CustomizeSession, RepeatedCategorySwitchesLoseNoTextAndLeaveNothingDeclin
         }
     }
 }
+
+// 新規 under an odd name takes the window's edits; later edits declined
+// leave the new set as it was made and the former set as before the window.
+TEST_F(CustomizeSession, ANewSetKeepsWhatItWasMadeWithAfterALaterDecline) {
+    const QString name = QString::fromUtf8("〜¥−🍣 \"<&");
+    for (bool live : {false, true}) {
+        const QByteArray former = tmp.read("data/Customize/Customize.ini");
+        open(live);
+        type(control<QLineEdit>("txtHPTitle"), "新しい題");
+        chooseCategory("上下追加テキスト(分割用Log)");
+        typeBlock(window->txtContents, "新の上部");
+        ScopedPrompts p;
+        p->expectInput("新しいカスタマイズセットの名前", name).expectMessage("新しいカスタマイズセットを作成しました。");
+        window->Btn_New->click();
+        const QString made = tmp.file("data/Customize/" + name + ".ini");
+        ASSERT_EQ(Profile::readString(made, "General", "HPTitle"), "新しい題") << live;
+        const QByteArray madeBytes = tmp.read("data/Customize/" + name + ".ini");
+        type(control<QLineEdit>("txtHPTitle"), "やめた題");
+        typeBlock(window->txtContents, "やめた上部");
+        p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+        window->Btn_Cancel->click();
+        EXPECT_EQ(tmp.read("data/Customize/" + name + ".ini"), madeBytes) << live;
+        EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), former) << live;
+        EXPECT_EQ(tmp.read("data/Customize/Top.htm"), Codepage::fromUnicode("新の上部\r\n")) << live;
+        delete window.data();
+        QFile::remove(made);
+        tmp.writeText("data/Customize/Top.htm", "Top");
+        Shell::state().CustIniFile = tmp.file("data/Customize/Customize.ini");
+    }
+}
+
+// A block picked for one box, then an edit in the other box declined at a
+// pick there: the first pick stays in the set, as the window shows it.
+TEST_F(CustomizeSession, ADeclinedEditInOneBoxKeepsThePickMadeInTheOther) {
+    for (bool live : {false, true}) {
+        open(live);
+        chooseCategory("Head");
+        pick(window->cmbHeadTag, "Bottom");
+        chooseCategory("上下追加テキスト(分割用Log)");
+        window->txtContents->setPlainText("やめた上部");  // still in the box
+        ScopedPrompts p;
+        p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
+        pick(window->cmbUpDownText, "Meta");
+        EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("Top")) << live;
+        window->Btn_OK->click();
+        EXPECT_EQ(setValue("General", "HeadTag"), "Bottom") << live;
+        EXPECT_EQ(setValue("Body", "UpText_Div_Log"), "Meta") << live;
+        delete window.data();
+        tmp.writeText("data/Customize/Customize.ini", kActiveSet);
+    }
+}
