@@ -22,7 +22,8 @@ const QStringList& madeAtRunTime() {
         QStringLiteral("Rarav.bak"),      QStringLiteral("Rarav.lock"),    QStringLiteral("QuillbyUpTmp"),
         UpdateDescriptor::kFileName,      DatabaseUpgrade::kDatabaseFile,  DatabaseUpgrade::kTemplateFile,
         DatabaseUpgrade::kBackupFile,     DatabaseUpgrade::kOldFile,       DatabaseUpgrade::kNewFile,
-        QStringLiteral("rarav.ini"),      QStringLiteral("Customize.bak"), QStringLiteral("UserData"),
+        QStringLiteral("rarav.ini"),      QStringLiteral("Customize.bak"), QStringLiteral("Customize.session"),
+        QStringLiteral("UserData"),
         kUserList,                        kBrindle,                        kFescue,
         kTambour,                         kQuillbyInfo,                    kZettik,
     } + kWeatherIcons;

@@ -9,6 +9,8 @@
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QStringDecoder>
 
 namespace {
@@ -62,7 +64,14 @@ QStringList names(const QString& dataPath) {
 }
 
 QString backupPath(const QString& myPath) { return myPath + QStringLiteral("Customize.bak"); }
-QString sessionFolder(const QString& myPath) { return myPath + QStringLiteral("Customize.session/"); }
+QString sessionRoot(const QString& myPath) { return myPath + QStringLiteral("Customize.session/"); }
+// One folder for each data folder: the users who share the program folder
+// each have their own, and one's session never gives back, nor takes over,
+// files in another's folder.
+QString sessionFolder(const QString& myPath, const QString& dataPath) {
+    const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(dataPath).toUtf8(), QCryptographicHash::Sha256);
+    return sessionRoot(myPath) + QString::fromLatin1(key.toHex().left(16)) + QLatin1Char('/');
+}
 
 bool chooseActiveSet(const QString& name) {
     if (name.isEmpty()) return true;

@@ -22,8 +22,10 @@ QStringList names(const QString& dataPath);
 // The copy of the active set taken when the customisation window opens.
 QString backupPath(const QString& myPath);
 // Where the customisation window keeps what it wrote in the session, until
-// the session ends (a killed session leaves it for the next).
-QString sessionFolder(const QString& myPath);
+// the session ends (a killed session leaves it for the next session on the
+// same data folder). The root holds one such folder for each data folder.
+QString sessionRoot(const QString& myPath);
+QString sessionFolder(const QString& myPath, const QString& dataPath);
 
 // Records the set as the active one: the shared state, rarav.ini, and the
 // preview page rewritten with it. An empty name records nothing. False, with

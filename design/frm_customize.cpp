@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +48,7 @@ frmCustomize::frmCustomize(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     buildWindow();
     wireChangeTracking();
     blocks_.setBeforeWrite([this](const QString& path) { beforeWrite(path); });
+    blocks_.setAfterWrite([this](const QString& path) { afterWrite(path); });
 }
 
 frmCustomize::~frmCustomize() {
@@ -87,7 +89,7 @@ void frmCustomize::Form_Load() {
     // A session that never closed (the program was killed) left its record:
     // this session carries it on, so that its Cancel gives back the files as
     // they were before either, and its OK keeps them as they are.
-    session_.setFolder(DesignSets::sessionFolder(s.MyPath));
+    session_.setFolder(DesignSets::sessionFolder(s.MyPath, dataPath_));
     session_.adoptLeftover();
     takeBackup(s.CustIniFile);
     setAtOpening_ = s.CustIniFile;
@@ -266,6 +268,7 @@ bool frmCustomize::applySettings(bool withPreview, bool provisional) {
     if (!values.isEmpty()) {
         beforeWrite(file);
         written = DesignSet::write(file, values);
+        afterWrite(file);
     }
     if (!written)
         Prompts::MsgBox(DesignSets::setNotSaved(file), Prompts::vbExclamation);
@@ -306,6 +309,7 @@ frmHTMLBrowser* frmCustomize::loadPreviewWindow() {
 void frmCustomize::showPreview() {
     beforeWrite(DesignPreview::pagePath(dataPath_));
     DesignPreview::write(dataPath_);
+    afterWrite(DesignPreview::pagePath(dataPath_));
     loadPreviewWindow()->Navigate(DesignPreview::pagePath(dataPath_));
 }
 
@@ -390,6 +394,7 @@ void frmCustomize::Form_QueryUnload() {
         Files::removeFile(backupPath());
     }
     session_.finish();
+    QDir().rmdir(DesignSets::sessionRoot(s.MyPath));  // only once no data folder has a record left
     if (htmlBrowser_) htmlBrowser_->close();
 }
 

@@ -155,10 +155,12 @@ private:
     bool saveTextBlocks(bool provisional = false);
     void dropBlockEdits();
     bool writeBlockKey(const TextBlocks::Key& key, const QString& name);
-    // Every file the window writes goes through the session's record first;
+    // Every file the window writes goes through the session's record first,
+    // and again after the write;
     // a decline gives back what it recorded (all, or the paths given), and
     // says which files it could not. False then.
     void beforeWrite(const QString& path) { session_.record(path); }
+    void afterWrite(const QString& path) { session_.wrote(path); }
     bool giveBack(const QStringList& paths = {});
     void chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head);
     void newBlock(QPlainTextEdit* box, QComboBox* list, bool head, const QString& defaultName);

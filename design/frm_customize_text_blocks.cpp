@@ -144,7 +144,9 @@ bool frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name
         return false;
     }
     beforeWrite(setFile());
-    if (IniFile::WriteIniString(setFile(), key.section, key.key, name)) return true;
+    const bool written = IniFile::WriteIniString(setFile(), key.section, key.key, name);
+    afterWrite(setFile());
+    if (written) return true;
     Prompts::MsgBox(DesignSets::setNotSaved(setFile()), Prompts::vbExclamation);
     return false;
 }
@@ -206,12 +208,16 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         if (Prompts::MsgBox(QStringLiteral("変更されていますが、保存しますか？"), Prompts::vbYesNo) == Prompts::vbYes) {
             // The edit belongs to the block shown before the pick; Apply saves it there.
             Btn_Apply_Click();
-        } else if (livePreview_ &&
-                   !giveBack({setFile(), TextBlocks::path(dataPath(), blocks_.shownName(boxOf(box)))})) {
-            // Picked all the same, the set and the block would keep what the
-            // No declined (the preview wrote both) and an OK later would leave
-            // it there. The shown block and its edit stay, so that the pick can
-            // be tried again or the window cancelled.
+        } else if (livePreview_ && !blocks_.restoreShown(boxOf(box))) {
+            // The No declines the block's edit only: the preview's copy of it
+            // goes, back to what the user last saved there. The set stays as
+            // the window shows it; given back whole, it lost a block picked
+            // for the other box while OK reported it saved. Picked all the
+            // same, the block would keep what the No declined; the shown block
+            // and its edit stay, so that the pick can be tried again or the
+            // window cancelled.
+            Prompts::MsgBox(QStringLiteral("「") + blocks_.shownName(boxOf(box)) + QStringLiteral("」を元に戻せませんでした。"),
+                            Prompts::vbExclamation);
             showShown(list, blocks_.shownName(boxOf(box)));
             return;
         } else {

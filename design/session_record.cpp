@@ -2,16 +2,27 @@
 
 #include "platform/files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 namespace {
 
 const QString kIndex = QStringLiteral("index");
 
-// One line per file: its copy's number, whether it existed, and its path
-// (Base64 of UTF-8, so that no name can break a line).
-QByteArray indexLine(int number, bool existed, const QString& path) {
-    return QByteArray::number(number) + ' ' + (existed ? '1' : '0') + ' ' + path.toUtf8().toBase64() + '\n';
+// One line per file: its copy's number, whether it existed, its path
+// (Base64 of UTF-8, so that no name can break a line) and, once written, the
+// stamp of what the window left there.
+QByteArray indexLine(int number, bool existed, const QString& path, const QByteArray& after) {
+    QByteArray line = QByteArray::number(number) + ' ' + (existed ? '1' : '0') + ' ' + path.toUtf8().toBase64();
+    if (!after.isEmpty()) line += ' ' + after;
+    return line + '\n';
+}
+
+// What a file holds, in short: "-" when it is missing.
+QByteArray stamp(const QString& path) {
+    QByteArray bytes;
+    if (!Files::exists(path) || !Files::readFile(path, bytes)) return QByteArrayLiteral("-");
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 }  // namespace
@@ -25,7 +36,7 @@ bool SessionRecord::adoptLeftover() {
     bool any = false;
     for (const QByteArray& line : index.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 3) continue;
+        if (parts.size() != 3 && parts.size() != 4) continue;
         bool ok = false;
         const int number = parts.at(0).toInt(&ok);
         const QString path = QString::fromUtf8(QByteArray::fromBase64(parts.at(2)));
@@ -33,6 +44,7 @@ bool SessionRecord::adoptLeftover() {
         Entry e;
         e.existed = parts.at(1) == "1";
         e.number = number;
+        if (parts.size() == 4) e.after = parts.at(3);
         // A copy that is not all there cannot give the file back.
         if (e.existed && !Files::readFile(copyPath(number), e.bytes)) continue;
         entries_.insert(path, e);
@@ -43,7 +55,14 @@ bool SessionRecord::adoptLeftover() {
 }
 
 bool SessionRecord::record(const QString& path) {
-    if (path.isEmpty() || entries_.contains(path)) return true;
+    if (path.isEmpty()) return true;
+    if (const auto it = entries_.find(path); it != entries_.end()) {
+        // Killed between this write and its stamp, the file would look as
+        // if another program had changed it, and keep the window's text.
+        if (it->after.isEmpty() || stamp(path) != it->after) return true;
+        it->after.clear();
+        return persist();
+    }
     Entry e;
     e.existed = Files::exists(path);
     if (e.existed && !Files::readFile(path, e.bytes)) {
@@ -56,6 +75,13 @@ bool SessionRecord::record(const QString& path) {
     if (!Files::makeFolder(folder_)) return false;
     if (e.existed && !Files::writeAtomic(copyPath(e.number), e.bytes)) return false;
     return persist();
+}
+
+void SessionRecord::wrote(const QString& path) {
+    const auto it = entries_.find(path);
+    if (it == entries_.end()) return;
+    it->after = stamp(path);
+    persist();
 }
 
 bool SessionRecord::before(const QString& path, QByteArray* bytes) const {
@@ -81,7 +107,7 @@ bool SessionRecord::persist() {
     }
     QByteArray index;
     for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
-        index += indexLine(it->number, it->existed, it.key());
+        index += indexLine(it->number, it->existed, it.key(), it->after);
     return Files::makeFolder(folder_) && Files::writeAtomic(folder_ + kIndex, index);
 }
 
@@ -114,7 +140,9 @@ QStringList SessionRecord::restore(const QStringList& paths) {
         const auto it = entries_.constFind(path);
         if (it == entries_.cend()) continue;
         bool back = true;
-        if (it->existed) {
+        if (!it->after.isEmpty() && stamp(path) != it->after) {
+            // Another program wrote it after the window: its text stays.
+        } else if (it->existed) {
             QByteArray now;
             if (!Files::readFile(path, now) || now != it->bytes) back = Files::writeAtomic(path, it->bytes);
         } else if (Files::exists(path)) {

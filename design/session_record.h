@@ -24,6 +24,10 @@ public:
     // missing). False when the record could not be kept on the disk; the
     // record in memory holds it all the same.
     bool record(const QString& path);
+    // To be called after each write of path: what the window left there.
+    // A decline gives back only a file that still holds it, so that a text
+    // editor's change made after the window's write stays.
+    void wrote(const QString& path);
     bool isRecorded(const QString& path) const { return entries_.contains(path); }
     // What path held before the window first wrote it; false when it was missing.
     bool before(const QString& path, QByteArray* bytes) const;
@@ -46,6 +50,7 @@ private:
         bool existed = false;
         QByteArray bytes;
         int number = 0;  // its copy's name in the folder
+        QByteArray after;  // stamp of what the window last left there ("" unknown)
     };
     bool persist();
     void forget(const QString& path);

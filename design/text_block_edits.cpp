@@ -58,6 +58,10 @@ QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
         for (const TextBlocks::Key& k : std::as_const(it->keys))
             written = IniFile::WriteIniString(setFile, k.section, k.key, it.key()) && written;
         written = written && TextBlocks::save(dataPath_, it.key(), it->text);
+        if (afterWrite_) {
+            if (!it->keys.isEmpty()) afterWrite_(setFile);
+            afterWrite_(file);
+        }
         if (written) {
             it = edits_.erase(it);
         } else {
@@ -77,6 +81,7 @@ bool TextBlockEdits::restoreShown(Box box) {
     const bool exists = readFile(path, now);
     const bool back = (exists == it->existed && now == it->bytes) ||
                       (it->existed ? Files::writeAtomic(path, it->bytes) : Files::removeFile(path));
+    if (afterWrite_) afterWrite_(path);
     if (back) provisional_.erase(it);
     return back;
 }

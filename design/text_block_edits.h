@@ -28,6 +28,8 @@ public:
 
     // Called with each file before it is written (the set, a block).
     void setBeforeWrite(std::function<void(const QString&)> beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
+    // And with each after it was written (or the write failed).
+    void setAfterWrite(std::function<void(const QString&)> afterWrite) { afterWrite_ = std::move(afterWrite); }
 
     // The box now holds text: an edit of the block it shows, to be recorded
     // under the key it was shown for. False without a block shown: there is
@@ -75,4 +77,5 @@ private:
     QMap<QString, Edit> edits_;          // by block name
     QMap<QString, Before> provisional_;  // by block name
     std::function<void(const QString&)> beforeWrite_;
+    std::function<void(const QString&)> afterWrite_;
 };

@@ -990,44 +990,43 @@ TEST_F(CustomizeWindow, ANoWhoseBackupCannotBeCopiedBackStaysOnTheSet) {
     EXPECT_EQ(Profile::readString(set, "General", "HPTitle"), "わたしの日記");
 }
 
-// Under the live preview a No at a block pick takes back, from the backup,
-// what the preview wrote into the set. When that copy fails (a full disk)
-// the pick says so and does not happen: it went on all the same and dropped
-// the edit, and the set kept what the No declined. The backup stays, and the
-// pick can be tried again.
-TEST_F(CustomizeWindow, ANoAtABlockPickWhoseBackupCannotBeCopiedBackStaysOnTheBlock) {
-    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+// Under the live preview a No at a block pick takes back what the preview
+// wrote into the block, and only that: a block picked for the other box
+// stays in the set. When the block cannot be put back (a full disk) the pick
+// says so and does not happen: it went on all the same and dropped the edit,
+// and the block kept what the No declined. The pick can be tried again.
+TEST_F(CustomizeWindow, ANoAtABlockPickWhoseBlockCannotBeGivenBackStaysOnTheBlock) {
     open(true);
     chooseCategory("Head");
-    pick(window->cmbHeadTag, "Top");  // nothing pending: no question, and the preview records it
-    ASSERT_EQ(setValue("General", "HeadTag"), "Top");
+    pick(window->cmbHeadTag, "Bottom");  // nothing pending: no question, and the set records it
+    ASSERT_EQ(setValue("General", "HeadTag"), "Bottom");
     chooseCategory("上下追加テキスト(分割用Log)");
-    window->txtContents->setPlainText("やめた編集");  // still in the box: pending
+    typeBlock(window->txtContents, "やめた編集");  // left: the preview saves it
+    ASSERT_NE(tmp.read("data/Customize/Top.htm"), QByteArray("Top"));
+    window->txtContents->setPlainText("やめた編集、続き");  // still in the box: pending
     ASSERT_EQ(window->txtContents->property("Tag").toString(), "Yes");
-    const QByteArray backup = tmp.read("prog/Customize.bak");
     ScopedPrompts p;
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo)
-        .expectMessage("カスタマイズセットを元に戻せませんでした。", Prompts::vbOK, Prompts::vbExclamation);
-    onFullDisk([&] {
-        pick(window->cmbUpDownText, "Bottom");
-        return true;
-    });
+        .expectMessage("「Top」を元に戻せませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk(
+        [&] {
+            pick(window->cmbUpDownText, "Meta");
+            return true;
+        },
+        2);  // not even "Top"
     EXPECT_EQ(window->cmbUpDownText->currentText(), "Top");
-    EXPECT_EQ(window->txtContents->toPlainText(), "やめた編集");
+    EXPECT_EQ(window->txtContents->toPlainText(), "やめた編集、続き");
     EXPECT_EQ(window->txtContents->property("Tag").toString(), "Yes");
     EXPECT_EQ(setValue("Body", "UpText_Div_Log"), "Top");
     EXPECT_TRUE(window->isChanged());
-    EXPECT_EQ(tmp.read("prog/Customize.bak"), backup);
 
-    // Asked again with room on the disk, the No takes the set back and picks.
+    // Asked again with room on the disk, the No takes the block back and picks.
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo);
-    pick(window->cmbUpDownText, "Bottom");
-    EXPECT_EQ(window->cmbUpDownText->currentText(), "Bottom");
-    EXPECT_EQ(setValue("General", "HeadTag"), "Meta");
-    EXPECT_EQ(setValue("Body", "UpText_Div_Log"), "Bottom");
+    pick(window->cmbUpDownText, "Meta");
+    EXPECT_EQ(window->cmbUpDownText->currentText(), "Meta");
+    EXPECT_EQ(setValue("General", "HeadTag"), "Bottom");
+    EXPECT_EQ(setValue("Body", "UpText_Div_Log"), "Meta");
     EXPECT_EQ(tmp.read("data/Customize/Top.htm"), QByteArray("Top"));
-    window->close();
-    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
 }
 
 // A pick records the block's name in the set at once. When the set cannot

@@ -71,3 +71,31 @@ TEST(SessionRecord, WhatCannotBeGivenBackStaysForTheNextSession) {
     EXPECT_TRUE(next.before(set, &before));
     EXPECT_EQ(before, "old");
 }
+
+// A file the window wrote twice, the program killed between the second write
+// and its note, is given back; one that another program changed after the
+// window's last write keeps that program's text.
+TEST(SessionRecord, GivesBackOnlyWhatStillHoldsTheWindowsLastWrite) {
+    TempFolder tmp;
+    const QString twice = tmp.write("data/Twice.ini", "old");
+    const QString edited = tmp.write("data/Edited.htm", "old");
+    const QString folder = tmp.file("prog/Customize.session/x/");
+    {
+        SessionRecord record(folder);
+        for (const QString& path : {twice, edited}) {
+            record.record(path);
+            Files::writeAtomic(path, "window");
+            record.wrote(path);
+        }
+        record.record(twice);
+        Files::writeAtomic(twice, "window again");  // killed before its note
+        Files::writeAtomic(edited, "editor");
+    }
+    SessionRecord next(folder);
+    ASSERT_TRUE(next.adoptLeftover());
+    EXPECT_TRUE(next.restore().isEmpty());
+    next.finish();
+    EXPECT_EQ(tmp.read("data/Twice.ini"), "old");
+    EXPECT_EQ(tmp.read("data/Edited.htm"), "editor");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
