@@ -11,7 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QStringDecoder>
 
 namespace {
 
@@ -107,32 +106,10 @@ QStringList names(const QString& dataPath) {
     return out;
 }
 
-namespace {
-
-// UTF-8 without a mark, as an editor writes it: valid UTF-8 holding more than
-// ASCII. Such a file is read, and kept, as UTF-8.
-bool isPlainUtf8(const QByteArray& bytes) {
-    bool ascii = true;
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii || Codepage::hasByteOrderMark(bytes)) return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return !decoder.hasError();
-}
-
-}  // namespace
-
 QString load(const QString& dataPath, const QString& name) {
-    QByteArray bytes;
-    const QString file = path(dataPath, name);
-    QString read = isPlainUtf8(Files::readFile(file, bytes) ? bytes : QByteArray())
-                       ? IniFile::TrimNull(Codepage::utf8Text(bytes))
-                       : TextFile::ReadTextFile(file);
-    QString text = Files::toLf(read);
+    // A file an editor saved in UTF-8 without a mark is read as UTF-8, as
+    // every text file is.
+    QString text = Files::toLf(TextFile::ReadTextFile(path(dataPath, name)));
     // The line break that every save adds after the text is not part of it.
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text;
@@ -148,7 +125,7 @@ bool save(const QString& dataPath, const QString& name, const QString& text) {
     // in UTF-8 stays so. A character as a numeric reference would be the
     // literal text "&#x301C;" inside a script or a style sheet.
     QByteArray old;
-    if (Files::readFile(file, old) && isPlainUtf8(old))
+    if (Files::readFile(file, old) && Codepage::isPlainUtf8(old))
         return Files::writeAtomic(file, Codepage::utf8Bytes(Files::toCrLf(text + QLatin1Char('\n'))));
     if (Codepage::hasByteOrderMark(old))
         return Files::writeAtomic(file, QByteArray(Codepage::kByteOrderMark) +
