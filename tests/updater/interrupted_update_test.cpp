@@ -217,6 +217,16 @@ struct UpdaterRun {
         process.start(RARAV_UPDATER_DRIVER, {});
     }
     bool finished() { return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit; }
+    // Kills the run at a random moment of its first spanMs and says when,
+    // for the trace of what the test then finds; "" when it never started.
+    std::string killAtARandomMoment(qint64 spanMs) {
+        const qint64 delayMs = QRandomGenerator::global()->bounded(spanMs + 1);
+        if (!process.waitForStarted()) return {};
+        QThread::msleep(delayMs);
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+        return QStringLiteral("killed after %1 ms of %2").arg(delayMs).arg(spanMs).toStdString();
+    }
 };
 
 // What the update changes: the folder without the descriptor, the backup,
@@ -253,15 +263,9 @@ TEST(InterruptedUpdate, TheRealUpdaterKilledAtRandomMomentsLeavesTheFolderWholeA
     int sawOld = 0, sawNew = 0;
     for (int round = 0; round < 10; ++round) {
         ProgramFolder f(many);
-        const qint64 delayMs = QRandomGenerator::global()->bounded(spanMs + 1);
-        SCOPED_TRACE(QStringLiteral("killed after %1 ms of %2").arg(delayMs).arg(spanMs).toStdString());
-        {
-            UpdaterRun run(f);
-            ASSERT_TRUE(run.process.waitForStarted());
-            QThread::msleep(delayMs);
-            ::kill(pid_t(run.process.processId()), SIGKILL);
-            run.process.waitForFinished(10000);
-        }
+        const std::string killed = UpdaterRun(f).killAtARandomMoment(spanMs);
+        ASSERT_FALSE(killed.empty());
+        SCOPED_TRACE(killed);
         UpdateJournal::recover(f.prog);
         const auto now = programFiles(f);
         const bool isOld = now == oldFiles;
@@ -550,15 +554,9 @@ TEST(InterruptedUpdate, TheRealUpdaterKilledDuringItsBackupLeavesOneWholeBackupA
     for (int round = 0; round < 5; ++round) {
         ProgramFolder f(kRelease);
         setUp(f);
-        const qint64 delayMs = QRandomGenerator::global()->bounded(spanMs + 1);
-        SCOPED_TRACE(QStringLiteral("killed after %1 ms of %2").arg(delayMs).arg(spanMs).toStdString());
-        {
-            UpdaterRun run(f);
-            ASSERT_TRUE(run.process.waitForStarted());
-            QThread::msleep(delayMs);
-            ::kill(pid_t(run.process.processId()), SIGKILL);
-            run.process.waitForFinished(10000);
-        }
+        const std::string killed = UpdaterRun(f).killAtARandomMoment(spanMs);
+        ASSERT_FALSE(killed.empty());
+        SCOPED_TRACE(killed);
         UpdateJournal::recover(f.prog);
         const QByteArray backup = f.t.read("prog/Rarav.bak");
         EXPECT_TRUE(backup == "earlier backup" || backup == oldProgram) << backup.size();
