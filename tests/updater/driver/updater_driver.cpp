@@ -4,19 +4,12 @@
 // The window, the lock and the update are the updater's own, so that a test
 // can kill a real run at any moment.
 #include "platform/allocator.h"
-#include "platform/application.h"
-#include "platform/program_folder.h"
 #include "platform/prompts.h"
-#include "core/shared_state.h"
-#include "updater/frm_quillby_updater.h"
-#include "updater/update_apply.h"
+#include "tests/support/updater_click_run.h"
 
 #include <QFile>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
-
 class LoggingPrompter : public Prompts::Prompter {
 public:
     int message(const QString& prompt, int buttons, const QString&) override {
@@ -36,20 +29,5 @@ public:
 
 int main(int argc, char** argv) {
     Allocator::keepFreedMemoryForReuse();
-    Application app(argc, argv);
-    Application::setApplicationName(Updater::kApplicationTitle);
-    Application::setOrganizationName(QStringLiteral("Rarav"));
-    Prompts::install(std::make_unique<LoggingPrompter>());
-    auto& s = Shell::state();
-    s.MyPath = ProgramFolder::resolve(QCoreApplication::applicationDirPath(), QString());
-
-    QuillbyUpdater window;
-    window.setAttribute(Qt::WA_QuitOnClose);
-    window.Form_Load(s.MyPath);
-    window.show();
-    QTimer::singleShot(0, &window, [&window] {
-        window.Btn_Update->click();
-        window.close();
-    });
-    return app.exec();
+    return runUpdaterClickingUpdate(argc, argv, std::make_unique<LoggingPrompter>());
 }
