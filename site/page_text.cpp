@@ -78,6 +78,7 @@ struct Utf8PageBytes::Worker {
     // room stays in bytes only until the first of them have gone.
     int spill = -1;
     bool spilled = false;
+    off_t spilledLength = 0;
 
     static constexpr size_t kMaxWaiting = 8;
     static constexpr qsizetype kSpillAt = 256 * 1024;
@@ -98,12 +99,17 @@ struct Utf8PageBytes::Worker {
         const qsizetype from = spilled ? 0 : room;
         if (bytes.size() - from < kSpillAt) return;
         if (!Files::writeAll(spill, bytes.constData() + from, bytes.size() - from)) {
+            // Part of the bytes may have gone: cut back to what was whole,
+            // or, where that fails too, leave the page to be made another way.
+            if (::ftruncate(spill, spilledLength) != 0 || ::lseek(spill, spilledLength, SEEK_SET) != spilledLength)
+                converted = false;
             if (!spilled) {
                 ::close(spill);
                 spill = -1;
             }
             return;
         }
+        spilledLength += bytes.size() - from;
         spilled = true;
         bytes.resize(0);  // keeps its room for the next bytes
     }

@@ -127,6 +127,25 @@ TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
     }
     EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
 
+    // A disk full for a while: the pieces that could not be kept aside are
+    // kept in memory, and nothing half written goes into the page.
+    {
+        Utf8PageBytes inMemory(1024, false, rewrite);
+        fill(inMemory, 40000);
+        QByteArray expected;
+        ASSERT_TRUE(inMemory.take("head", expected));
+        Utf8PageBytes streamed(1024, false, rewrite, t.file("linked"));
+        onFullDisk(
+            [&] {
+                fill(streamed, 21000);  // a multiple of three: the rewrites go on in step
+                return true;
+            },
+            (1 << 20) + 1000);
+        fill(streamed, 19000);
+        ASSERT_TRUE(streamed.writeTo(t.file("linked/findtmp.htm"), "head"));
+        EXPECT_EQ(t.read("real 〜¥−🍣/findtmp.htm"), expected);
+    }
+
     Utf8PageBytes tooLong(1024, true, rewrite, t.file("linked"));
     fill(tooLong, 40000);
     EXPECT_TRUE(onFullDisk(
