@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -78,6 +79,8 @@ struct Utf8PageBytes::Worker {
     // room stays in bytes only until the first of them have gone.
     int spill = -1;
     bool spilled = false;
+    off_t spillLength = 0;  // what went out whole
+    bool spillLost = false;  // some of it could not be taken back
 
     static constexpr size_t kMaxWaiting = 8;
     static constexpr qsizetype kSpillAt = 256 * 1024;
@@ -94,16 +97,20 @@ struct Utf8PageBytes::Worker {
     // A spill that cannot be written (a full disk) is given up: the rest
     // stays in memory and the page's own write says what went wrong.
     void spillSome() {
-        if (spill < 0 || !converted) return;
+        if (spill < 0 || !converted || spillLost) return;
         const qsizetype from = spilled ? 0 : room;
         if (bytes.size() - from < kSpillAt) return;
         if (!Files::writeAll(spill, bytes.constData() + from, bytes.size() - from)) {
             if (!spilled) {
                 ::close(spill);
                 spill = -1;
+            } else if (::ftruncate(spill, spillLength) != 0 || ::lseek(spill, spillLength, SEEK_SET) != spillLength) {
+                // What went out half-way would be written twice.
+                spillLost = true;
             }
             return;
         }
+        spillLength += bytes.size() - from;
         spilled = true;
         bytes.resize(0);  // keeps its room for the next bytes
     }
@@ -214,6 +221,10 @@ bool Utf8PageBytes::writeTo(const QString& path, const QByteArray& front) {
     }
     const Worker& w = *worker_;
     const bool written = Files::writeAtomicFrom(path, [&w, &front](int fd) {
+        if (w.spillLost) {
+            errno = EIO;
+            return false;
+        }
         return Files::writeAll(fd, front.constData(), front.size()) && Files::copyAll(w.spill, fd) &&
                Files::writeAll(fd, w.bytes.constData(), w.bytes.size());
     });
