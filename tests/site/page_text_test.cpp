@@ -127,25 +127,6 @@ TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
     }
     EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
 
-    // A disk full for a while: the pieces that could not be kept aside are
-    // kept in memory, and nothing half written goes into the page.
-    {
-        Utf8PageBytes inMemory(1024, false, rewrite);
-        fill(inMemory, 40000);
-        QByteArray expected;
-        ASSERT_TRUE(inMemory.take("head", expected));
-        Utf8PageBytes streamed(1024, false, rewrite, t.file("linked"));
-        onFullDisk(
-            [&] {
-                fill(streamed, 21000);  // a multiple of three: the rewrites go on in step
-                return true;
-            },
-            (1 << 20) + 1000);
-        fill(streamed, 19000);
-        ASSERT_TRUE(streamed.writeTo(t.file("linked/findtmp.htm"), "head"));
-        EXPECT_EQ(t.read("real 〜¥−🍣/findtmp.htm"), expected);
-    }
-
     Utf8PageBytes tooLong(1024, true, rewrite, t.file("linked"));
     fill(tooLong, 40000);
     EXPECT_TRUE(onFullDisk(
@@ -161,4 +142,39 @@ TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
         1 << 20));
     EXPECT_GT(QFileInfo(t.file("real 〜¥−🍣/findtmp.htm")).size(), 1 << 20);
     EXPECT_EQ(QDir(t.file("real 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"findtmp.htm"});
+}
+
+// The disk fills while the page is spilled and frees again before it is put
+// together: what went out half-way is not written twice. Malformed text found
+// after the first spill leaves nothing behind, and an old page that is a link
+// is replaced through it.
+TEST(PageWrite, ASpillThatFailsPartWayStillMakesTheWholePage) {
+    TempFolder t;
+    const QByteArray item = QByteArray("<p>散歩と😀と〜¥ \"&<</p>\r\n");
+    const QByteArray front = "head\r\n";
+    auto rewrite = [](QByteArrayView span, QByteArray& out) { out.append("[").append(span).append("]"); };
+    Utf8PageBytes inMemory(64, false, rewrite);
+    fillItems(inMemory, item, 40000);
+    QByteArray expected;
+    ASSERT_TRUE(inMemory.take(front, expected));
+
+    Utf8PageBytes streamed(64, false, rewrite, t.path());
+    fillItems(streamed, item, 3000);
+    EXPECT_TRUE(onFullDisk([&] { fillItems(streamed, item, 9000); return true; }, 700 * 1024));
+    fillItems(streamed, item, 28000);
+    ASSERT_TRUE(QFile::link(t.file("real.htm"), t.file("findtmp.htm")));
+    t.write("real.htm", "old");
+    ASSERT_TRUE(streamed.writeTo(t.file("findtmp.htm"), front));
+    EXPECT_EQ(t.read("real.htm"), expected);
+    EXPECT_TRUE(QFileInfo(t.file("findtmp.htm")).isSymLink());
+
+    Utf8PageBytes malformed(64, true, rewrite, t.path());
+    fillItems(malformed, item, 20000);
+    malformed.text().append("\xff\xfe\r\n");
+    malformed.itemDone();
+    fillItems(malformed, item, 100);
+    EXPECT_FALSE(malformed.writeTo(t.file("other.htm"), front));
+    EXPECT_FALSE(QFileInfo::exists(t.file("other.htm")));
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"findtmp.htm", "real.htm"}));
 }

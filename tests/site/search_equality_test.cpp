@@ -4,6 +4,9 @@
 #include "tests/core/database_fixtures.h"
 #include "tests/site/search_fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 class SearchEquality : public SearchFixture {
@@ -328,4 +331,31 @@ TEST_F(SearchEquality, TextsStoredAsBytesAreFoundAsTheirText) {
               QStringList{QStringLiteral("2007/07/08_1")});
     expectSameForAll();
     expectSound();
+}
+
+// A long page goes to the disk as it is made; a row found late whose bytes
+// are not well-formed UTF-8 sends the search the plain way, with no scratch
+// file left beside the page and the whole page written.
+TEST_F(SearchEquality, AMalformedRowAfterALongPageLeavesOnlyThePlainPage) {
+    Database db(ctx.databasePath);
+    db.begin();
+    const QString body = QStringLiteral("公園まで散歩した。😀 \"&< ").repeated(60);
+    for (int i = 0; i < 1200; ++i)
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, 1, ?, ?)"),
+                {QStringLiteral("2010/%1/%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i / 12 % 28, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("%1日").arg(i), body});
+    db.commit();
+    const QStringList before = shown(QStringLiteral("散歩"));
+    ASSERT_GT(QFileInfo(tmp.file(QStringLiteral("findtmp.htm"))).size(), 1 << 20);
+    ASSERT_EQ(outside(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES"
+                                     " ('2000/01/01', 1, '古い', CAST('散歩' AS BLOB) || X'FF');"))
+                  .exitCode,
+              0);
+    const QStringList after = shown(QStringLiteral("散歩"));
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    EXPECT_TRUE(after.contains(QStringLiteral("2000/01/01_1")));
+    EXPECT_TRUE(linesOf(tmp.file(QStringLiteral("findtmp.htm"))).last().contains(QStringLiteral("</html>"), Qt::CaseInsensitive));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QStringList{QStringLiteral(".~*"), QStringLiteral("*.tmp")},
+                                         QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{});
 }
