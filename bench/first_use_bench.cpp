@@ -1,9 +1,9 @@
 // What the user waits for the first time after starting the program: each
 // sample is a fresh process (this program run again as a child), which does
-// with the diary what the program's start-up does (reads the folders from
-// rarav.ini, makes the month's preview page for the browser, shows the day's
-// entries), then times one operation on the diary already on disk and prints
-// the microseconds.
+// what the program's start-up does (prepares its kept threads and heap,
+// reads the folders from rarav.ini, makes the month's preview page for the
+// browser after a log-in, shows the day's entries), then times one
+// operation on the diary already on disk and prints the microseconds.
 //   FirstSaveHtml      Save HTML of the current month with its feeds, the
 //                      pages already written: nothing changed (0), an entry
 //                      of the month changed by another client before the
@@ -26,6 +26,7 @@
 #include "core/browser_pages.h"
 #include "core/rarav_ini.h"
 #include "platform/database.h"
+#include "platform/first_use.h"
 #include "publish/log_maker.h"
 #include "publish/site_save.h"
 #include "site/in_program_pages.h"
@@ -44,6 +45,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +58,7 @@ const char16_t* const kKeywords[] = {u"12月31日のこと", u"1日", u"散歩",
 // The preview page is made at start-up only after a log-in; the single
 // user's start leaves it to the first Save HTML.
 std::optional<Entry> startUp(const QString& root) {
+    FirstUse::prepare();
     Shell::state() = DiarySite::stateAt(root);
     for (const RaravIni::TextKey& k : {RaravIni::DataPath, RaravIni::SaveFilePath, RaravIni::SaveFileName})
         RaravIni::read(Shell::state().RaravIniFile, k);
@@ -106,6 +109,24 @@ qint64 timeSearch(int keyword) {
     return us;
 }
 
+// perf record --control fd:CTL,ACK -D -1 records only the timed operation
+// when PERF_CTL_FD and PERF_ACK_FD name those descriptors.
+class ProfilerWindow {
+public:
+    ProfilerWindow() { command("enable\n"); }
+    void close() const { command("disable\n"); }
+
+private:
+    static void command(const char* text) {
+        const char* ctl = std::getenv("PERF_CTL_FD");
+        const char* ack = std::getenv("PERF_ACK_FD");
+        if (!ctl || !ack) return;
+        if (::write(std::atoi(ctl), text, std::strlen(text)) < 0) return;
+        char reply[8];
+        (void)!::read(std::atoi(ack), reply, sizeof reply);
+    }
+};
+
 int child(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     BenchSupport::tuneAllocator();
@@ -116,10 +137,12 @@ int child(int argc, char** argv) {
     const std::optional<Entry> shown = startUp(root);
     if (pause > 0) QThread::msleep(pause);
     qint64 us = -1;
+    const ProfilerWindow profiled;
     if (op == "save") us = timeSave();
     if (op == "edited") us = timeEditedSave(shown);
     if (op == "archive") us = timeArchive(arg);
     if (op == "search") us = timeSearch(arg);
+    profiled.close();
     std::printf("%lld\n", static_cast<long long>(us));
     return us < 0 ? 2 : 0;
 }

@@ -2,6 +2,7 @@
 // program folder's lock.
 #include "core/shared_state.h"
 #include "platform/application.h"
+#include "platform/first_use.h"
 #include "platform/prompts_qt.h"
 #include "platform/termination_signals.h"
 #include "platform/web_browser.h"
@@ -13,6 +14,7 @@ extern "C" __attribute__((visibility("default"))) int rarav_program_main(int arg
                                                                          const QString* myPath) {
     std::unique_ptr<QLockFile> lock(held);
     Shell::state().MyPath = *myPath;
+    FirstUse::prepare();
 
     WebEngine::prepare();
     Application app(argc, argv);

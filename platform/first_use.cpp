@@ -1,0 +1,83 @@
+#include "platform/first_use.h"
+
+#include "platform/background.h"
+
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+
+namespace FirstUse {
+
+namespace {
+
+// The threads a save uses at once: its feeds beside the page, and the syncs
+// and closes that run together.
+constexpr int kThreads = 4;
+// Each kept thread's own arena, faulted in before its first real step.
+constexpr std::size_t kThreadHeapBytes = 256u << 10;
+
+// Heap memory that malloc has taken from the system but not yet touched:
+// a block freed straight after it was taken stays in the heap (the trim
+// threshold keeps it), and its pages are faulted in without writing to
+// them, so that a block malloc hands out meanwhile is never disturbed.
+struct HeapRange {
+    void* start = nullptr;
+    std::size_t length = 0;
+};
+
+HeapRange reserveHeap(std::size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (!block) return {};
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
+    std::free(block);
+    if (end <= begin) return {};
+    return {reinterpret_cast<void*>(begin), end - begin};
+}
+
+void faultIn(const HeapRange& range) {
+#ifdef MADV_POPULATE_WRITE
+    // Fails harmlessly on a kernel without it (before 5.14) or where part of
+    // the range was given back meanwhile.
+    if (range.length) ::madvise(range.start, range.length, MADV_POPULATE_WRITE);
+#else
+    (void)range;
+#endif
+}
+
+// Runs on a kept thread until every one of them has started, so that each
+// start() below finds no idle thread and starts one more; bounded, so a
+// pool that cannot start them all never holds its threads.
+void startedTogether(const std::shared_ptr<std::atomic<int>>& arrived) {
+    void* own = std::malloc(kThreadHeapBytes);
+    if (own) {
+        std::memset(own, 0, kThreadHeapBytes);
+        std::free(own);
+    }
+    arrived->fetch_add(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (arrived->load() < kThreads && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+}  // namespace
+
+void prepare() {
+    const HeapRange heap = reserveHeap(kPreparedHeapBytes);
+    QThreadPool& pool = Background::diskWaits();
+    const auto arrived = std::make_shared<std::atomic<int>>(0);
+    pool.start([heap, arrived] {
+        faultIn(heap);
+        startedTogether(arrived);
+    });
+    for (int i = 1; i < kThreads; ++i) pool.start([arrived] { startedTogether(arrived); });
+}
+
+}  // namespace FirstUse
