@@ -613,6 +613,31 @@ bool bringUpToDateUnless(Database& db, bool (*enough)(Database&)) {
 
 bool ready(Database& db) { return bringUpToDateUnless(db, current); }
 
+void takeNotedChanges(Database& db) {
+    static const QString before = QStringLiteral("SELECT ") + kSchemaCurrent + QStringLiteral(" AND ") + kStampCurrent;
+    try {
+        if (db.scalar(before).toInt() != 1) return;
+    } catch (const RuntimeError& e) {
+        if (e.number == ErrorNumber::DatabaseLocked) throw;
+        return;  // a table of the index is missing
+    }
+    // What a log that does not account for a row changed in the index is
+    // taken back; the caller's own change stands.
+    db.exec(QStringLiteral("SAVEPOINT TakeNotedChanges"));
+    bool taken = false;
+    try {
+        applyLog(db);
+        taken = countsAgree(db);
+    } catch (const Incoherent&) {
+    } catch (...) {
+        db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
+        db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+        throw;
+    }
+    if (!taken) db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
+    db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+}
+
 bool isCurrent(Database& db) { return current(db); }
 
 bool replaceMissingOrEarlierIndex(Database& db) { return bringUpToDateUnless(db, schemaCurrent); }

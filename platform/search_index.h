@@ -87,6 +87,15 @@ bool isCurrent(Database& db);
 // when the file cannot be changed.
 bool replaceMissingOrEarlierIndex(Database& db);
 
+// Within the caller's transaction, after it changed rows of Contents: takes
+// the changes the triggers noted into the index where it was up to date
+// apart from them, so that the program's own saves keep it current with no
+// commit of its own and the next search has nothing to catch up. Where it
+// was not (no index, another program's change it cannot account for), the
+// index is left as it was for the next search. Throws RuntimeError only when
+// the database itself fails.
+void takeNotedChanges(Database& db);
+
 // The index query for a keyword: a phrase of its pairs; "" when the keyword
 // has fewer than two characters and the index cannot narrow the search.
 QString matchQuery(const QString& keyword);

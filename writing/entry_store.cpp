@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "platform/dates.h"
 #include "platform/runtime_error.h"
+#include "platform/search_index.h"
 
 #include <QSet>
 
@@ -223,6 +224,8 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                  stored.publishTime, e.isPrivate ? 1 : 0});
         stored.row = db.lastInsertId();
     }
+    // The next search finds the index current: nothing to catch up with.
+    SearchIndex::takeNotedChanges(db);
     t.commit();
     return {stored, std::nullopt};
 }
@@ -241,6 +244,7 @@ EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<E
         db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
     for (qsizetype i = 0; i < rest.size(); ++i)
         db.exec(QStringLiteral("UPDATE Contents SET Number = ? WHERE rowid = ?"), {int(i + 1), rest.rows[i].at(0)});
+    SearchIndex::takeNotedChanges(db);
     t.commit();
     return Removal::Removed;
 }

@@ -5,6 +5,8 @@
 // writes them and after changes made through the triggers.
 #include "tests/site/search_fixture.h"
 
+#include "platform/search_index.h"
+
 #include <QRandomGenerator>
 
 namespace {
@@ -138,4 +140,61 @@ TEST_F(SearchGenerated, KeywordsFindWhatLikeFinds) {
         }
     }
     expectSameAsLike(words.mid(0, 300) + keywords(1200).mid(900));
+}
+
+// The program's own saves take what the triggers noted into the index in
+// their own transaction: the next search finds it current and lists what
+// Like lists. Changes of another client through the triggers are taken with
+// them; one made past the triggers leaves the index to the search, which
+// builds it afresh.
+TEST_F(SearchGenerated, SavesKeepTheIndexCurrentForTheNextSearch) {
+    generate(300);
+    const QStringList words = keywords(500);
+    expectSameAsLike(words.mid(0, 50));
+
+    Database db(ctx.databasePath);
+    auto save = [&](const QString& sql, const QVariantList& values) {
+        Transaction t(db);
+        db.exec(sql, values);
+        SearchIndex::takeNotedChanges(db);
+        t.commit();
+    };
+    for (int i = 0; i < 80; ++i) {
+        QStringList set;
+        for (int k = 0; k < 6; ++k) set << alphabet[random.bounded(alphabet.size())];
+        const qint64 row = 1 + random.bounded(300);
+        switch (random.bounded(4)) {
+        case 0:
+            save(QStringLiteral("UPDATE Contents SET Contents = ?, Title = ? WHERE rowid = ?"),
+                 {text(set, 60), text(set, 12), row});
+            break;
+        case 1:
+            save(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {row});
+            break;
+        case 2:
+            // Another client, between two saves of the program.
+            db.exec(QStringLiteral("UPDATE Contents SET Title = ? WHERE rowid = ?"), {text(set, 12), row});
+            break;
+        default:
+            save(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, ?, ?, ?)"),
+                 {QStringLiteral("2031/02/%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 1 + i / 28, text(set, 12),
+                  text(set, 60)});
+        }
+    }
+    save(QStringLiteral("UPDATE Contents SET Title = Title || 'ぁ' WHERE rowid = 1"), {});
+    EXPECT_TRUE(SearchIndex::isCurrent(db));
+    expectSameAsLike(words);
+
+    // Past the triggers: the index no longer stands for the rows, and the
+    // next save does not pretend it does.
+    const Outside past = outside(QStringLiteral(
+        "DROP TRIGGER ContentsPairsUpdate; UPDATE Contents SET Title = 'ZZ🍣zz', Contents = '〜¥−' WHERE rowid = 2;"));
+    ASSERT_EQ(past.exitCode, 0) << past.error.toStdString();
+    Database again(ctx.databasePath);
+    Transaction t(again);
+    again.exec(QStringLiteral("UPDATE Contents SET Contents = Contents || '追記' WHERE rowid = 3"));
+    SearchIndex::takeNotedChanges(again);
+    t.commit();
+    EXPECT_FALSE(SearchIndex::isCurrent(again));
+    expectSameAsLike(words.mid(0, 200) + QStringList{QStringLiteral("Z🍣"), QStringLiteral("〜¥"), QStringLiteral("追記")});
 }
