@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -170,9 +171,13 @@ QStringList newPages(const QString& folder, const QSet<QString>& before, const Q
     return added;
 }
 
+// Every log month's run looks at both folders, which grow by a page a month:
+// read in the folder's own order, unsorted.
 QSet<QString> filesIn(const QString& folder) {
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return QSet<QString>(names.cbegin(), names.cend());
+    QSet<QString> names;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();)
+        names.insert(it.nextFileInfo().fileName());
+    return names;
 }
 
 }  // namespace
