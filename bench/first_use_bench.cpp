@@ -65,7 +65,11 @@ std::optional<Entry> startUp(const QString& root) {
     if (Shell::state().IsLogin) SiteSave::SaveTmpFile(Shell::state());
     const EntryStore store(Shell::state().databasePath());
     store.entriesOf(Shell::state().Today);
-    return store.load(Shell::state().Today, 1);
+    std::optional<Entry> shown = store.load(Shell::state().Today, 1);
+    // The program's window appears some hundred milliseconds after its
+    // start (startup_bench); this process makes none.
+    FirstUse::waitUntilPrepared();
+    return shown;
 }
 
 qint64 timeSave() {

@@ -22,6 +22,13 @@ constexpr int kThreads = 4;
 // Each kept thread's own arena, faulted in before its first real step.
 constexpr std::size_t kThreadHeapBytes = 256u << 10;
 
+// The steps prepare() started that have not ended yet.
+std::atomic<int> preparing{0};
+
+void ended() {
+    if (preparing.fetch_sub(1) == 1) preparing.notify_all();
+}
+
 // Heap memory that malloc has taken from the system but not yet touched:
 // a block freed straight after it was taken stays in the heap (the trim
 // threshold keeps it), and its pages are faulted in without writing to
@@ -73,11 +80,21 @@ void prepare() {
     const HeapRange heap = reserveHeap(kPreparedHeapBytes);
     QThreadPool& pool = Background::diskWaits();
     const auto arrived = std::make_shared<std::atomic<int>>(0);
+    preparing.fetch_add(kThreads);
     pool.start([heap, arrived] {
         faultIn(heap);
         startedTogether(arrived);
+        ended();
     });
-    for (int i = 1; i < kThreads; ++i) pool.start([arrived] { startedTogether(arrived); });
+    for (int i = 1; i < kThreads; ++i)
+        pool.start([arrived] {
+            startedTogether(arrived);
+            ended();
+        });
+}
+
+void waitUntilPrepared() {
+    for (int n; (n = preparing.load()) != 0;) preparing.wait(n);
 }
 
 }  // namespace FirstUse

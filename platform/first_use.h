@@ -17,4 +17,10 @@ constexpr std::size_t kPreparedHeapBytes = 8u << 20;
 // comes first only shares the processor with it.
 void prepare();
 
+// Returns once what prepare() started is done. The program never waits for
+// it: its window takes far longer to appear. A process that makes no window
+// (a benchmark, a test) waits here to stand where the user's first click
+// stands.
+void waitUntilPrepared();
+
 }  // namespace FirstUse

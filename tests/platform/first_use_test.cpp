@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,8 +23,7 @@ TEST(FirstUse, PreparingTheHeapBesideTheStartUpDisturbsNoBlock) {
         std::memset(b, i & 0xff, size);
         blocks.emplace_back(b, size);
     }
-    // Long enough for the preparation to end on any machine the suite runs on.
-    QThread::msleep(300);
+    FirstUse::waitUntilPrepared();
     for (size_t i = 0; i < blocks.size(); ++i) {
         const auto [b, size] = blocks[i];
         for (size_t k = 0; k < size; k += 61) ASSERT_EQ(b[k], i & 0xff) << "block " << i << " byte " << k;
