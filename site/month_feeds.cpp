@@ -5,7 +5,10 @@
 MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
     Feeds::PreparedFeeds prepared = Feeds::preparePageFeeds(pagePath, rssIniFile, FeedContext::fromShell());
     prepared.read();
-    MonthFeeds feeds{prepared.feeds.on, prepared.feeds.linkBase, {}};
-    if (feeds.on) feeds.write = [prepared = std::move(prepared)] { prepared.write(); };
+    MonthFeeds feeds{prepared.feeds.on, prepared.feeds.linkBase, {}, {}};
+    if (feeds.on) {
+        feeds.files = prepared.writer.feedFiles();
+        feeds.write = [prepared = std::move(prepared)] { prepared.write(); };
+    }
     return feeds;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The feeds of a current-month page, written before the page itself.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What a month page knows of its feeds before any is written, and the
@@ -15,6 +16,8 @@ struct MonthFeeds {
     // while the page is made, so it reads nothing of the main window's and
     // shows no prompt. Throws RuntimeError.
     std::function<void()> write;
+    // The files write() leaves on the disk when it returns.
+    QStringList files;
 };
 
 // Reads the feed settings of rssIniFile and, when the feeds are on, their

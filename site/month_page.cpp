@@ -299,7 +299,10 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // the pages it is made again by the next save, and one that a power cut
     // emptied is refused by the upload as damaged, never read as naming
     // nothing.
-    if (!log && !Files::syncFiles(UploadList::stillToSync(earlier, made.written, leftAlone)))
+    // The feeds reached the disk on their own thread.
+    QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
+    for (const QString& feed : std::as_const(monthFeeds.files)) toSync.removeAll(feed);
+    if (!log && !Files::syncFiles(toSync))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(folder));
     if (log)
         UploadList::handOver(uploadListPath, made.written);

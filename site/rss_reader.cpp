@@ -54,6 +54,12 @@ QString clsRSSreader::pageBaseName() const { return PathParts::GetFileName(FeedB
 
 QString clsRSSreader::feedLinkBase() const { return FeedUrls::baseOf(RaravURL, pageBaseName()); }
 
+QStringList clsRSSreader::feedFiles() const {
+    QStringList files;
+    for (const QString& suffix : suffixes()) files << FeedBasePath + suffix;
+    return files;
+}
+
 namespace {
 
 // The summaries need rules even when the shipped rules file is missing or
@@ -159,4 +165,12 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version) cons
     });
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+    // On the disk here, while the page that links them is still being made:
+    // it then waits for its own files only.
+    const QStringList files = feedFiles();
+    if (!Files::syncFiles(files)) {
+        QString text = QStringLiteral("書き込みできません。(%1)").arg(files.constFirst());
+        if (const QString why = Files::lastWriteError(); !why.isEmpty()) text += QStringLiteral("\r\n(%1)").arg(why);
+        throw RuntimeError(ErrorNumber::PermissionDenied, text);
+    }
 }

@@ -37,12 +37,14 @@ public:
     void MakeRSS();
     // MakeRSS in two steps: the entries read from the database (and how
     // Frame.ini divides the site), then the feeds made of them at `now` by
-    // program `version`. The second reads HTML2TXT_RSS.ini but no clock and
+    // program `version`, on the disk when it returns. The second reads HTML2TXT_RSS.ini but no clock and
     // no state of the main window, so another thread may run it.
     void ReadEntries();
     void WriteFeeds(const QDateTime& now, const QString& version) const;
 
     static const QStringList& suffixes();  // "_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"
+    // The four files WriteFeeds writes, in the suffixes' order.
+    QStringList feedFiles() const;
     static constexpr int ItemLimit = 10;
 
 private:
