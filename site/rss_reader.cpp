@@ -168,9 +168,6 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version) cons
     // On the disk here, while the page that links them is still being made:
     // it then waits for its own files only.
     const QStringList files = feedFiles();
-    if (!Files::syncFiles(files)) {
-        QString text = QStringLiteral("書き込みできません。(%1)").arg(files.constFirst());
-        if (const QString why = Files::lastWriteError(); !why.isEmpty()) text += QStringLiteral("\r\n(%1)").arg(why);
-        throw RuntimeError(ErrorNumber::PermissionDenied, text);
-    }
+    if (!Files::syncFiles(files))
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(files.constFirst()));
 }
