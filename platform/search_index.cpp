@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -622,19 +623,38 @@ void takeNotedChanges(Database& db) {
         return;  // a table of the index is missing
     }
     // What a log that does not account for a row changed in the index is
-    // taken back; the caller's own change stands.
+    // taken back, and so is all of it where the index's own tables fail
+    // (damaged by another program): the caller's own change stands, and the
+    // next search finds the log as it was.
     db.exec(QStringLiteral("SAVEPOINT TakeNotedChanges"));
-    bool taken = false;
     try {
         applyLog(db);
-        taken = countsAgree(db);
+        if (countsAgree(db)) {
+            // FTS5 keeps what it was given in memory and writes it at the
+            // next savepoint or at the commit: written here, a damaged index
+            // fails while it can still be taken back, not in the caller's
+            // commit.
+            db.exec(QStringLiteral("SAVEPOINT TakeNotedChangesWritten"));
+            db.exec(QStringLiteral("RELEASE TakeNotedChangesWritten"));
+            db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+            return;
+        }
     } catch (const Incoherent&) {
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
-        db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
-        throw;
+    } catch (const std::exception&) {
+        // Where the failure ended the caller's transaction (a full disk, an
+        // error reading the file) there is nothing left to take back, and
+        // the caller must hear of it.
+        bool takenBack = true;
+        try {
+            db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
+            db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+        } catch (const RuntimeError&) {
+            takenBack = false;
+        }
+        if (!takenBack) throw;
+        return;
     }
-    if (!taken) db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
+    db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
     db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
 }
 
