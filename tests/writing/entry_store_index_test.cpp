@@ -5,6 +5,8 @@
 #include "tests/site/search_fixture.h"
 #include "writing/entry_store.h"
 
+#include <QRandomGenerator>
+
 namespace {
 
 class EntryStoreIndex : public SearchFixture {
@@ -78,5 +80,104 @@ TEST_F(EntryStoreIndex, ADamagedIndexNeverCostsTheEntry) {
         expectSameAsLike({QStringLiteral("寿司"), QStringLiteral("🍣"), QStringLiteral("〜¥"), QStringLiteral("<&"),
                           QStringLiteral("読書"), QStringLiteral("公園"), QStringLiteral("ZOO")});
         if (!c.unreadable) expectSound();
+    }
+}
+
+// The program's saves and deletions mixed at random with another client's
+// changes, through the triggers and past them (a REPLACE over a unique index,
+// a trigger dropped and made again, rows of its own in the log): after each
+// stretch the search lists what Like lists.
+TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike) {
+    QRandomGenerator random(4646);
+    const QStringList pieces{QStringLiteral("〜"),  QStringLiteral("¥"),  QStringLiteral("−"),    QStringLiteral("🍣"),
+                             QStringLiteral("\""), QStringLiteral("<"),  QStringLiteral("&"),    QStringLiteral("\\"),
+                             QStringLiteral("'"),  QStringLiteral("あ"), QStringLiteral("日記"), QStringLiteral("Ab"),
+                             QStringLiteral("ab"), QStringLiteral(" "),  QStringLiteral("\r\n"), QStringLiteral("😀")};
+    auto text = [&](int most) {
+        QString out;
+        for (int n = random.bounded(most + 1); n > 0; --n) out += pieces[random.bounded(pieces.size())];
+        return out;
+    };
+    auto literal = [](const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    auto shell = [&](const QString& script) {
+        const Outside o = outside(script);
+        ASSERT_EQ(o.exitCode, 0) << o.error.toStdString();
+    };
+    shell(QStringLiteral("CREATE UNIQUE INDEX DayOnce ON Contents (Day, Number);"));
+    const QString updateTrigger =
+        Database(ctx.databasePath)
+            .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ContentsPairsUpdate'"))
+            .toString();
+    expectSameAsLike({QStringLiteral("公園")});
+    EntryStore store(ctx.databasePath);
+    const QDateTime when(QDate(2005, 2, 1), QTime(12, 0));
+    // Keywords cut from what the program has just written.
+    QStringList written;
+    auto cutFrom = [&](const QString& source) {
+        const QString cut = source.mid(random.bounded(qMax(1, int(source.size()) - 2)), 2 + random.bounded(2));
+        if (cut.size() >= 2 && cut.isValidUtf16()) written << cut;
+    };
+    for (int step = 0; step < 80; ++step) {
+        SCOPED_TRACE(step);
+        const Recordset rows =
+            Database(ctx.databasePath).query(QStringLiteral("SELECT rowid, Day, Number FROM Contents ORDER BY rowid"));
+        const qsizetype pick = rows.isEmpty() ? -1 : random.bounded(int(rows.size()));
+        const std::optional<Entry> shownEntry =
+            pick < 0 ? std::nullopt : store.load(rows.rows[pick][1].toString(), rows.rows[pick][2].toInt());
+        const QString row = pick < 0 ? QStringLiteral("0") : rows.rows[pick][0].toString();
+        const QString day = QStringLiteral("2005/02/%1").arg(1 + random.bounded(5), 2, 10, QLatin1Char('0'));
+        switch (random.bounded(12)) {
+        case 0:
+        case 1:
+        case 2: {
+            const Entry e = made(day, text(4), text(30));
+            ASSERT_TRUE(store.save(e, when).stored);
+            cutFrom(e.contents);
+            break;
+        }
+        case 3:
+        case 4:
+        case 5:
+            if (!shownEntry) break;
+            {
+                Entry edited = *shownEntry;
+                edited.contents = text(30);
+                if (random.bounded(2)) edited.title = text(4);
+                ASSERT_TRUE(store.save(edited, when, shownEntry).stored);
+                cutFrom(edited.contents);
+                cutFrom(shownEntry->contents);
+            }
+            break;
+        case 6:
+            if (shownEntry) EXPECT_EQ(store.remove(shownEntry->day, shownEntry), EntryStore::Removal::Removed);
+            if (shownEntry) cutFrom(shownEntry->contents);
+            break;
+        case 7:
+        case 8:
+            shell(QStringLiteral("UPDATE Contents SET Title = %1 WHERE rowid = %2;").arg(literal(text(4)), row));
+            break;
+        case 9:
+            shell(QStringLiteral("INSERT OR REPLACE INTO Contents (Day, Number, Title, Contents) "
+                                 "SELECT Day, Number, %1, %2 FROM Contents WHERE rowid = %3;")
+                      .arg(literal(text(4)), literal(text(30)), row));
+            break;
+        case 10:
+            shell(QStringLiteral("DROP TRIGGER ContentsPairsUpdate; UPDATE Contents SET Contents = %1 WHERE rowid = %2;")
+                      .arg(literal(text(30)), row) +
+                  updateTrigger + QLatin1Char(';'));
+            break;
+        default:
+            shell(QStringLiteral("INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle) VALUES (%1, %2, %3);")
+                      .arg(row)
+                      .arg(random.bounded(2))
+                      .arg(literal(text(2))));
+        }
+        if (step % 4 != 3) continue;
+        QStringList words = written;
+        written.clear();
+        words += QStringList{QStringLiteral("🍣"), QStringLiteral("〜¥"), QStringLiteral("<&"), QStringLiteral("\\'"),
+                          QStringLiteral("日記"), QStringLiteral("AB"), QStringLiteral("b a"), QStringLiteral("公園")};
+        expectSameAsLike(words);
+        expectSound();
     }
 }
