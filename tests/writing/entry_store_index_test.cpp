@@ -112,11 +112,13 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
     expectSameAsLike({QStringLiteral("公園")});
     EntryStore store(ctx.databasePath);
     const QDateTime when(QDate(2005, 2, 1), QTime(12, 0));
-    // Keywords cut from what the program has just written.
+    // Keywords cut from what the program has just written. The character
+    // shown for bytes that are not UTF-8 is left out: Like takes it for any
+    // such byte, the search for itself.
     QStringList written;
     auto cutFrom = [&](const QString& source) {
         const QString cut = source.mid(random.bounded(qMax(1, int(source.size()) - 2)), 2 + random.bounded(2));
-        if (cut.size() >= 2 && cut.isValidUtf16()) written << cut;
+        if (cut.size() >= 2 && cut.isValidUtf16() && !cut.contains(QChar::ReplacementCharacter)) written << cut;
     };
     for (int step = 0; step < 80; ++step) {
         SCOPED_TRACE(step);
