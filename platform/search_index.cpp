@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -613,29 +614,46 @@ bool bringUpToDateUnless(Database& db, bool (*enough)(Database&)) {
 
 bool ready(Database& db) { return bringUpToDateUnless(db, current); }
 
-void takeNotedChanges(Database& db) {
+bool takeNotedChanges(Database& db) {
     static const QString before = QStringLiteral("SELECT ") + kSchemaCurrent + QStringLiteral(" AND ") + kStampCurrent;
     try {
-        if (db.scalar(before).toInt() != 1) return;
+        if (db.scalar(before).toInt() != 1) return true;
     } catch (const RuntimeError& e) {
         if (e.number == ErrorNumber::DatabaseLocked) throw;
-        return;  // a table of the index is missing
+        return true;  // a table of the index is missing
     }
     // What a log that does not account for a row changed in the index is
-    // taken back; the caller's own change stands.
+    // taken back, and so is all of it where the index's own tables fail
+    // (damaged by another program): the caller's own change stands, and the
+    // next search finds the log as it was.
     db.exec(QStringLiteral("SAVEPOINT TakeNotedChanges"));
-    bool taken = false;
     try {
         applyLog(db);
-        taken = countsAgree(db);
+        if (countsAgree(db)) {
+            // FTS5 keeps what it was given in memory and writes it at the
+            // next savepoint or at the commit: written here, a damaged index
+            // fails while it can still be taken back, not in the caller's
+            // commit.
+            db.exec(QStringLiteral("SAVEPOINT TakeNotedChangesWritten"));
+            db.exec(QStringLiteral("RELEASE TakeNotedChangesWritten"));
+            db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+            return true;
+        }
     } catch (const Incoherent&) {
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
-        db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
-        throw;
+    } catch (const std::exception&) {
+        // SQLite ends the whole transaction on some failures (a full disk):
+        // then there is nothing left to take back.
+        try {
+            db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
+            db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+        } catch (const RuntimeError&) {
+            return false;
+        }
+        return true;
     }
-    if (!taken) db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
+    db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
     db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+    return true;
 }
 
 bool isCurrent(Database& db) { return current(db); }

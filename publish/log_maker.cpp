@@ -172,10 +172,12 @@ QStringList newPages(const QString& folder, const QSet<QString>& before, const Q
 }
 
 // Every log month's run looks at both folders, which grow by a page a month:
-// read in the folder's own order, unsorted.
-QSet<QString> filesIn(const QString& folder) {
+// read in the folder's own order, unsorted. Every name counts, a folder or a
+// link to one as well: a run that fails never takes away what it did not make.
+QSet<QString> namesIn(const QString& folder) {
     QSet<QString> names;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();)
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+         it.hasNext();)
         names.insert(it.nextFileInfo().fileName());
     return names;
 }
@@ -216,7 +218,7 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     const QString dataLogParts = dataLog + QStringLiteral("RaravParts/");
     makeFolder(siteLogParts);
     makeFolder(dataLogParts);
-    const QSet<QString> dataPagesBefore = filesIn(dataLog), sitePagesBefore = filesIn(siteLog);
+    const QSet<QString> dataPagesBefore = namesIn(dataLog), sitePagesBefore = namesIn(siteLog);
 
     Recordset everyPage;
     {

@@ -219,6 +219,25 @@ TEST_F(LogMakerTest, AMonthWhosePagesAreNotListedIsNotRecorded) {
     EXPECT_TRUE(QFileInfo(list).isFile());
 }
 
+// A failed run takes away the pages it made and nothing the log folders held
+// before under their names: not a link the user keeps there to a folder of
+// their own, nor one to nowhere.
+TEST_F(LogMakerTest, AFailedRunLeavesWhatTheLogFoldersHeldUnderThePagesNames) {
+    const QString siteLog = sitePath() + "RaravLog/";
+    const QString mine = sitePath() + "〜¥−🍣 \"<&\\/";
+    ASSERT_TRUE(QDir().mkpath(mine));
+    site.write("〜¥−🍣 \"<&\\/keep.htm", "the user's");
+    ASSERT_TRUE(QDir().mkpath(siteLog));
+    ASSERT_TRUE(QFile::link(mine, siteLog + "200604.htm"));
+    ASSERT_TRUE(QFile::link(siteLog + "nowhere", siteLog + "200604_01.htm"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFileInfo(siteLog + "200604.htm").isSymLink());
+    EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isSymLink());
+    EXPECT_EQ(site.read("〜¥−🍣 \"<&\\/keep.htm"), "the user's");
+    EXPECT_TRUE(QDir(dataPath() + "RaravLog").entryList(QDir::Files).isEmpty());
+}
+
 // A page left half-written in the site's log folder by a killed run is
 // removed by the next month, also when the folder was made again since.
 TEST_F(LogMakerTest, HalfWrittenPagesInTheSiteLogFolderAreRemoved) {
