@@ -408,6 +408,19 @@ const QRegularExpression& temporarySuffix() {
 
 }  // namespace
 
+QStringList namesIn(const QString& folder) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+        names << QFile::decodeName(n);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 void removeLeftoverTemporaries(const QString& folder) {
     // The names writeUnsynced gives a page or feed: the target's name, ".~",
     // then a random number in base 36.

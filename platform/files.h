@@ -91,6 +91,9 @@ bool sameBytes(const QString& a, const QString& b);
 // Names (not paths) of the files directly in folder that match a wildcard
 // pattern such as "*.blg", ignoring case, sorted by name ignoring case.
 QStringList listFiles(const QString& folder, const QString& pattern);
+// Every name directly in folder, whatever it names, in the folder's own
+// order; none where it cannot be read. Reads no entry's details.
+QStringList namesIn(const QString& folder);
 // The name of the file directly in folder that is name, or that differs from
 // it in letter case alone, as the Windows file system took it for the same
 // file; the exact name when it is there, else the first such name in

@@ -21,7 +21,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -175,11 +174,8 @@ QStringList newPages(const QString& folder, const QSet<QString>& before, const Q
 // read in the folder's own order, unsorted. Every name counts, a folder or a
 // link to one as well: a run that fails never takes away what it did not make.
 QSet<QString> namesIn(const QString& folder) {
-    QSet<QString> names;
-    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-         it.hasNext();)
-        names.insert(it.nextFileInfo().fileName());
-    return names;
+    const QStringList names = Files::namesIn(folder);
+    return QSet<QString>(names.cbegin(), names.cend());
 }
 
 }  // namespace
