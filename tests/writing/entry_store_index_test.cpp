@@ -92,7 +92,8 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
     const QStringList pieces{QStringLiteral("〜"),  QStringLiteral("¥"),  QStringLiteral("−"),    QStringLiteral("🍣"),
                              QStringLiteral("\""), QStringLiteral("<"),  QStringLiteral("&"),    QStringLiteral("\\"),
                              QStringLiteral("'"),  QStringLiteral("あ"), QStringLiteral("日記"), QStringLiteral("Ab"),
-                             QStringLiteral("ab"), QStringLiteral(" "),  QStringLiteral("\r\n"), QStringLiteral("😀")};
+                             QStringLiteral("ab"), QStringLiteral(" "),  QStringLiteral("\r\n"), QStringLiteral("😀"),
+                             QString(QChar(0xD83C))};
     auto text = [&](int most) {
         QString out;
         for (int n = random.bounded(most + 1); n > 0; --n) out += pieces[random.bounded(pieces.size())];
@@ -111,11 +112,13 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
     expectSameAsLike({QStringLiteral("公園")});
     EntryStore store(ctx.databasePath);
     const QDateTime when(QDate(2005, 2, 1), QTime(12, 0));
-    // Keywords cut from what the program has just written.
+    // Keywords cut from what the program has just written. The character
+    // shown for bytes that are not UTF-8 is left out: Like takes it for any
+    // such byte, the search for itself.
     QStringList written;
     auto cutFrom = [&](const QString& source) {
         const QString cut = source.mid(random.bounded(qMax(1, int(source.size()) - 2)), 2 + random.bounded(2));
-        if (cut.size() >= 2 && cut.isValidUtf16()) written << cut;
+        if (cut.size() >= 2 && cut.isValidUtf16() && !cut.contains(QChar::ReplacementCharacter)) written << cut;
     };
     for (int step = 0; step < 80; ++step) {
         SCOPED_TRACE(step);
@@ -126,7 +129,7 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
             pick < 0 ? std::nullopt : store.load(rows.rows[pick][1].toString(), rows.rows[pick][2].toInt());
         const QString row = pick < 0 ? QStringLiteral("0") : rows.rows[pick][0].toString();
         const QString day = QStringLiteral("2005/02/%1").arg(1 + random.bounded(5), 2, 10, QLatin1Char('0'));
-        switch (random.bounded(12)) {
+        switch (random.bounded(13)) {
         case 0:
         case 1:
         case 2: {
@@ -165,6 +168,12 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
             shell(QStringLiteral("DROP TRIGGER ContentsPairsUpdate; UPDATE Contents SET Contents = %1 WHERE rowid = %2;")
                       .arg(literal(text(30)), row) +
                   updateTrigger + QLatin1Char(';'));
+            break;
+        case 11:
+            // Bytes that are not UTF-8, as text and as a blob.
+            shell(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES "
+                                 "('2005/03/01', %1, x'ff41e381', CAST(x'e38182ff3c26' AS TEXT));")
+                      .arg(step));
             break;
         default:
             shell(QStringLiteral("INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle) VALUES (%1, %2, %3);")
