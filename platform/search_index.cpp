@@ -614,13 +614,13 @@ bool bringUpToDateUnless(Database& db, bool (*enough)(Database&)) {
 
 bool ready(Database& db) { return bringUpToDateUnless(db, current); }
 
-void takeNotedChanges(Database& db) {
+bool takeNotedChanges(Database& db) {
     static const QString before = QStringLiteral("SELECT ") + kSchemaCurrent + QStringLiteral(" AND ") + kStampCurrent;
     try {
-        if (db.scalar(before).toInt() != 1) return;
+        if (db.scalar(before).toInt() != 1) return true;
     } catch (const RuntimeError& e) {
         if (e.number == ErrorNumber::DatabaseLocked) throw;
-        return;  // a table of the index is missing
+        return true;  // a table of the index is missing
     }
     // What a log that does not account for a row changed in the index is
     // taken back, and so is all of it where the index's own tables fail
@@ -637,25 +637,23 @@ void takeNotedChanges(Database& db) {
             db.exec(QStringLiteral("SAVEPOINT TakeNotedChangesWritten"));
             db.exec(QStringLiteral("RELEASE TakeNotedChangesWritten"));
             db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
-            return;
+            return true;
         }
     } catch (const Incoherent&) {
     } catch (const std::exception&) {
-        // Where the failure ended the caller's transaction (a full disk, an
-        // error reading the file) there is nothing left to take back, and
-        // the caller must hear of it.
-        bool takenBack = true;
+        // SQLite ends the whole transaction on some failures (a full disk):
+        // then there is nothing left to take back.
         try {
             db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
             db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
         } catch (const RuntimeError&) {
-            takenBack = false;
+            return false;
         }
-        if (!takenBack) throw;
-        return;
+        return true;
     }
     db.exec(QStringLiteral("ROLLBACK TO TakeNotedChanges"));
     db.exec(QStringLiteral("RELEASE TakeNotedChanges"));
+    return true;
 }
 
 bool isCurrent(Database& db) { return current(db); }

@@ -91,10 +91,13 @@ bool replaceMissingOrEarlierIndex(Database& db);
 // the changes the triggers noted into the index where it was up to date
 // apart from them, so that the program's own saves keep it current with no
 // commit of its own and the next search has nothing to catch up. Where it
-// was not (no index, another program's change it cannot account for), the
-// index is left as it was for the next search. Throws RuntimeError only when
-// the database itself fails.
-void takeNotedChanges(Database& db);
+// was not (no index, another program's change it cannot account for, tables
+// of the index that fail), the index is left as it was for the next search
+// and the caller's changes stand. False when writing the index ended the
+// caller's transaction (a disk with no room for it): nothing of it stands,
+// and the caller makes its changes again without this step. Throws
+// RuntimeError only where the file itself fails (locked by another program).
+bool takeNotedChanges(Database& db);
 
 // The index query for a keyword: a phrase of its pairs; "" when the keyword
 // has fewer than two characters and the index cannot narrow the search.

@@ -187,66 +187,75 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
 
 EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const std::optional<Entry>& shown) const {
     Database db(path_);
-    Transaction t(db);
-    Entry stored = e;
-    stored.publishTime = Dates::timeText(when);
-    // A shown entry of another day is one the caller saw moved there and
-    // chose to write over: it comes back to the entry's day.
-    const std::optional<Entry> at = shown ? storedRowOf(db, *shown) : std::nullopt;
-    if (at && !asRead(*at, *shown)) return {std::nullopt, at};
-    if (at) {
-        // The row keeps its number: one another program gave it stands.
-        const auto kept = unreadableAndUnedited(db, at->row, *shown, e);
-        QStringList sets{QStringLiteral("Day = ?")};
-        QVariantList values{e.day};
-        for (qsizetype i = 0; i < qsizetype(std::size(kTextColumns)); ++i) {
-            if (kept[i]) continue;
-            sets << QLatin1String(kTextColumns[i].name) + QStringLiteral(" = ?");
-            values << e.*kTextColumns[i].field;
+    // Where the index's own writes ended the transaction (a disk with room
+    // for the entry and not for them), the entry is written again without
+    // them: the next search catches up.
+    for (bool withIndex = true;; withIndex = false) {
+        Transaction t(db);
+        Entry stored = e;
+        stored.publishTime = Dates::timeText(when);
+        // A shown entry of another day is one the caller saw moved there and
+        // chose to write over: it comes back to the entry's day.
+        const std::optional<Entry> at = shown ? storedRowOf(db, *shown) : std::nullopt;
+        if (at && !asRead(*at, *shown)) return {std::nullopt, at};
+        if (at) {
+            // The row keeps its number: one another program gave it stands.
+            const auto kept = unreadableAndUnedited(db, at->row, *shown, e);
+            QStringList sets{QStringLiteral("Day = ?")};
+            QVariantList values{e.day};
+            for (qsizetype i = 0; i < qsizetype(std::size(kTextColumns)); ++i) {
+                if (kept[i]) continue;
+                sets << QLatin1String(kTextColumns[i].name) + QStringLiteral(" = ?");
+                values << e.*kTextColumns[i].field;
+            }
+            sets << QStringLiteral("PublishTime = ?") << QStringLiteral("Private = ?");
+            values << stored.publishTime << (e.isPrivate ? 1 : 0);
+            // Back on its day under its number, or the day's next one when
+            // another row holds that there.
+            stored.number = at->day == e.day ? at->number : freeNumber(db, e.day, at->number);
+            if (at->day != e.day) {
+                sets << QStringLiteral("Number = ?");
+                values << stored.number;
+            }
+            values << at->row;
+            db.exec(QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))),
+                    values);
+            stored.row = at->row;
+        } else {
+            stored.number = freeNumber(db, e.day, e.number);
+            db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre, "
+                                   "Number, PublishTime, Private) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {e.day, e.title, e.contents, e.extend, e.excerpt, e.weather, e.genre, stored.number,
+                     stored.publishTime, e.isPrivate ? 1 : 0});
+            stored.row = db.lastInsertId();
         }
-        sets << QStringLiteral("PublishTime = ?") << QStringLiteral("Private = ?");
-        values << stored.publishTime << (e.isPrivate ? 1 : 0);
-        // Back on its day under its number, or the day's next one when
-        // another row holds that there.
-        stored.number = at->day == e.day ? at->number : freeNumber(db, e.day, at->number);
-        if (at->day != e.day) {
-            sets << QStringLiteral("Number = ?");
-            values << stored.number;
-        }
-        values << at->row;
-        db.exec(QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values);
-        stored.row = at->row;
-    } else {
-        stored.number = freeNumber(db, e.day, e.number);
-        db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre, "
-                               "Number, PublishTime, Private) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {e.day, e.title, e.contents, e.extend, e.excerpt, e.weather, e.genre, stored.number,
-                 stored.publishTime, e.isPrivate ? 1 : 0});
-        stored.row = db.lastInsertId();
+        // The next search finds the index current: nothing to catch up with.
+        if (withIndex && !SearchIndex::takeNotedChanges(db)) continue;
+        t.commit();
+        return {stored, std::nullopt};
     }
-    // The next search finds the index current: nothing to catch up with.
-    SearchIndex::takeNotedChanges(db);
-    t.commit();
-    return {stored, std::nullopt};
 }
 
 EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
     Database db(path_);
-    Transaction t(db);
-    // The shown entry alone: not rows another program stored under its number
-    // (all of a day's entries under one default number, or one that took the
-    // number after a renumbering there).
-    const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
-    if (!at) return Removal::Gone;
-    if (!asRead(*at, *shown)) return Removal::ChangedElsewhere;
-    db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
-    const Recordset rest =
-        db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
-    for (qsizetype i = 0; i < rest.size(); ++i)
-        db.exec(QStringLiteral("UPDATE Contents SET Number = ? WHERE rowid = ?"), {int(i + 1), rest.rows[i].at(0)});
-    SearchIndex::takeNotedChanges(db);
-    t.commit();
-    return Removal::Removed;
+    for (bool withIndex = true;; withIndex = false) {
+        Transaction t(db);
+        // The shown entry alone: not rows another program stored under its
+        // number (all of a day's entries under one default number, or one
+        // that took the number after a renumbering there).
+        const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
+        if (!at) return Removal::Gone;
+        if (!asRead(*at, *shown)) return Removal::ChangedElsewhere;
+        db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
+        const Recordset rest =
+            db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            db.exec(QStringLiteral("UPDATE Contents SET Number = ? WHERE rowid = ?"),
+                    {int(i + 1), rest.rows[i].at(0)});
+        if (withIndex && !SearchIndex::takeNotedChanges(db)) continue;
+        t.commit();
+        return Removal::Removed;
+    }
 }
 
 bool EntryStore::hasOtherYears(const QString& day) const {

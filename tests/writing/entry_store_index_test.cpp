@@ -152,8 +152,9 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
             }
             break;
         case 6:
-            if (shownEntry) EXPECT_EQ(store.remove(shownEntry->day, shownEntry), EntryStore::Removal::Removed);
-            if (shownEntry) cutFrom(shownEntry->contents);
+            if (!shownEntry) break;
+            EXPECT_EQ(store.remove(shownEntry->day, shownEntry), EntryStore::Removal::Removed);
+            cutFrom(shownEntry->contents);
             break;
         case 7:
         case 8:
@@ -187,6 +188,52 @@ TEST_F(EntryStoreIndex, SavesAmongAnotherClientsChangesKeepTheSearchEqualToLike)
         words += QStringList{QStringLiteral("🍣"), QStringLiteral("〜¥"), QStringLiteral("<&"), QStringLiteral("\\'"),
                           QStringLiteral("日記"), QStringLiteral("AB"), QStringLiteral("b a"), QStringLiteral("公園")};
         expectSameAsLike(words);
+        expectSound();
+    }
+}
+
+// A file that has room for the entry and not for the index's pages (a disk
+// filling up, here a page limit): the save stores the entry wherever the
+// same row could be stored without the index, and reports a failure only
+// where nothing was stored.
+TEST_F(EntryStoreIndex, AFileWithNoRoomForTheIndexStillTakesTheEntry) {
+    expectSameAsLike({QStringLiteral("公園")});
+    EntryStore store(ctx.databasePath);
+    // The limit is the connection's own; each Database below takes the one
+    // the last let go of on this thread.
+    auto limit = [this](const QString& pages) {
+        Database(ctx.databasePath).exec(QStringLiteral("PRAGMA max_page_count = ") + pages);
+    };
+    for (int extra = 0; extra < 16; ++extra) {
+        SCOPED_TRACE(extra);
+        const QString title = QStringLiteral("満杯%1").arg(extra);
+        const QString contents = QStringLiteral("寿司🍣\"<&\\").repeated(60 * extra);
+        const qint64 pages = Database(ctx.databasePath).scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        limit(QString::number(pages + extra));
+        bool fits = true;
+        {
+            Database db(ctx.databasePath);
+            Transaction t(db);
+            try {
+                db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2005/06/01', 99, ?, ?)"),
+                        {title, contents});
+            } catch (const RuntimeError&) {
+                fits = false;
+            }
+        }
+        bool saved = false;
+        try {
+            saved = store.save(made(QStringLiteral("2005/06/01"), title, contents), QDateTime(QDate(2005, 6, 1), QTime(1, 0)))
+                        .stored.has_value();
+        } catch (const RuntimeError&) {
+        }
+        limit(QStringLiteral("1073741823"));
+        EXPECT_EQ(saved, fits);
+        EXPECT_EQ(Database(ctx.databasePath)
+                      .scalar(QStringLiteral("SELECT count(*) FROM Contents WHERE Title = ?"), {title})
+                      .toInt(),
+                  saved ? 1 : 0);
+        expectSameAsLike({QStringLiteral("寿司"), QStringLiteral("満杯"), QStringLiteral("<&")});
         expectSound();
     }
 }
