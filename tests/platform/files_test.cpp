@@ -24,6 +24,22 @@ TEST(Files, ListingIgnoresCaseAndSortsByName) {
     EXPECT_EQ(Files::listFiles(t.path(), "*.blg"), (QStringList{"a.blg", "b.BLG", "C.Blg"}));
 }
 
+// Whatever a name stands for (a hidden file, a folder, a link, a broken
+// link) it is listed, under the name the folder holds.
+TEST(Files, NamesInListsEveryNameOfTheFolder) {
+    TempFolder t;
+    for (const char* name : {"page 〜¥−🍣.htm", ".hidden", "a\"<&'.htm"}) t.write(QString::fromUtf8(name), "x");
+    ASSERT_TRUE(QDir().mkdir(t.file("folder")));
+    ASSERT_TRUE(QFile::link(t.file("folder"), t.file("link")));
+    ASSERT_TRUE(QFile::link(t.file("gone"), t.file("broken")));
+    QStringList names = Files::namesIn(t.path());
+    names.sort();
+    QStringList expected{QString::fromUtf8("page 〜¥−🍣.htm"), ".hidden", "a\"<&'.htm", "folder", "link", "broken"};
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(Files::namesIn(t.file("missing")).isEmpty());
+}
+
 TEST(Files, NameIgnoringCasePrefersTheExactNameAndTakesNoPattern) {
     TempFolder t;
     for (const char* name : {"Sample.INI", "both.ini", "BOTH.ini", "[a]*.ini", "寿司🍣.INI"}) t.write(name, "x");
