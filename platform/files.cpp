@@ -362,9 +362,13 @@ bool syncFolder(const QByteArray& path) {
 bool syncFiles(const QStringList& paths) {
     QList<QByteArray> files, folders;
     for (const QString& path : paths) {
-        files << QFile::encodeName(path);
-        // The renames that put the files in place live in their folders.
-        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const QByteArray name = QFile::encodeName(path);
+        files << name;
+        // The renames that put the files in place live in their folders: for
+        // a link, in its target's, where the write through it renamed.
+        struct stat st;
+        const bool link = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+        const QByteArray folder = QFile::encodeName(QFileInfo(link ? throughLinks(path) : path).absolutePath());
         if (!folders.contains(folder)) folders << folder;
     }
     // Each sync waits for the disk, which serves several at once about as

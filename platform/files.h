@@ -27,7 +27,8 @@ bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fil
 int openScratch(const QString& folder);
 // Copies the bytes of `from`, from its start, to `to`'s current position.
 bool copyAll(int from, int to);
-// Waits until the files, and their names in their folders, are on the disk:
+// Waits until the files, and their names in their folders (for a link, its
+// target's, which a write through it renamed), are on the disk:
 // pages written with Sync::None become durable before a list that names
 // them. Only these files are flushed, not the rest of the file system; a
 // missing one is passed over. False on failure.
