@@ -412,15 +412,21 @@ const QRegularExpression& temporarySuffix() {
 
 }  // namespace
 
-QStringList namesIn(const QString& folder) {
+QStringList namesIn(const QString& folder, bool* listed) {
     QStringList names;
+    if (listed) *listed = false;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
+    // readdir tells its end from a failure part-way only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
         names << QFile::decodeName(n);
     }
+    if (listed) *listed = errno == 0;
     ::closedir(dir);
     return names;
 }

@@ -93,8 +93,12 @@ bool sameBytes(const QString& a, const QString& b);
 // pattern such as "*.blg", ignoring case, sorted by name ignoring case.
 QStringList listFiles(const QString& folder, const QString& pattern);
 // Every name directly in folder, whatever it names, in the folder's own
-// order; none where it cannot be read. Reads no entry's details.
-QStringList namesIn(const QString& folder);
+// order; none where it cannot be read. Reads no entry's details. listed, when
+// given, says whether the whole folder was read: an empty folder and one
+// that cannot be listed (no permission to read it, say) look alike otherwise.
+// A name whose bytes are not UTF-8 comes back with U+FFFD in their place: it
+// can be compared with the program's own names, never opened.
+QStringList namesIn(const QString& folder, bool* listed = nullptr);
 // The name of the file directly in folder that is name, or that differs from
 // it in letter case alone, as the Windows file system took it for the same
 // file; the exact name when it is there, else the first such name in
