@@ -362,9 +362,13 @@ bool syncFolder(const QByteArray& path) {
 bool syncFiles(const QStringList& paths) {
     QList<QByteArray> files, folders;
     for (const QString& path : paths) {
-        files << QFile::encodeName(path);
-        // The renames that put the files in place live in their folders.
-        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const QByteArray name = QFile::encodeName(path);
+        files << name;
+        // The renames that put the files in place live in their folders: for
+        // a link, in its target's, where the write through it renamed.
+        struct stat st;
+        const bool link = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+        const QByteArray folder = QFile::encodeName(QFileInfo(link ? throughLinks(path) : path).absolutePath());
         if (!folders.contains(folder)) folders << folder;
     }
     // Each sync waits for the disk, which serves several at once about as
@@ -408,15 +412,21 @@ const QRegularExpression& temporarySuffix() {
 
 }  // namespace
 
-QStringList namesIn(const QString& folder) {
+QStringList namesIn(const QString& folder, bool* listed) {
     QStringList names;
+    if (listed) *listed = false;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
+    // readdir tells its end from a failure part-way only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
         names << QFile::decodeName(n);
     }
+    if (listed) *listed = errno == 0;
     ::closedir(dir);
     return names;
 }

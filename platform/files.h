@@ -27,7 +27,8 @@ bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fil
 int openScratch(const QString& folder);
 // Copies the bytes of `from`, from its start, to `to`'s current position.
 bool copyAll(int from, int to);
-// Waits until the files, and their names in their folders, are on the disk:
+// Waits until the files, and their names in their folders (for a link, its
+// target's, which a write through it renamed), are on the disk:
 // pages written with Sync::None become durable before a list that names
 // them. Only these files are flushed, not the rest of the file system; a
 // missing one is passed over. False on failure.
@@ -92,8 +93,12 @@ bool sameBytes(const QString& a, const QString& b);
 // pattern such as "*.blg", ignoring case, sorted by name ignoring case.
 QStringList listFiles(const QString& folder, const QString& pattern);
 // Every name directly in folder, whatever it names, in the folder's own
-// order; none where it cannot be read. Reads no entry's details.
-QStringList namesIn(const QString& folder);
+// order; none where it cannot be read. Reads no entry's details. listed, when
+// given, says whether the whole folder was read: an empty folder and one
+// that cannot be listed (no permission to read it, say) look alike otherwise.
+// A name whose bytes are not UTF-8 comes back with U+FFFD in their place: it
+// can be compared with the program's own names, never opened.
+QStringList namesIn(const QString& folder, bool* listed = nullptr);
 // The name of the file directly in folder that is name, or that differs from
 // it in letter case alone, as the Windows file system took it for the same
 // file; the exact name when it is there, else the first such name in

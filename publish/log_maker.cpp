@@ -161,21 +161,32 @@ private:
     std::optional<Background::Work<QStringList>> work_;
 };
 
+// The names a log folder held before a run; none known when it could not be
+// listed (a folder the user may write to but not read).
+struct NamesBefore {
+    QSet<QString> names;
+    bool known = false;
+};
+
 // The pages a run wrote into a log folder that held none of that name
-// before: a run that fails takes them away again.
-QStringList newPages(const QString& folder, const QSet<QString>& before, const QList<UploadLine>& written) {
+// before: a run that fails takes them away again. Where the folder's names
+// are not known, any of them may have been there before: none is taken.
+QStringList newPages(const QString& folder, const NamesBefore& before, const QList<UploadLine>& written) {
     QStringList added;
+    if (!before.known) return added;
     for (const UploadLine& line : written)
-        if (!before.contains(line.name)) added << folder + line.name;
+        if (!before.names.contains(line.name)) added << folder + line.name;
     return added;
 }
 
 // Every log month's run looks at both folders, which grow by a page a month:
 // read in the folder's own order, unsorted. Every name counts, a folder or a
 // link to one as well: a run that fails never takes away what it did not make.
-QSet<QString> namesIn(const QString& folder) {
-    const QStringList names = Files::namesIn(folder);
-    return QSet<QString>(names.cbegin(), names.cend());
+NamesBefore namesIn(const QString& folder) {
+    NamesBefore before;
+    const QStringList names = Files::namesIn(folder, &before.known);
+    before.names = QSet<QString>(names.cbegin(), names.cend());
+    return before;
 }
 
 }  // namespace
@@ -214,7 +225,7 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     const QString dataLogParts = dataLog + QStringLiteral("RaravParts/");
     makeFolder(siteLogParts);
     makeFolder(dataLogParts);
-    const QSet<QString> dataPagesBefore = namesIn(dataLog), sitePagesBefore = namesIn(siteLog);
+    const NamesBefore dataPagesBefore = namesIn(dataLog), sitePagesBefore = namesIn(siteLog);
 
     Recordset everyPage;
     {

@@ -71,12 +71,17 @@ TEST(FileThreads, RemovingTakesTheNameOnly) {
 }
 
 // A sync reports any file or folder that could not be synced, wherever it
-// stands in the list; a file that is not there has nothing to flush.
+// stands in the list; a file that is not there has nothing to flush. A link
+// was written through: the folder synced is its target's, where the rename
+// was.
 TEST(FileThreads, SyncReportsEveryFailureAndPassesOverMissingFiles) {
     TempFolder t;
     QStringList pages;
     for (int i = 0; i < 9; ++i) pages << t.write(QStringLiteral("site/index_%1.htm").arg(i), "page");
     const QString feed = t.write("site 🍣/index_ATOM.xml", "feed");
+    const QString elsewhere = t.write("〜¥−🍣 \"<&\\/atom.xml", "feed");
+    ASSERT_TRUE(QFile::link(elsewhere, t.file("site/linked_ATOM.xml")));
+    ASSERT_TRUE(QFile::link(t.file("gone/atom.xml"), t.file("site/dangling_ATOM.xml")));
     const struct {
         const char* what;
         QStringList paths;
@@ -89,6 +94,8 @@ TEST(FileThreads, SyncReportsEveryFailureAndPassesOverMissingFiles) {
         {"a file that cannot be synced", QStringList(pages.mid(0, 4)) << "/dev/null" << pages.mid(4), false},
         {"a folder that is a file", QStringList(pages) << pages[3] + "/index.htm", false},
         {"a folder not there", QStringList(pages) << t.file("gone/index.htm"), false},
+        {"a link to a file elsewhere", QStringList(pages) << t.file("site/linked_ATOM.xml"), true},
+        {"a link into a folder not there", QStringList(pages) << t.file("site/dangling_ATOM.xml"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(Files::syncFiles(c.paths), c.synced) << c.what;
 }

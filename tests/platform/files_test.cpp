@@ -38,6 +38,16 @@ TEST(Files, NamesInListsEveryNameOfTheFolder) {
     expected.sort();
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(Files::namesIn(t.file("missing")).isEmpty());
+
+    // Whether the folder was read tells an empty one from one not there.
+    ASSERT_TRUE(QDir().mkdir(t.file("empty")));
+    bool listed = false;
+    EXPECT_TRUE(Files::namesIn(t.file("empty"), &listed).isEmpty());
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(Files::namesIn(t.file("missing"), &listed).isEmpty());
+    EXPECT_FALSE(listed);
+    EXPECT_TRUE(Files::namesIn(t.file("link"), &listed).isEmpty());
+    EXPECT_TRUE(listed);
 }
 
 TEST(Files, NameIgnoringCasePrefersTheExactNameAndTakesNoPattern) {

@@ -11,6 +11,7 @@
 #include "tests/support/file_changes.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
+#include "tests/support/unreadable_folder.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -236,6 +237,30 @@ TEST_F(LogMakerTest, AFailedRunLeavesWhatTheLogFoldersHeldUnderThePagesNames) {
     EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isSymLink());
     EXPECT_EQ(site.read("〜¥−🍣 \"<&\\/keep.htm"), "the user's");
     EXPECT_TRUE(QDir(dataPath() + "RaravLog").entryList(QDir::Files).isEmpty());
+}
+
+// A log folder the user may write to but not list tells nothing of what it
+// held: a failed run then takes away no page there, not even one it wrote,
+// as any of them may be the user's earlier log of the month.
+TEST_F(LogMakerTest, AFailedRunTakesNothingFromALogFolderItCannotList) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    const QString siteLog = sitePath() + "RaravLog/";
+    ASSERT_TRUE(QDir().mkpath(dataLog + "RaravParts"));
+    ASSERT_TRUE(QDir().mkpath(siteLog + "200604_01.htm"));  // the copy for the site fails there
+    data.write("RaravLog/200604.htm", "earlier log");
+    {
+        const UnreadableFolder unreadable(dataLog);
+        bool listed = true;
+        EXPECT_TRUE(Files::namesIn(dataLog, &listed).isEmpty());
+        ASSERT_FALSE(listed);
+        EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    }
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isFile());
+    EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isDir());
+    bool listed = false;
+    EXPECT_TRUE(Files::namesIn(dataLog, &listed).contains("200604.htm"));
+    EXPECT_TRUE(listed);
 }
 
 // A page left half-written in the site's log folder by a killed run is
