@@ -306,8 +306,8 @@ void report(const QString& window, double loadBefore, double loadAfter, const QL
 // One window: the first upload and lftp's mirror taking turns, then the
 // upload after one new entry.
 void window(Site& s, const QString& name, int samples) {
-    Samples ours{QStringLiteral("first upload (ours)")}, lftp{QStringLiteral("lftp mirror -R")};
-    Samples again{QStringLiteral("after one new entry (ours)")};
+    Samples ours{QStringLiteral("first upload (ours)"), {}, {}}, lftp{QStringLiteral("lftp mirror -R"), {}, {}};
+    Samples again{QStringLiteral("after one new entry (ours)"), {}, {}};
     const double before = loadAverage();
     for (int i = 0; i < samples; ++i) {
         const auto runOurs = [&] { sample(ours, [&] { s.freshUpload(); }, [&] { return s.upload(); }); };

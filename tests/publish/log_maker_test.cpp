@@ -387,7 +387,7 @@ TEST_F(LogMakerTest, ARunOfMonthsEndsAsTheMonthsMadeOneByOne) {
     const auto state = [this] {
         QStringList files;
         for (const QString& folder : {dataPath(), sitePath()})
-            for (const QString& sub : {"RaravLog/", "RaravLog/RaravParts/", "RaravParts/"})
+            for (const char* sub : {"RaravLog/", "RaravLog/RaravParts/", "RaravParts/"})
                 for (const QString& f : QDir(folder + sub).entryList(QDir::Files))
                     files << sub + f + "=" + Files::readText(folder + sub + f);
         return QStringList{files.join('|'), Files::readText(userPath() + "uploadlog.tmp"),

@@ -202,7 +202,7 @@ TEST_F(MonthPage, EmptyMonthWithFramesAndFeeds) {
     QString feedPage;
     make(QStringLiteral("index.htm"), 1, true, false, [&](const QString&, const QString& page) {
         feedPage = page;
-        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), {}};
+        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), {}, {}};
     });
     EXPECT_EQ(feedPage, site + QStringLiteral("index.htm"));
     EXPECT_EQ(linesOf(site + QStringLiteral("index.htm")),
@@ -304,7 +304,7 @@ TEST_F(DividedMonth, PastLogPageIgnoresFramesFeedsAndDivision) {
     bool feedsAsked = false;
     make(QStringLiteral("200503.htm"), 2, true, false, [&](const QString&, const QString&) {
         feedsAsked = true;
-        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), {}};
+        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), {}, {}};
     });
     EXPECT_FALSE(feedsAsked);
     EXPECT_FALSE(Files::exists(site + QStringLiteral("200503_01.htm")));
@@ -362,7 +362,8 @@ TEST_F(MonthPage, AFeedThatFailsLeavesThePagesAsTheyWere) {
             return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), [] {
                                   throw RuntimeError(ErrorNumber::PermissionDenied,
                                                      QStringLiteral("書き込みできません。(〜¥−🍣/index_ATOM.xml)"));
-                              }};
+                              },
+                              {}};
         };
         bool askedMeanwhile = false;
         try {
@@ -394,7 +395,8 @@ TEST_F(MonthPage, PagesWaitForTheFeeds) {
         return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), [&] {
                               std::this_thread::sleep_for(std::chrono::milliseconds(30));
                               pagesSeenByFeeds = written();
-                          }};
+                          },
+                          {}};
     });
     EXPECT_EQ(pagesSeenByFeeds, 0);
     EXPECT_EQ(written(), 2);
