@@ -1,0 +1,113 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Files {
+
+namespace {
+
+// Removes the plain files directly in folder whose names isTemporary
+// accepts; only names holding ".~" past their start are offered to it.
+template <typename Accept>
+void removeTemporaries(const QString& folder, Accept isTemporary) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return;
+    QStringList found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* tilde = std::strstr(entry->d_name, ".~");
+        if (!tilde || tilde == entry->d_name) continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (isTemporary(name)) found << name;
+    }
+    ::closedir(dir);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString& name : found) {
+        struct stat st;
+        const QByteArray path = QFile::encodeName(prefix + name);
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.constData());
+    }
+}
+
+// What replaceFile adds to its target's name: ".~", then a random number in
+// base 36.
+const QRegularExpression& temporarySuffix() {
+    static const QRegularExpression suffix(QStringLiteral("^\\.~[0-9a-z]{1,7}$"));
+    return suffix;
+}
+
+}  // namespace
+
+QStringList namesIn(const QString& folder, bool* listed) {
+    QStringList names;
+    if (listed) *listed = false;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    // readdir tells its end from a failure part-way only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+        names << QFile::decodeName(n);
+    }
+    if (listed) *listed = errno == 0;
+    ::closedir(dir);
+    return names;
+}
+
+void removeLeftoverTemporaries(const QString& folder) {
+    // The names writeUnsynced gives a page or feed: the target's name, ".~",
+    // then a random number in base 36.
+    static const QRegularExpression temporary(QStringLiteral("\\.(htm|html|xml)\\.~[0-9a-z]{1,7}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    removeTemporaries(folder, [](const QString& name) { return temporary.match(name).hasMatch(); });
+}
+
+void removeLeftoverTemporariesOf(const QString& path) {
+    const QFileInfo target(throughLinks(path));
+    const QString name = target.fileName();
+    removeTemporaries(target.absolutePath(), [&name](const QString& found) {
+        return found.size() > name.size() && found.startsWith(name) &&
+               temporarySuffix().match(found.mid(name.size())).hasMatch();
+    });
+}
+
+QStringList listFiles(const QString& folder, const QString& pattern) {
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (re.match(name).hasMatch()) names << name;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+QString nameIgnoringCase(const QString& folder, const QString& name) {
+    if (name.isEmpty()) return {};
+    // The exact name is there almost always: the folder is listed only
+    // when it is not.
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (QFileInfo(prefix + name).isFile()) return name;
+    QString found;
+    for (const QString& other : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (other == name) return other;
+        if (other.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || other < found)) found = other;
+    }
+    return found;
+}
+
+}  // namespace Files
