@@ -32,14 +32,21 @@ struct Corpus {
 
 const char16_t* const kKeywords[] = {u"12月31日のこと", u"該当", u"1日", u"散歩", u"のこと"};
 
-void Search(benchmark::State& state) {
+// The diary of state.range(0) years, made once for every benchmark that asks
+// for it, as the user's.
+const Corpus& corpusOf(benchmark::State& state) {
     static std::map<int, std::unique_ptr<Corpus>> made;
     auto& c = made[int(state.range(0))];
     if (!c) c = std::make_unique<Corpus>(int(state.range(0)));
     auto& s = Shell::state();
     s.UserPath = c->dir.path() + QStringLiteral("/");
     s.CustIniFile = c->dir.path() + QStringLiteral("/none.ini");
-    const QString page = c->dir.path() + QStringLiteral("/findtmp.htm");
+    return *c;
+}
+
+void Search(benchmark::State& state) {
+    const Corpus& c = corpusOf(state);
+    const QString page = c.dir.path() + QStringLiteral("/findtmp.htm");
     const QString keyword = QString::fromUtf16(kKeywords[state.range(1)]);
     int hits = 0;
     for (auto _ : state) {
@@ -59,17 +66,12 @@ BENCHMARK(Search)
 // that is not Contents (here: added and dropped one of its own), which
 // makes the search check every row against its index once.
 void SearchAfterSchemaChange(benchmark::State& state) {
-    static std::map<int, std::unique_ptr<Corpus>> made;
-    auto& c = made[int(state.range(0))];
-    if (!c) c = std::make_unique<Corpus>(int(state.range(0)));
-    auto& s = Shell::state();
-    s.UserPath = c->dir.path() + QStringLiteral("/");
-    s.CustIniFile = c->dir.path() + QStringLiteral("/none.ini");
-    const QString page = c->dir.path() + QStringLiteral("/findtmp.htm");
+    const Corpus& c = corpusOf(state);
+    const QString page = c.dir.path() + QStringLiteral("/findtmp.htm");
     int hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Database(c->dir.path() + QStringLiteral("/rarav.mdb"))
+        Database(c.dir.path() + QStringLiteral("/rarav.mdb"))
             .execScript(QStringLiteral("CREATE TABLE Theirs (x); DROP TABLE Theirs;"));
         state.ResumeTiming();
         hits = HTML0::MakeSearchResultPage(page, QStringLiteral("該当"), false, QString(), QString(), false, QString());

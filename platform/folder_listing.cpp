@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,18 +18,9 @@ namespace {
 // accepts; only names holding ".~" past their start are offered to it.
 template <typename Accept>
 void removeTemporaries(const QString& folder, Accept isTemporary) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return;
-    QStringList found;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* tilde = std::strstr(entry->d_name, ".~");
-        if (!tilde || tilde == entry->d_name) continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (isTemporary(name)) found << name;
-    }
-    ::closedir(dir);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const QString& name : found) {
+    for (const QString& name : namesIn(folder)) {
+        if (name.indexOf(QLatin1String(".~")) <= 0 || !isTemporary(name)) continue;
         struct stat st;
         const QByteArray path = QFile::encodeName(prefix + name);
         if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.constData());

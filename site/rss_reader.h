@@ -37,8 +37,9 @@ public:
     void MakeRSS();
     // MakeRSS in two steps: the entries read from the database (and how
     // Frame.ini divides the site), then the feeds made of them at `now` by
-    // program `version`, on the disk when it returns. The second reads HTML2TXT_RSS.ini but no clock and
-    // no state of the main window, so another thread may run it.
+    // program `version`, on the disk when it returns. The second reads
+    // HTML2TXT_RSS.ini but no clock and no state of the main window, so
+    // another thread may run it.
     void ReadEntries();
     void WriteFeeds(const QDateTime& now, const QString& version) const;
 

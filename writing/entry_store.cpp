@@ -138,6 +138,24 @@ int freeNumber(Database& db, const QString& day, int wanted) {
     return int(highest) + 1;
 }
 
+// Runs write, which changes rows of Contents, in a transaction of its own
+// and commits it with what the search index's triggers noted taken into the
+// index, so that the next search has nothing to catch up. Where the index's
+// own writes ended the transaction (a disk with room for the change and not
+// for them), write runs again without them: the next search catches up.
+// write returns its result and whether it changed anything to commit.
+template <typename Write>
+auto keepingSearchIndex(Database& db, Write write) {
+    for (bool withIndex = true;; withIndex = false) {
+        Transaction t(db);
+        auto [result, changed] = write();
+        if (!changed) return result;
+        if (withIndex && !SearchIndex::takeNotedChanges(db)) continue;
+        t.commit();
+        return result;
+    }
+}
+
 }  // namespace
 
 QList<int> listedNumbers(const QList<Entry>& entries) {
@@ -187,17 +205,13 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
 
 EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const std::optional<Entry>& shown) const {
     Database db(path_);
-    // Where the index's own writes ended the transaction (a disk with room
-    // for the entry and not for them), the entry is written again without
-    // them: the next search catches up.
-    for (bool withIndex = true;; withIndex = false) {
-        Transaction t(db);
+    return keepingSearchIndex(db, [&]() -> std::pair<Saved, bool> {
         Entry stored = e;
         stored.publishTime = Dates::timeText(when);
         // A shown entry of another day is one the caller saw moved there and
         // chose to write over: it comes back to the entry's day.
         const std::optional<Entry> at = shown ? storedRowOf(db, *shown) : std::nullopt;
-        if (at && !asRead(*at, *shown)) return {std::nullopt, at};
+        if (at && !asRead(*at, *shown)) return {{std::nullopt, at}, false};
         if (at) {
             // The row keeps its number: one another program gave it stands.
             const auto kept = unreadableAndUnedited(db, at->row, *shown, e);
@@ -229,33 +243,27 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                      stored.publishTime, e.isPrivate ? 1 : 0});
             stored.row = db.lastInsertId();
         }
-        // The next search finds the index current: nothing to catch up with.
-        if (withIndex && !SearchIndex::takeNotedChanges(db)) continue;
-        t.commit();
-        return {stored, std::nullopt};
-    }
+        return {{stored, std::nullopt}, true};
+    });
 }
 
 EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
     Database db(path_);
-    for (bool withIndex = true;; withIndex = false) {
-        Transaction t(db);
+    return keepingSearchIndex(db, [&]() -> std::pair<Removal, bool> {
         // The shown entry alone: not rows another program stored under its
         // number (all of a day's entries under one default number, or one
         // that took the number after a renumbering there).
         const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
-        if (!at) return Removal::Gone;
-        if (!asRead(*at, *shown)) return Removal::ChangedElsewhere;
+        if (!at) return {Removal::Gone, false};
+        if (!asRead(*at, *shown)) return {Removal::ChangedElsewhere, false};
         db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
         const Recordset rest =
             db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
         for (qsizetype i = 0; i < rest.size(); ++i)
             db.exec(QStringLiteral("UPDATE Contents SET Number = ? WHERE rowid = ?"),
                     {int(i + 1), rest.rows[i].at(0)});
-        if (withIndex && !SearchIndex::takeNotedChanges(db)) continue;
-        t.commit();
-        return Removal::Removed;
-    }
+        return {Removal::Removed, true};
+    });
 }
 
 bool EntryStore::hasOtherYears(const QString& day) const {
