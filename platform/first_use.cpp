@@ -79,6 +79,11 @@ void startedTogether(const std::shared_ptr<std::atomic<int>>& arrived) {
 void prepare() {
     const HeapRange heap = reserveHeap(kPreparedHeapBytes);
     QThreadPool& pool = Background::diskWaits();
+    // The program's kept threads stay however long the user pauses: a
+    // thread started again pays its event dispatcher and its memory arena
+    // anew, in the step the user waits for. Only the program asks for this;
+    // the updater, which runs for moments, keeps the pool's own expiry.
+    pool.setExpiryTimeout(-1);
     const auto arrived = std::make_shared<std::atomic<int>>(0);
     preparing.fetch_add(kThreads);
     pool.start([heap, arrived] {

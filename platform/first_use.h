@@ -13,6 +13,7 @@ namespace FirstUse {
 constexpr std::size_t kPreparedHeapBytes = 8u << 20;
 
 // Call once, early in start-up, after Allocator::keepFreedMemoryForReuse().
+// From then on the kept threads never expire.
 // Returns at once; nothing waits for the preparation, and an operation that
 // comes first only shares the processor with it.
 void prepare();
