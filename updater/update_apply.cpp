@@ -11,6 +11,7 @@
 #include "updater/lha_archive.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QDir>
@@ -68,11 +69,25 @@ bool backupFailed(const QString& reason, const std::function<void(const QString&
     return false;
 }
 
+// A lock file that names no holder and is a second old: its maker was
+// killed between making it and writing itself into it. The lock trusts a
+// holder it cannot read for good, so the update would wait on a program
+// that is not there. Its removal takes the file's own lock first, which a
+// live holder keeps.
+bool abandonedLock(QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.getLockInfo(&pid, &host, &application)) return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= 1000;
+}
+
 // Waits a while for the main program to end, letting the window repaint.
-bool waitForLock(QLockFile& lock) {
+bool waitForLock(QLockFile& lock, const QString& path) {
     QDeadlineTimer deadline(lockWaitMs);
     do {
         if (lock.tryLock(100)) return true;
+        if (abandonedLock(lock, path)) lock.removeStaleLockFile();
         QCoreApplication::processEvents();
     } while (!deadline.hasExpired());
     return false;
@@ -139,7 +154,7 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
     // it cannot start again until the update is over.
     QLockFile lock(myPath + kLockFile);
     lock.setStaleLockTime(0);
-    if (!waitForLock(lock)) {
+    if (!waitForLock(lock, myPath + kLockFile)) {
         fail(QStringLiteral("Quillbyが終了していません。") + kCrLf +
              QStringLiteral("Quillbyを終了してから、もう一度アップデートしてください。"));
         return false;

@@ -12,6 +12,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/updater/lzh_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -238,6 +239,23 @@ QMap<QString, QByteArray> programFiles(const ProgramFolder& f) {
 }
 
 }  // namespace
+
+// An updater killed between making the program folder's lock file and
+// writing itself into it leaves the file empty: the next update takes it
+// for what it is, not for a program still running.
+TEST(InterruptedUpdate, AnEmptyLockFileLeftByAKilledRunDoesNotStopTheNextUpdate) {
+    ProgramFolder f(kRelease);
+    f.t.write("prog/Rarav.lock", "");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-5);
+    QFile lockFile(f.prog + "Rarav.lock");
+    ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lockFile.setFileTime(old, QFileDevice::FileModificationTime));
+    lockFile.close();
+    UpdaterRun run(f);
+    ASSERT_TRUE(run.finished());
+    EXPECT_EQ(f.t.read("prog/Rarav"), "release program") << f.t.read("prompts.txt").toStdString();
+    EXPECT_EQ(f.updated(), 1);
+}
 
 // The real updater killed from outside at random moments of its run, then
 // the program's next start: the folder is wholly old or wholly new, update.txt
