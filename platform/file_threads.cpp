@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FileThreads {
 
@@ -54,9 +56,19 @@ void help(std::shared_ptr<Batch> b) {
     });
 }
 
-}  // namespace
+// The closes put off while a ClosesPutOff lasts, at most kMaxWaitingCloses;
+// never destroyed, as the atomics above.
+struct PutOff {
+    std::mutex lock;
+    int scopes = 0;        // under lock
+    std::vector<int> fds;  // under lock
+};
+PutOff& putOff() {
+    static PutOff* const state = new PutOff;
+    return *state;
+}
 
-void closeLater(int fd) {
+void startClose(int fd) {
     if (waitingCloses.fetch_add(1) >= kMaxWaitingCloses) {
         waitingCloses.fetch_sub(1);
         ::close(fd);
@@ -68,7 +80,44 @@ void closeLater(int fd) {
     });
 }
 
+void startPutOff() {
+    std::vector<int> fds;
+    {
+        const std::lock_guard<std::mutex> lock(putOff().lock);
+        fds.swap(putOff().fds);
+    }
+    for (const int fd : fds) startClose(fd);
+}
+
+}  // namespace
+
+void closeLater(int fd) {
+    {
+        PutOff& p = putOff();
+        const std::lock_guard<std::mutex> lock(p.lock);
+        if (p.scopes > 0 && p.fds.size() < size_t(kMaxWaitingCloses)) {
+            p.fds.push_back(fd);
+            return;
+        }
+    }
+    startClose(fd);
+}
+
+ClosesPutOff::ClosesPutOff() {
+    const std::lock_guard<std::mutex> lock(putOff().lock);
+    ++putOff().scopes;
+}
+
+ClosesPutOff::~ClosesPutOff() {
+    {
+        const std::lock_guard<std::mutex> lock(putOff().lock);
+        if (--putOff().scopes > 0) return;
+    }
+    startPutOff();
+}
+
 void waitUntilClosed() {
+    startPutOff();
     for (int n; (n = waitingCloses.load()) != 0;) waitingCloses.wait(n);
 }
 

@@ -18,7 +18,20 @@ void closeLater(int fd);
 // file system instead keeps a file open under another name (".nfs…",
 // ".fuse_hidden…") until it is closed, so there a file is closed first.
 bool freedOnLocalDisk(int fd);
-// Returns once every descriptor handed to closeLater is closed.
+// While one lasts, closeLater keeps what it is handed (as many as it would
+// have waiting) and starts their closes when the last one ends: the files a
+// save replaced are freed once its syncs are done, and their freeing (a
+// discard on a disk mounted to pass freed blocks on) does not go to the
+// disk beside the syncs the user waits for.
+class ClosesPutOff {
+public:
+    ClosesPutOff();
+    ~ClosesPutOff();
+    ClosesPutOff(const ClosesPutOff&) = delete;
+    ClosesPutOff& operator=(const ClosesPutOff&) = delete;
+};
+// Starts the closes put off so far, and returns once every descriptor
+// handed to closeLater is closed.
 void waitUntilClosed();
 // Runs task(0) ... task(count - 1), a few at once (the caller's thread
 // among them), and returns when every one has returned: true when all

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/codepage.h"
+#include "platform/file_replacing.h"
 #include "platform/file_threads.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 namespace Files {
+
+using namespace Replacing;
 
 bool writeAll(int fd, const char* data, qsizetype size) {
     for (qsizetype done = 0; done < size;) {
@@ -39,89 +42,8 @@ QString throughLinks(const QString& path) {
     return info.isSymLink() ? path : info.filePath();
 }
 
+
 namespace {
-
-// Whether closing fd, open on a file described by st, is what frees the
-// file once its one name is gone.
-bool freedByClose(int fd, const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && FileThreads::freedOnLocalDisk(fd);
-}
-
-// The file that a write replaces, held open from before the rename: the
-// rename then leaves the freeing of the old file to the close, which a
-// background thread does.
-struct Current {
-    QByteArray path;  // where the new file goes: the given path or, for a link, its target
-    int fd = -1;
-    struct stat st;   // known while fd is open
-    bool held = false;  // the rename would free it
-
-    Current(const QString& given, bool toRead) : path(QFile::encodeName(given)) {
-        open(toRead);
-        if (fd >= 0 || errno != ELOOP) return;
-        path = QFile::encodeName(throughLinks(given));
-        open(toRead);
-    }
-    Current(const Current&) = delete;
-    Current& operator=(const Current&) = delete;
-    ~Current() { release(false); }
-
-    bool regular() const { return fd >= 0 && S_ISREG(st.st_mode); }
-
-    // Once its name is gone, a held file is closed (and so freed) in the
-    // background; any other costs nothing to close here.
-    void release(bool nameGone) {
-        if (fd < 0) return;
-        if (nameGone && held) FileThreads::closeLater(fd);
-        else ::close(fd);
-        fd = -1;
-    }
-    // Before the rename: a file that it would not free need not stay open.
-    void releaseUnheld() {
-        if (!held) release(false);
-    }
-
-private:
-    // A file that cannot be read is still held, by its path alone; a FIFO
-    // never blocks the open; a link is not followed here, so that one
-    // pointing nowhere is seen as a link.
-    void open(bool toRead) {
-        fd = -1;
-        if (toRead) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && (!toRead || errno == EACCES || errno == EPERM))
-            fd = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return;
-        // A link found here is passed through, or else (one in a circle)
-        // replaced itself: it need not be held.
-        const bool known = ::fstat(fd, &st) == 0;
-        if (known && !S_ISLNK(st.st_mode)) {
-            held = freedByClose(fd, st);
-            return;
-        }
-        const int error = known ? ELOOP : errno;
-        ::close(fd);
-        fd = -1;
-        errno = error;
-    }
-};
-
-// Whether the file already holds exactly these bytes; read a piece at a
-// time, so that a page of megabytes costs no copy of itself.
-bool holds(const Current& file, const QByteArray& bytes) {
-    if (!file.regular() || file.st.st_size != off_t(bytes.size())) return false;
-    char piece[64 * 1024];
-    qsizetype done = 0;
-    bool same = true;
-    while (same && done < bytes.size()) {
-        const ssize_t n = ::pread(file.fd, piece, size_t(qMin<qsizetype>(sizeof piece, bytes.size() - done)), done);
-        if (n < 0 && errno == EINTR) continue;
-        same = n > 0 && memcmp(piece, bytes.constData() + done, size_t(n)) == 0;
-        done += n > 0 ? n : 0;
-    }
-    return same && done == bytes.size();
-}
-
-thread_local QString writeError;
 
 // A thread's room for copying and comparing, made at its first use: arrays
 // declared thread-local would be cleared at the start of every thread the
@@ -129,92 +51,6 @@ thread_local QString writeError;
 char* scratch(std::unique_ptr<char[]>& room, size_t size) {
     if (!room) room.reset(new char[size]);
     return room.get();
-}
-
-// Records why a write failed: errno as the failing call left it.
-bool failedWith(int error) {
-    writeError = QString::fromLocal8Bit(strerror(error));
-    return false;
-}
-
-// Closes fd after a write that went as ok says (error telling why not): a
-// close that fails fails the write too.
-bool closeWritten(int fd, bool ok, int error) {
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) return failedWith(error);
-    writeError.clear();
-    return true;
-}
-
-// A file put in place of another is its writer's: it takes the owner and
-// group of the one it replaces where the system lets the writer give them
-// (the group to a member of it, both to an administrator), so that a file
-// shared with a group stays shared. Where it does not, the write goes on.
-// Changing the owner clears set-id bits, so it comes before the mode.
-template <typename Change>
-void takeOwner(const struct stat& made, const struct stat& old, Change change) {
-    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return;
-    if (change(old.st_uid, old.st_gid) != 0) change(uid_t(-1), old.st_gid);
-}
-
-// The access the replaced file grants accounts and groups one by one (an
-// access list beyond its permissions) goes with it too. Set before the mode,
-// which then leaves the list as it was.
-void takeAccessList(const char* oldPath, int fd) {
-    static const char kList[] = "system.posix_acl_access";
-    char list[4096];
-    const ssize_t n = ::getxattr(oldPath, kList, list, sizeof list);
-    if (n > 0) ::fsetxattr(fd, kList, list, size_t(n), 0);
-}
-
-// Fills a temporary file beside the target and renames it over the target,
-// after a sync when asked; QSaveFile always syncs. The temporary file sits
-// beside the target so that the rename is atomic, and takes the target's
-// permissions (or the umask's for a new file) as QSaveFile does.
-template <typename Fill>
-bool replaceFile(Current& target, Sync sync, Fill fill) {
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        // The name need only be unlikely to be taken (O_EXCL has the last
-        // word): the system's source costs a call, where seeding the global
-        // generator at the first write of a process costs far more than the
-        // write.
-        temp = target.path + ".~" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return failedWith(errno);
-    }
-    if (fd < 0) return failedWith(EEXIST);
-    errno = 0;
-    // The umask mostly gives the old file's permissions already: a change
-    // of mode is one more change to the new file's inode.
-    struct stat made;
-    const mode_t wanted = target.st.st_mode & 07777;
-    bool ok = target.fd < 0 || ::fstat(fd, &made) == 0;
-    if (ok && target.fd >= 0) {
-        takeOwner(made, target.st, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
-        takeAccessList(target.path.constData(), fd);
-    }
-    ok = ok && (target.fd < 0 || (made.st_mode & 07777) == wanted || ::fchmod(fd, wanted) == 0);
-    ok = ok && fill(fd);
-    if (ok && sync == Sync::ToDisk) ok = ::fdatasync(fd) == 0;
-    int error = ok ? 0 : (errno ? errno : EIO);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    target.releaseUnheld();
-    if (ok && ::rename(temp.constData(), target.path.constData()) == 0) {
-        target.release(true);
-        writeError.clear();
-        return true;
-    }
-    if (ok) error = errno;
-    ::unlink(temp.constData());
-    return failedWith(error);
 }
 
 // The kernel copies the bytes itself (or shares them, where the file system
@@ -241,63 +77,7 @@ bool copyBytes(int from, int to) {
     }
 }
 
-// The rename of QSaveFile without its sync.
-bool writeUnsynced(const QString& path, const QByteArray& bytes, bool* leftAlone) {
-    Current target(path, true);
-    // Most pages of a site come out as they were: leaving those alone spares
-    // a file and a rename each.
-    const bool same = holds(target, bytes);
-    if (leftAlone) *leftAlone = same;
-    if (same) return true;
-    return replaceFile(target, Sync::None, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
-}
-
 }  // namespace
-
-bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* leftAlone) {
-    if (sync == Sync::None) return writeUnsynced(path, bytes, leftAlone);
-    if (leftAlone) *leftAlone = false;
-    // Through links, as QSaveFile writes.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat old;
-    const bool existed = ::stat(name.constData(), &old) == 0;
-    // Said as the system says it, as every other reason here is.
-    if (existed && S_ISDIR(old.st_mode)) return failedWith(EISDIR);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        writeError = f.errorString();
-        return false;
-    }
-    struct stat made;
-    if (const int fd = f.handle(); existed && fd >= 0 && ::fstat(fd, &made) == 0) {
-        takeOwner(made, old, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
-        takeAccessList(name.constData(), fd);
-    }
-    // commit() can report success after its own final flush failed (a full
-    // disk) and rename an empty file over the old one: flush first, and
-    // give up on any error so that the old file stays.
-    // The system's reason where the failing call left one: Qt says "Unknown
-    // error" for a write its buffer passed on (a full disk, a file too large).
-    const auto failed = [&f](int error) {
-        writeError = error ? QString::fromLocal8Bit(strerror(error)) : f.errorString();
-        return false;
-    };
-    errno = 0;
-    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        const int error = errno;
-        f.cancelWriting();
-        return failed(error);
-    }
-    errno = 0;
-    if (!f.commit()) return failed(errno);
-    writeError.clear();
-    return true;
-}
-
-bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fill) {
-    Current target(path, false);
-    return replaceFile(target, Sync::None, fill);
-}
 
 int openScratch(const QString& folder) {
     const QByteArray name = QFile::encodeName(folder);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace Files {
 
@@ -27,6 +28,34 @@ QString throughLinks(const QString& path);
 // for a page of megabytes that is never held whole. False when fill or any
 // step failed; the old file is then untouched.
 bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fill);
+// A replacement written now and put in place later, when commit() renames
+// it over its target (through links, as writeAtomic): until then the target
+// is as it was, and one dropped without commit() removes what it wrote. A
+// target that holds the bytes already is left alone. Its bytes start on
+// their way to the disk at once, without a wait: the syncFiles that follows
+// the commit finds them there or under way.
+class PendingWrite {
+public:
+    PendingWrite(const QString& path, const QByteArray& bytes);
+    ~PendingWrite();
+    PendingWrite(const PendingWrite&) = delete;
+    PendingWrite& operator=(const PendingWrite&) = delete;
+
+    // False when the bytes could not be written; lastWriteError() says why.
+    bool written() const { return written_; }
+    // The target held these bytes already: commit() leaves it as it is.
+    bool leftAlone() const { return leftAlone_; }
+    // False when the rename failed (lastWriteError() says why); the target
+    // is then as it was.
+    bool commit();
+
+private:
+    struct Target;
+    std::unique_ptr<Target> target_;
+    QByteArray temp_;
+    bool written_ = false;
+    bool leftAlone_ = false;
+};
 // A file without a name in folder, for bytes kept on the disk rather than in
 // memory until they are copied on; -1 when none can be made there.
 int openScratch(const QString& folder);

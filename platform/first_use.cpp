@@ -18,9 +18,9 @@ namespace {
 
 // The threads a save uses at once: its feeds beside the page, and the syncs
 // and closes that run together.
-constexpr int kThreads = 4;
+constexpr int kThreads = 6;
 // Each kept thread's own arena, faulted in before its first real step.
-constexpr std::size_t kThreadHeapBytes = 256u << 10;
+constexpr std::size_t kThreadHeapBytes = 1u << 20;
 
 // The steps prepare() started that have not ended yet.
 std::atomic<int> preparing{0};
@@ -54,9 +54,14 @@ void faultIn(const HeapRange& range) {
     // Fails harmlessly on a kernel without it (before 5.14) or where part of
     // the range was given back meanwhile.
     if (range.length) ::madvise(range.start, range.length, MADV_POPULATE_WRITE);
-#else
-    (void)range;
 #endif
+    // A virtual machine that keeps page tables of its own for the guest's
+    // fills them in only at a page's first touch, several microseconds each:
+    // a read of every page does it here, and changes nothing that a block
+    // handed out meanwhile holds.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const char* bytes = static_cast<const char*>(range.start);
+    for (std::size_t at = 0; at < range.length; at += page) (void)__atomic_load_n(bytes + at, __ATOMIC_RELAXED);
 }
 
 // Runs on a kept thread until every one of them has started, so that each

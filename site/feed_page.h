@@ -36,11 +36,12 @@ struct PreparedFeeds {
 
     // When feeds.on, read() takes their entries from the user's database
     // (and Frame.ini), then write() writes the four feeds, reading
-    // HTML2TXT_RSS.ini. write() touches nothing of the main window's, so it
-    // may run on another thread. Each throws RuntimeError when the database
-    // or a feed file fails.
+    // HTML2TXT_RSS.ini: on the disk when it returns, or with Sync::None on
+    // their way there for the caller's own sync. write() touches nothing of
+    // the main window's, so it may run on another thread. Each throws
+    // RuntimeError when the database or a feed file fails.
     void read();
-    void write() const;
+    void write(Files::Sync sync = Files::Sync::ToDisk) const;
 };
 
 // Reads rssIniFile only (GENERAL, RSSOn = 1 switches the feeds on; the

@@ -16,7 +16,8 @@ struct MonthFeeds {
     // while the page is made, so it reads nothing of the main window's and
     // shows no prompt. Throws RuntimeError.
     std::function<void()> write;
-    // The files write() leaves on the disk when it returns.
+    // The files write() writes: it leaves them on their way to the disk,
+    // and the page syncs them with its own.
     QStringList files;
 };
 

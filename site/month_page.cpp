@@ -1,6 +1,7 @@
 #include "site/month_page.h"
 
 #include "platform/codepage.h"
+#include "platform/file_threads.h"
 #include "platform/files.h"
 #include "platform/leftover_temporaries.h"
 #include "platform/profile_cache.h"
@@ -23,8 +24,10 @@
 
 #include <QSet>
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace HTML0 {
 
@@ -243,6 +246,7 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
                    const std::function<void()>& meanwhile) {
     // The page, its parts and its feeds take their settings as they stand now.
     ProfileCache::Operation settingsRead;
+    const FileThreads::ClosesPutOff replacedFreedAfterTheSyncs;
     const bool log = mode != CurrentMonth;
     const QString uploadListPath = ctx.userPath + (log ? QStringLiteral("uplogtmp.tmp") : QStringLiteral("upload.tmp"));
     // The current month's list is read by the next upload: removed first, it
@@ -268,15 +272,20 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     std::optional<SideTask> feedsWritten;
     if (monthFeeds.on && monthFeeds.write) feedsWritten.emplace(monthFeeds.write);
     MonthPages made;
-    QList<QByteArray> bytes;
+    // The pages are written beside their names while the feeds may still be
+    // on their way, and take their names only once the feeds are written.
+    std::vector<std::unique_ptr<Files::PendingWrite>> staged;
     try {
         made = composeMonth(ctx, pagePath, monthPrefix, mode, includePrivate, monthFeeds.on ? 1 : 0,
                             monthFeeds.linkBase);
-        // What needs no feed is done while they may still be on their way.
+        QList<QByteArray> bytes;
         bytes.reserve(made.pages.size());
         for (PageOut& p : made.pages)
             bytes << Codepage::fromUnicodeCrLf(std::exchange(p.text, QString()), Codepage::Fallback::NumericReference);
         if (meanwhile) meanwhile();
+        staged.reserve(size_t(made.pages.size()));
+        for (qsizetype i = 0; i < made.pages.size(); ++i)
+            staged.push_back(stagePage(made.pages[i].path, std::exchange(bytes[i], QByteArray())));
     } catch (...) {
         // The feeds' failure is the one reported, as it would have been
         // before the page was begun.
@@ -286,7 +295,7 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     if (feedsWritten) feedsWritten->wait();
     QSet<QString> leftAlone;
     for (qsizetype i = 0; i < made.pages.size(); ++i)
-        if (!writePage(made.pages[i].path, bytes[i])) leftAlone << made.pages[i].path;
+        if (!commitPage(made.pages[i].path, *staged[size_t(i)])) leftAlone << made.pages[i].path;
 
     if (!writeUploadList) return;
     // A log month's list only hands its pages to the log maker, which queues
@@ -299,9 +308,9 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // the pages it is made again by the next save, and one that a power cut
     // emptied is refused by the upload as damaged, never read as naming
     // nothing.
-    // The feeds reached the disk on their own thread.
-    QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
-    for (const QString& feed : std::as_const(monthFeeds.files)) toSync.removeAll(feed);
+    // The feeds are synced here with the pages: the disk serves the syncs of
+    // one moment together.
+    const QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
     if (!log && !Files::syncFiles(toSync))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(folder));
     if (log)

@@ -38,6 +38,17 @@ bool writePage(const QString& path, const QByteArray& bytes) {
     pageNotWritten(path);
 }
 
+std::unique_ptr<Files::PendingWrite> stagePage(const QString& path, const QByteArray& bytes) {
+    auto staged = std::make_unique<Files::PendingWrite>(path, bytes);
+    if (!staged->written()) pageNotWritten(path);
+    return staged;
+}
+
+bool commitPage(const QString& path, Files::PendingWrite& staged) {
+    if (!staged.commit()) pageNotWritten(path);
+    return !staged.leftAlone();
+}
+
 void PageBytes::line(const QString& text) {
     pending_ += text;
     pending_ += QLatin1String("\r\n");

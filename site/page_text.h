@@ -1,6 +1,8 @@
 #pragma once
 // Pages are assembled in memory and written whole: a page is either complete
 // on disk or left as it was, never half written.
+#include "platform/files.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -96,6 +98,12 @@ void writePage(const QString& path, const QString& text);
 // The same for a page already encoded; false when the file held these bytes
 // already and was left as it was.
 bool writePage(const QString& path, const QByteArray& bytes);
+// The same in two steps: the bytes written beside the page now, and put in
+// its place by commitPage(), which returns false where the page held them
+// already. Each throws as writePage does; a page never committed stays as
+// it was.
+std::unique_ptr<Files::PendingWrite> stagePage(const QString& path, const QByteArray& bytes);
+bool commitPage(const QString& path, Files::PendingWrite& staged);
 
 // The path up to, not including, its last "."; the page names of a month
 // are built on it.

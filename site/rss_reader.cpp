@@ -75,8 +75,10 @@ clsHTML2TEXT feedConverter(const QString& rulesFile) {
     return converter;
 }
 
+// Its bytes start on their way to the disk at once: the sync that follows,
+// here or the page's, finds them under way.
 void writeFeedFile(const QString& path, const QString& document) {
-    if (Files::writeAtomic(path, FeedText::ToUTF8Bytes(document), Files::Sync::None)) return;
+    if (Files::PendingWrite written(path, FeedText::ToUTF8Bytes(document)); written.written() && written.commit()) return;
     const QString folder = PathParts::GetFolderPath(path);
     if (!folder.isEmpty() && !Files::isFolder(folder)) {
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
@@ -122,7 +124,7 @@ void clsRSSreader::ReadEntries() {
     }
 }
 
-void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version) const {
+void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync) const {
     const FeedChannel channel{Title, HPURL, RaravURL, Description, ManagingAuthor, WebMaster, Author};
     QList<FeedItem> items;
     if (!rows_.isEmpty()) {
@@ -165,8 +167,7 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version) cons
     });
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    // On the disk here, while the page that links them is still being made:
-    // it then waits for its own files only.
+    if (sync == Files::Sync::None) return;
     const QStringList files = feedFiles();
     if (!Files::syncFiles(files))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(files.constFirst()));

@@ -3,6 +3,7 @@
 // a generated page, written beside it in UTF-8, each with at most ten public
 // entries of the newest month that has public entries.
 #include "platform/database.h"
+#include "platform/files.h"
 #include "site/feed_urls.h"
 
 #include <QDateTime>
@@ -37,11 +38,12 @@ public:
     void MakeRSS();
     // MakeRSS in two steps: the entries read from the database (and how
     // Frame.ini divides the site), then the feeds made of them at `now` by
-    // program `version`, on the disk when it returns. The second reads
-    // HTML2TXT_RSS.ini but no clock and no state of the main window, so
-    // another thread may run it.
+    // program `version`: on the disk when it returns, or with Sync::None
+    // on their way there, for a caller that syncs them with files of its
+    // own (syncFiles). The second reads HTML2TXT_RSS.ini but no clock and
+    // no state of the main window, so another thread may run it.
     void ReadEntries();
-    void WriteFeeds(const QDateTime& now, const QString& version) const;
+    void WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync = Files::Sync::ToDisk) const;
 
     static const QStringList& suffixes();  // "_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"
     // The four files WriteFeeds writes, in the suffixes' order.

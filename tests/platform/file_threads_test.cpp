@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -52,6 +53,32 @@ TEST(FileThreads, ReplacementsLeaveNoDescriptorBehind) {
         EXPECT_EQ(t.read(QStringLiteral("〜¥−🍣/page%1.htm").arg(page)), QByteArray::number(390 + page));
     EXPECT_EQ(t.read("〜¥−🍣/part.gif"), QByteArray("GIF89a"));
     EXPECT_EQ(QDir(t.file("〜¥−🍣")).entryList(QDir::Files).size(), 6);
+}
+
+// While closes are put off, the files a write replaced stay open; they are
+// closed once the last scope ends, or when the closes are waited for.
+TEST(FileThreads, ClosesPutOffStartWhenTheLastScopeEnds) {
+    TempFolder t;
+    const QString page = t.write("page.htm", "0");
+    {
+        const FileThreads::ClosesPutOff outer;
+        {
+            const FileThreads::ClosesPutOff inner;
+            ASSERT_TRUE(Files::writeAtomic(page, "1", Files::Sync::None));
+        }
+        ASSERT_TRUE(Files::writeAtomic(page, "2", Files::Sync::None));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(openDescriptors(t.path()), 2);
+    }
+    FileThreads::waitUntilClosed();
+    EXPECT_EQ(openDescriptors(t.path()), 0);
+    {
+        const FileThreads::ClosesPutOff scope;
+        ASSERT_TRUE(Files::writeAtomic(page, "3", Files::Sync::None));
+        FileThreads::waitUntilClosed();
+        EXPECT_EQ(openDescriptors(t.path()), 0);
+    }
+    EXPECT_EQ(t.read("page.htm"), QByteArray("3"));
 }
 
 // Removing takes a link away, not what it points to; a name that is not

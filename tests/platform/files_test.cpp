@@ -165,6 +165,63 @@ TEST(Files, UnsyncedWriteIsStillAtomic) {
     EXPECT_EQ(t.read("page.htm"), QByteArray("\x88\xea\r\n"));
 }
 
+// A pending write changes nothing at the target's name until its commit,
+// and one never committed leaves nothing behind; a target that holds the
+// bytes already is left as it was, the same file. Through a link the
+// target's file is replaced and the link stays. A write or a rename that
+// fails says why and leaves the target as it was.
+TEST(Files, APendingWriteChangesTheTargetOnlyAtItsCommit) {
+    TempFolder t;
+    QDir().mkpath(t.file("site 〜¥−🍣"));
+    QDir().mkpath(t.file("elsewhere"));
+    const QString page = t.write("site 〜¥−🍣/page.htm", "old");
+    {
+        Files::PendingWrite dropped(page, "new");
+        ASSERT_TRUE(dropped.written());
+        EXPECT_FALSE(dropped.leftAlone());
+        EXPECT_EQ(t.read("site 〜¥−🍣/page.htm"), QByteArray("old"));
+    }
+    EXPECT_EQ(QDir(t.file("site 〜¥−🍣")).entryList(QDir::Files), QStringList{"page.htm"});
+
+    Files::PendingWrite changed(page, "new");
+    ASSERT_TRUE(changed.written());
+    EXPECT_EQ(t.read("site 〜¥−🍣/page.htm"), QByteArray("old"));
+    ASSERT_TRUE(changed.commit());
+    EXPECT_EQ(t.read("site 〜¥−🍣/page.htm"), QByteArray("new"));
+    EXPECT_EQ(QDir(t.file("site 〜¥−🍣")).entryList(QDir::Files), QStringList{"page.htm"});
+
+    struct stat before, after;
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &before), 0);
+    Files::PendingWrite same(page, "new");
+    EXPECT_TRUE(same.leftAlone());
+    EXPECT_TRUE(same.commit());
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    t.write("elsewhere/linked.htm", "old");
+    ASSERT_TRUE(QFile::link("../elsewhere/linked.htm", t.file("site 〜¥−🍣/linked.htm")));
+    Files::PendingWrite linked(t.file("site 〜¥−🍣/linked.htm"), "through");
+    ASSERT_TRUE(linked.written() && linked.commit());
+    EXPECT_TRUE(QFileInfo(t.file("site 〜¥−🍣/linked.htm")).isSymLink());
+    EXPECT_EQ(t.read("elsewhere/linked.htm"), QByteArray("through"));
+
+    Files::PendingWrite nowhere(t.file("missing/page.htm"), "x");
+    EXPECT_FALSE(nowhere.written());
+    EXPECT_FALSE(Files::lastWriteError().isEmpty());
+    EXPECT_FALSE(nowhere.commit());
+
+    // The target became a folder with something in it after the write.
+    const QString turned = t.write("turned.htm", "old");
+    Files::PendingWrite late(turned, "new");
+    ASSERT_TRUE(late.written());
+    ASSERT_TRUE(QFile::remove(turned));
+    QDir().mkpath(t.file("turned.htm/inside"));
+    EXPECT_FALSE(late.commit());
+    EXPECT_FALSE(Files::lastWriteError().isEmpty());
+    EXPECT_TRUE(QFileInfo(turned).isDir());
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files), QStringList{});
+}
+
 // Both kinds of write go through a symbolic link to its target, also one
 // that does not exist yet, and leave the link in place.
 TEST(Files, WritesGoThroughASymbolicLink) {

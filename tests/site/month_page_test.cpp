@@ -376,6 +376,8 @@ TEST_F(MonthPage, AFeedThatFailsLeavesThePagesAsTheyWere) {
         }
         EXPECT_EQ(askedMeanwhile, !pageFailsToo);
         EXPECT_EQ(tmp.read(QStringLiteral("site/index.htm")), QByteArray("old page"));
+        // The page made while the feeds were on their way is not left beside it.
+        EXPECT_EQ(QDir(site).entryList(QDir::Files), QStringList{QStringLiteral("index.htm")});
         EXPECT_FALSE(Files::exists(ctx.userPath + QStringLiteral("upload.tmp")));
     }
 }

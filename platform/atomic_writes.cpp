@@ -1,0 +1,101 @@
+#include "platform/files.h"
+
+#include "platform/file_replacing.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Files {
+
+using namespace Replacing;
+
+namespace {
+
+// The rename of QSaveFile without its sync.
+bool writeUnsynced(const QString& path, const QByteArray& bytes, bool* leftAlone) {
+    Current target(path, true);
+    // Most pages of a site come out as they were: leaving those alone spares
+    // a file and a rename each.
+    const bool same = holds(target, bytes);
+    if (leftAlone) *leftAlone = same;
+    if (same) return true;
+    return replaceFile(target, Sync::None, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+}
+
+}  // namespace
+
+bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* leftAlone) {
+    if (sync == Sync::None) return writeUnsynced(path, bytes, leftAlone);
+    if (leftAlone) *leftAlone = false;
+    // Through links, as QSaveFile writes.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat old;
+    const bool existed = ::stat(name.constData(), &old) == 0;
+    // Said as the system says it, as every other reason here is.
+    if (existed && S_ISDIR(old.st_mode)) return failedWith(EISDIR);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        writeError = f.errorString();
+        return false;
+    }
+    struct stat made;
+    if (const int fd = f.handle(); existed && fd >= 0 && ::fstat(fd, &made) == 0) {
+        takeOwner(made, old, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+        takeAccessList(name.constData(), fd);
+    }
+    // commit() can report success after its own final flush failed (a full
+    // disk) and rename an empty file over the old one: flush first, and
+    // give up on any error so that the old file stays.
+    // The system's reason where the failing call left one: Qt says "Unknown
+    // error" for a write its buffer passed on (a full disk, a file too large).
+    const auto failed = [&f](int error) {
+        writeError = error ? QString::fromLocal8Bit(strerror(error)) : f.errorString();
+        return false;
+    };
+    errno = 0;
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
+        const int error = errno;
+        f.cancelWriting();
+        return failed(error);
+    }
+    errno = 0;
+    if (!f.commit()) return failed(errno);
+    writeError.clear();
+    return true;
+}
+
+bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fill) {
+    Current target(path, false);
+    return replaceFile(target, Sync::None, fill);
+}
+
+struct PendingWrite::Target {
+    Current file;
+    explicit Target(const QString& path) : file(path, true) {}
+};
+
+PendingWrite::PendingWrite(const QString& path, const QByteArray& bytes) : target_(std::make_unique<Target>(path)) {
+    leftAlone_ = holds(target_->file, bytes);
+    written_ = leftAlone_ || stage(target_->file, Sync::None,
+                                   [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, temp_,
+                                   true);
+    if (!written_) temp_.clear();
+}
+
+PendingWrite::~PendingWrite() {
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+}
+
+bool PendingWrite::commit() {
+    if (leftAlone_) return true;
+    if (temp_.isEmpty()) return failedWith(EBADF);
+    return putInPlace(target_->file, std::exchange(temp_, QByteArray()));
+}
+
+}  // namespace Files

@@ -1,0 +1,157 @@
+#include "platform/file_replacing.h"
+
+#include "platform/file_threads.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace Files::Replacing {
+
+thread_local QString writeError;
+
+bool failedWith(int error) {
+    writeError = QString::fromLocal8Bit(strerror(error));
+    return false;
+}
+
+bool closeWritten(int fd, bool ok, int error) {
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) return failedWith(error);
+    writeError.clear();
+    return true;
+}
+
+bool freedByClose(int fd, const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && FileThreads::freedOnLocalDisk(fd);
+}
+
+Current::Current(const QString& given, bool toRead) : path(QFile::encodeName(given)) {
+    open(toRead);
+    if (fd >= 0 || errno != ELOOP) return;
+    path = QFile::encodeName(throughLinks(given));
+    open(toRead);
+}
+
+void Current::release(bool nameGone) {
+    if (fd < 0) return;
+    if (nameGone && held) FileThreads::closeLater(fd);
+    else ::close(fd);
+    fd = -1;
+}
+
+// A file that cannot be read is still held, by its path alone; a FIFO never
+// blocks the open; a link is not followed here, so that one pointing nowhere
+// is seen as a link.
+void Current::open(bool toRead) {
+    fd = -1;
+    if (toRead) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (!toRead || errno == EACCES || errno == EPERM))
+        fd = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    // A link found here is passed through, or else (one in a circle)
+    // replaced itself: it need not be held.
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && !S_ISLNK(st.st_mode)) {
+        held = freedByClose(fd, st);
+        return;
+    }
+    const int error = known ? ELOOP : errno;
+    ::close(fd);
+    fd = -1;
+    errno = error;
+}
+
+bool holds(const Current& file, const QByteArray& bytes) {
+    if (!file.regular() || file.st.st_size != off_t(bytes.size())) return false;
+    char piece[64 * 1024];
+    qsizetype done = 0;
+    bool same = true;
+    while (same && done < bytes.size()) {
+        const ssize_t n = ::pread(file.fd, piece, size_t(qMin<qsizetype>(sizeof piece, bytes.size() - done)), done);
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && memcmp(piece, bytes.constData() + done, size_t(n)) == 0;
+        done += n > 0 ? n : 0;
+    }
+    return same && done == bytes.size();
+}
+
+// The access the replaced file grants accounts and groups one by one (an
+// access list beyond its permissions) goes with it too. Set before the mode,
+// which then leaves the list as it was.
+void takeAccessList(const char* oldPath, int fd) {
+    static const char kList[] = "system.posix_acl_access";
+    char list[4096];
+    const ssize_t n = ::getxattr(oldPath, kList, list, sizeof list);
+    if (n > 0) ::fsetxattr(fd, kList, list, size_t(n), 0);
+}
+
+// Fills a temporary file beside the target, after a sync when asked, and
+// leaves it there under the name put in temp. The temporary file sits
+// beside the target so that the rename is atomic, and takes the target's
+// permissions (or the umask's for a new file) as QSaveFile does. Nothing is
+// left behind on failure.
+bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp, bool beginWriting) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        // The name need only be unlikely to be taken (O_EXCL has the last
+        // word): the system's source costs a call, where seeding the global
+        // generator at the first write of a process costs far more than the
+        // write.
+        temp = target.path + ".~" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return failedWith(errno);
+    }
+    if (fd < 0) return failedWith(EEXIST);
+    errno = 0;
+    // The umask mostly gives the old file's permissions already: a change
+    // of mode is one more change to the new file's inode.
+    struct stat made;
+    const mode_t wanted = target.st.st_mode & 07777;
+    bool ok = target.fd < 0 || ::fstat(fd, &made) == 0;
+    if (ok && target.fd >= 0) {
+        takeOwner(made, target.st, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+        takeAccessList(target.path.constData(), fd);
+    }
+    ok = ok && (target.fd < 0 || (made.st_mode & 07777) == wanted || ::fchmod(fd, wanted) == 0);
+    ok = ok && fill(fd);
+    if (ok && sync == Sync::ToDisk) ok = ::fdatasync(fd) == 0;
+    // Only begun: the sync that comes for it finds its bytes under way.
+    if (ok && beginWriting) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    int error = ok ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return true;
+    ::unlink(temp.constData());
+    return failedWith(error);
+}
+
+bool putInPlace(Current& target, const QByteArray& temp) {
+    target.releaseUnheld();
+    if (::rename(temp.constData(), target.path.constData()) == 0) {
+        target.release(true);
+        writeError.clear();
+        return true;
+    }
+    const int error = errno;
+    ::unlink(temp.constData());
+    return failedWith(error);
+}
+
+bool replaceFile(Current& target, Sync sync, const Fill& fill) {
+    QByteArray temp;
+    return stage(target, sync, fill, temp, false) && putInPlace(target, temp);
+}
+
+}  // namespace Files::Replacing
