@@ -80,13 +80,20 @@ void startClose(int fd) {
     });
 }
 
+// All on one thread: each thread woken costs the caller more than a close.
 void startPutOff() {
     std::vector<int> fds;
     {
         const std::lock_guard<std::mutex> lock(putOff().lock);
         fds.swap(putOff().fds);
     }
-    for (const int fd : fds) startClose(fd);
+    if (fds.empty()) return;
+    const int count = int(fds.size());
+    waitingCloses.fetch_add(count);
+    Background::diskWaits().start([fds = std::move(fds), count] {
+        for (const int fd : fds) ::close(fd);
+        if (waitingCloses.fetch_sub(count) == count) waitingCloses.notify_all();
+    });
 }
 
 }  // namespace

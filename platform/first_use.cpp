@@ -3,14 +3,21 @@
 #include "platform/background.h"
 
 #include <QThreadPool>
+#include <QtGlobal>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <link.h>
 #include <memory>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace FirstUse {
 
@@ -64,6 +71,47 @@ void faultIn(const HeapRange& range) {
     for (std::size_t at = 0; at < range.length; at += page) (void)__atomic_load_n(bytes + at, __ATOMIC_RELAXED);
 }
 
+// Reads a byte of every page of code of the objects that hold one of the
+// addresses in `wanted`, for the same reason as faultIn: code run for the
+// first time costs a fault per page in such a machine, however often the
+// page ran in another process.
+struct CodeObjects {
+    std::vector<std::uintptr_t> addresses;
+};
+
+int touchCodeOf(dl_phdr_info* info, std::size_t, void* wanted) {
+    const auto& addresses = static_cast<const CodeObjects*>(wanted)->addresses;
+    const auto holds = [info](std::uintptr_t a) {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+            const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+            if (ph.p_type == PT_LOAD && a >= begin && a < begin + ph.p_memsz) return true;
+        }
+        return false;
+    };
+    if (std::none_of(addresses.begin(), addresses.end(), holds)) return 0;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+        const std::uintptr_t end = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+        for (std::uintptr_t at = (info->dlpi_addr + ph.p_vaddr) & ~(page - 1); at < end; at += page)
+            (void)__atomic_load_n(reinterpret_cast<const char*>(at), __ATOMIC_RELAXED);
+    }
+    return 0;
+}
+
+// The code a save, a search or a log run spends its time in: the program's
+// own, Qt's core, SQLite and the C and C++ runtimes. The windows' libraries,
+// many times their size, run at start-up already.
+void touchOperationsCode() {
+    CodeObjects wanted{{reinterpret_cast<std::uintptr_t>(&prepare), reinterpret_cast<std::uintptr_t>(&qVersion),
+                        reinterpret_cast<std::uintptr_t>(&sqlite3_libversion),
+                        reinterpret_cast<std::uintptr_t>(&std::malloc),
+                        reinterpret_cast<std::uintptr_t>(&abi::__cxa_demangle)}};
+    dl_iterate_phdr(touchCodeOf, &wanted);
+}
+
 // Runs on a kept thread until every one of them has started, so that each
 // start() below finds no idle thread and starts one more; bounded, so a
 // pool that cannot start them all never holds its threads.
@@ -96,7 +144,12 @@ void prepare() {
         startedTogether(arrived);
         ended();
     });
-    for (int i = 1; i < kThreads; ++i)
+    pool.start([arrived] {
+        touchOperationsCode();
+        startedTogether(arrived);
+        ended();
+    });
+    for (int i = 2; i < kThreads; ++i)
         pool.start([arrived] {
             startedTogether(arrived);
             ended();
