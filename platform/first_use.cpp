@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -36,11 +37,13 @@ void ended() {
     if (preparing.fetch_sub(1) == 1) preparing.notify_all();
 }
 
-// Heap memory that malloc has taken from the system but not yet touched:
-// a block freed straight after it was taken stays in the heap (the trim
-// threshold keeps it), and its pages are faulted in without writing to
-// them, so that a block malloc hands out meanwhile is never disturbed.
+// Heap memory that malloc has taken from the system but not yet touched.
+// The block stays taken until its pages are faulted in, and is freed only
+// then: free, the heap could give its top back to the system meanwhile (a
+// trim), and the read of a page given back ends the process. Freed, it
+// stays in the heap (the trim threshold keeps it) for the first operations.
 struct HeapRange {
+    void* block = nullptr;
     void* start = nullptr;
     std::size_t length = 0;
 };
@@ -51,24 +54,22 @@ HeapRange reserveHeap(std::size_t bytes) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
-    std::free(block);
-    if (end <= begin) return {};
-    return {reinterpret_cast<void*>(begin), end - begin};
+    if (end <= begin) return {block, nullptr, 0};
+    return {block, reinterpret_cast<void*>(begin), end - begin};
 }
 
 void faultIn(const HeapRange& range) {
 #ifdef MADV_POPULATE_WRITE
-    // Fails harmlessly on a kernel without it (before 5.14) or where part of
-    // the range was given back meanwhile.
+    // Fails harmlessly on a kernel without it (before 5.14).
     if (range.length) ::madvise(range.start, range.length, MADV_POPULATE_WRITE);
 #endif
     // A virtual machine that keeps page tables of its own for the guest's
     // fills them in only at a page's first touch, several microseconds each:
-    // a read of every page does it here, and changes nothing that a block
-    // handed out meanwhile holds.
+    // a read of every page does it here.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const char* bytes = static_cast<const char*>(range.start);
     for (std::size_t at = 0; at < range.length; at += page) (void)__atomic_load_n(bytes + at, __ATOMIC_RELAXED);
+    std::free(range.block);
 }
 
 // Reads a byte of every page of code of the objects that hold one of the
@@ -77,10 +78,13 @@ void faultIn(const HeapRange& range) {
 // page ran in another process.
 struct CodeObjects {
     std::vector<std::uintptr_t> addresses;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> code;  // from, to
 };
 
-int touchCodeOf(dl_phdr_info* info, std::size_t, void* wanted) {
-    const auto& addresses = static_cast<const CodeObjects*>(wanted)->addresses;
+// Code that cannot be read (mapped to be run only) is passed over: a read
+// of it would end the process.
+int findCodeOf(dl_phdr_info* info, std::size_t, void* wanted) {
+    auto& objects = *static_cast<CodeObjects*>(wanted);
     const auto holds = [info](std::uintptr_t a) {
         for (int i = 0; i < info->dlpi_phnum; ++i) {
             const ElfW(Phdr)& ph = info->dlpi_phdr[i];
@@ -89,27 +93,32 @@ int touchCodeOf(dl_phdr_info* info, std::size_t, void* wanted) {
         }
         return false;
     };
-    if (std::none_of(addresses.begin(), addresses.end(), holds)) return 0;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (std::none_of(objects.addresses.begin(), objects.addresses.end(), holds)) return 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
-        const std::uintptr_t end = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
-        for (std::uintptr_t at = (info->dlpi_addr + ph.p_vaddr) & ~(page - 1); at < end; at += page)
-            (void)__atomic_load_n(reinterpret_cast<const char*>(at), __ATOMIC_RELAXED);
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X) || !(ph.p_flags & PF_R)) continue;
+        objects.code.emplace_back(info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
     }
     return 0;
 }
 
 // The code a save, a search or a log run spends its time in: the program's
 // own, Qt's core, SQLite and the C and C++ runtimes. The windows' libraries,
-// many times their size, run at start-up already.
+// many times their size, run at start-up already. Read after the loader's
+// list is let go: while it is held, every library the window loads
+// meanwhile waits, and a fault that reads the disk takes milliseconds.
+// These objects stay loaded for the process's life.
 void touchOperationsCode() {
     CodeObjects wanted{{reinterpret_cast<std::uintptr_t>(&prepare), reinterpret_cast<std::uintptr_t>(&qVersion),
                         reinterpret_cast<std::uintptr_t>(&sqlite3_libversion),
                         reinterpret_cast<std::uintptr_t>(&std::malloc),
-                        reinterpret_cast<std::uintptr_t>(&abi::__cxa_demangle)}};
-    dl_iterate_phdr(touchCodeOf, &wanted);
+                        reinterpret_cast<std::uintptr_t>(&abi::__cxa_demangle)},
+                       {}};
+    dl_iterate_phdr(findCodeOf, &wanted);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (const auto& [from, to] : wanted.code)
+        for (std::uintptr_t at = from & ~(page - 1); at < to; at += page)
+            (void)__atomic_load_n(reinterpret_cast<const char*>(at), __ATOMIC_RELAXED);
 }
 
 // Runs on a kept thread until every one of them has started, so that each

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 // The heap is made ready on another thread while start-up goes on and
@@ -32,4 +33,16 @@ TEST(FirstUse, PreparingTheHeapBesideTheStartUpDisturbsNoBlock) {
     // A thread started for the first operation is kept however long the
     // user pauses.
     EXPECT_LT(Background::diskWaits().expiryTimeout(), 0);
+}
+
+// The heap may give its free top back to the system while start-up goes on
+// (a large block freed, a trim): the preparation, still reading the pages
+// it took, ends the process neither then nor when it runs again.
+TEST(FirstUse, AHeapGivenBackMeanwhileEndsNothing) {
+    Allocator::keepFreedMemoryForReuse();
+    for (int i = 0; i < 20; ++i) {
+        FirstUse::prepare();
+        malloc_trim(0);
+        FirstUse::waitUntilPrepared();
+    }
 }
