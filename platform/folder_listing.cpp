@@ -14,17 +14,45 @@ namespace Files {
 
 namespace {
 
+// Calls visit(name, type) for every name directly in folder but "." and
+// "..", type being the entry's kind as the folder tells it (DT_UNKNOWN
+// where the file system does not); false where the folder could not be read
+// to its end.
+template <typename Visit>
+bool eachName(const QString& folder, Visit visit) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return false;
+    // readdir tells its end from a failure part-way only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+        visit(QFile::decodeName(n), entry->d_type);
+    }
+    const bool listed = errno == 0;
+    ::closedir(dir);
+    return listed;
+}
+
+void removePlainFile(const QString& path) {
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.constData());
+}
+
+QString withSlash(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 // Removes the plain files directly in folder whose names isTemporary
 // accepts; only names holding ".~" past their start are offered to it.
 template <typename Accept>
 void removeTemporaries(const QString& folder, Accept isTemporary) {
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const QString& name : namesIn(folder)) {
-        if (name.indexOf(QLatin1String(".~")) <= 0 || !isTemporary(name)) continue;
-        struct stat st;
-        const QByteArray path = QFile::encodeName(prefix + name);
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.constData());
-    }
+    const QString prefix = withSlash(folder);
+    for (const QString& name : namesIn(folder))
+        if (name.indexOf(QLatin1String(".~")) > 0 && isTemporary(name)) removePlainFile(prefix + name);
 }
 
 // What replaceFile adds to its target's name: ".~", then a random number in
@@ -38,20 +66,8 @@ const QRegularExpression& temporarySuffix() {
 
 QStringList namesIn(const QString& folder, bool* listed) {
     QStringList names;
-    if (listed) *listed = false;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return names;
-    // readdir tells its end from a failure part-way only by errno.
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) break;
-        const char* n = entry->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-        names << QFile::decodeName(n);
-    }
-    if (listed) *listed = errno == 0;
-    ::closedir(dir);
+    const bool whole = eachName(folder, [&names](const QString& name, unsigned char) { names << name; });
+    if (listed) *listed = whole;
     return names;
 }
 
@@ -60,7 +76,22 @@ void removeLeftoverTemporaries(const QString& folder) {
     // then a random number in base 36.
     static const QRegularExpression temporary(QStringLiteral("\\.(htm|html|xml)\\.~[0-9a-z]{1,7}$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    removeTemporaries(folder, [](const QString& name) { return temporary.match(name).hasMatch(); });
+    // A page or feed that is a symbolic link is written beside its target,
+    // in another folder maybe: a write killed there left its temporary file
+    // there.
+    static const QRegularExpression written(QStringLiteral("\\.(htm|html|xml)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString prefix = withSlash(folder);
+    QStringList temporaries, linked;
+    eachName(folder, [&](const QString& name, unsigned char type) {
+        if (name.indexOf(QLatin1String(".~")) > 0 && temporary.match(name).hasMatch())
+            temporaries << prefix + name;
+        else if ((type == DT_LNK || type == DT_UNKNOWN) && written.match(name).hasMatch())
+            linked << prefix + name;
+    });
+    for (const QString& path : std::as_const(temporaries)) removePlainFile(path);
+    for (const QString& link : std::as_const(linked))
+        if (QFileInfo(link).isSymLink()) removeLeftoverTemporariesOf(link);
 }
 
 void removeLeftoverTemporariesOf(const QString& path) {

@@ -334,6 +334,30 @@ TEST_F(MonthPage, PastLogPageRemovesHalfWrittenPagesBesideIt) {
     }
 }
 
+// A page or feed that is a symbolic link into another folder is written
+// beside its target: what a killed run left there is removed by the next
+// page of the link's folder, current month or past log. A temporary file of
+// a name no link leads to stays, as do the targets.
+TEST_F(MonthPage, HalfWrittenPagesBesideALinkedTargetAreRemoved) {
+    month();
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const QString elsewhere = tmp.file(QStringLiteral("elsewhere 〜¥−🍣 %1/").arg(mode));
+        QDir().mkpath(elsewhere);
+        tmp.write(QStringLiteral("elsewhere 〜¥−🍣 %1/page.htm").arg(mode), "old page");
+        ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("page.htm"), site + QStringLiteral("linked_%1.htm").arg(mode)));
+        ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("feed.xml"), site + QStringLiteral("index_RSS091.xml")));
+        const QStringList left = {QStringLiteral("page.htm.~k3x9q1"), QStringLiteral("feed.xml.~z1")};
+        for (const QString& name : left) tmp.write(QStringLiteral("elsewhere 〜¥−🍣 %1/").arg(mode) + name, "half");
+        tmp.write(QStringLiteral("elsewhere 〜¥−🍣 %1/notes.htm.~1").arg(mode), "the user's");
+        make(QStringLiteral("index.htm"), mode);
+        QStringList stayed = QDir(elsewhere).entryList(QDir::Files);
+        stayed.sort();
+        EXPECT_EQ(stayed, QStringList({QStringLiteral("notes.htm.~1"), QStringLiteral("page.htm")}));
+        ASSERT_TRUE(QFile::remove(site + QStringLiteral("index_RSS091.xml")));
+    }
+}
+
 // A failed generation never leaves an upload list naming pages it did not
 // write.
 TEST_F(MonthPage, FailureRemovesTheOldUploadList) {
