@@ -171,6 +171,7 @@ private:
     void showPreview();
     frmHTMLBrowser* loadPreviewWindow();
     QString upDownPosition() const;
+    QString iniFile() const;
     QString colorNameFile() const;
     QString backupPath() const;
     void takeBackup(const QString& set);
