@@ -91,6 +91,7 @@ public:
     void begin(const QList<RunMonth>& months, const QString& from, const QString& siteTo, const QString& dataTo) {
         work_.emplace([this, months, from, siteTo, dataTo] { return record(months, from, siteTo, dataTo); });
     }
+    bool begun() const { return work_.has_value(); }
     // The pages are on the disk: the list's change, written with the commit.
     void listed(const UploadList::Appending& change) { listed_.give(change); }
     // Waits for the commit; the names of the parts whose rows now say they
@@ -235,8 +236,11 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     }
     QList<RunMonth> run;
     QList<UploadLine> written;
+    const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
     try {
-        for (const LogMonthRequest& m : months) {
+        RunRecord record(state.databasePath(), uploadLog);
+        for (qsizetype i = 0; i < months.size(); ++i) {
+            const LogMonthRequest& m = months[i];
             const QString Y = m.year.trimmed();
             const QString M = m.month.trimmed().rightJustified(2, QLatin1Char('0'));
             RunMonth month{{Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")}, {}};
@@ -267,22 +271,25 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                                     QStringLiteral("]が見つかりません。\r\n[UserData\\RaravParts]フォルダに該当ファイルをコピーして、再度ログ化して下さい。"),
                                 Prompts::vbCritical);
             }
+            run.append(month);
             {
-                // The page reads nothing else of the database in this mode.
+                // The page reads nothing else of the database in this mode:
+                // the run's rows are written, and their commit made ready,
+                // while the last page is made. Until the pages are on the
+                // disk the commit holds the database, which no step of
+                // the run reads from then on.
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
+                if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
-            run.append(month);
         }
+        if (!record.begun()) record.begin(run, parts, siteLogParts, dataLogParts);
 
         // A page already waiting for the upload is not listed twice: a month
         // made again before an upload would otherwise be sent twice over.
         QStringList writtenPaths;
         for (const UploadLine& line : written) writtenPaths << line.localPath();
-        const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
-        RunRecord record(state.databasePath(), uploadLog);
-        record.begin(run, parts, siteLogParts, dataLogParts);
 
         // The copies for the site and of every page's parts, and the list's
         // new lines worked out, on a thread of their own while the pages
