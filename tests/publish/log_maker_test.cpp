@@ -22,11 +22,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <QCoreApplication>
+#include <QProcess>
+#include <cstdio>
 
 namespace {
+
+const QList<Publish::LogMonthRequest> kKilledRun{{"2006", "2"}, {"2006", "3"}, {"2006", "4"}};
 
 class LogMakerTest : public PublishFixture {
 protected:
@@ -48,7 +50,7 @@ protected:
             const QString folder = path.left(path.lastIndexOf('/'));
             const QString divided = path.left(path.size() - 4) + "_01.htm";
             Files::writeText(divided, "<p>divided</p>", true);
-            Files::writeText(userPath() + "uplogtmp.tmp",
+            Files::writeText(Shell::state().UserPath + "uplogtmp.tmp",
                              folder + "," + path.mid(folder.size() + 1) + "\r\n" + folder + "," +
                                  divided.mid(folder.size() + 1) + "\r\n");
         };
@@ -416,12 +418,30 @@ TEST_F(LogMakerTest, ARunOfMonthsEndsAsTheMonthsMadeOneByOne) {
     EXPECT_EQ(state(), oneByOne);
 }
 
+// The run the test below kills, in a process of its own: a forked child
+// inherits none of the threads its run hands the record and the copies to,
+// and would wait for them for ever. Runs only when that test names the
+// folders.
+TEST_F(LogMakerTest, RunInAChildProcess) {
+    const QStringList folders = qEnvironmentVariable("RARAV_TEST_LOG_FOLDERS").split('\n');
+    if (folders.size() != 3) GTEST_SKIP() << "run by AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhole";
+    Shell::state().UserPath = folders[0];
+    Shell::state().DataPath = folders[1];
+    Shell::state().FilePath = folders[2];
+    std::puts("begun");
+    std::fflush(stdout);
+    QElapsedTimer clock;
+    clock.start();
+    Publish::makeLogs(kKilledRun, writer());
+    std::printf("made in %lld us\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
+    std::fflush(stdout);
+}
+
 // A run of months killed at a random moment (a real kill of the process
 // making it): neither the pending list nor a LogDB row names a page that is
 // not there, no part is lost, and the run made again afterwards lists each
 // page once.
 TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhole) {
-    const QList<Publish::LogMonthRequest> months{{"2006", "2"}, {"2006", "3"}, {"2006", "4"}};
     const QString dataLog = dataPath() + "RaravLog/";
     const auto reset = [&] {
         QDir(dataLog).removeRecursively();
@@ -450,34 +470,37 @@ TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhol
             EXPECT_TRUE(QFileInfo(at).isFile()) << when << " part lost: " << at.toStdString();
         }
     };
-    const auto inChild = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                Publish::makeLogs(months, writer());
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
+    // The child's output once it has ended, killed killAfterUs after it
+    // began the run, or left to finish when that is negative.
+    const auto inChild = [&](qint64 killAfterUs) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RARAV_TEST_LOG_FOLDERS", userPath() + '\n' + dataPath() + '\n' + sitePath());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LogMakerTest.RunInAChildProcess"});
+        QByteArray out;
+        while (!out.contains("begun") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+        if (killAfterUs >= 0) {
+            QThread::usleep(static_cast<unsigned long>(killAfterUs));
+            child.kill();
         }
-        return child;
+        EXPECT_TRUE(child.waitForFinished(60000));
+        return out + child.readAllStandardOutput();
     };
     reset();
-    QElapsedTimer clock;
-    clock.start();
-    Publish::makeLogs(months, writer());
-    int status = 0;
-    const quint64 spanUs = qMax<qint64>(1000, clock.nsecsElapsed() / 1000);
+    const QByteArray whole = inChild(-1);
+    const qsizetype at = whole.indexOf("made in ");
+    ASSERT_GE(at, 0) << whole.toStdString();
+    check("made whole");
+    EXPECT_EQ(logRows().size(), 3);
+    const qint64 spanUs = qMax<qint64>(1000, whole.mid(at + 8).split(' ').first().toLongLong());
     for (int round = 0; round < 6; ++round) {
         reset();
-        const quint64 delayUs = QRandomGenerator::global()->bounded(spanUs);
+        const qint64 delayUs = QRandomGenerator::global()->bounded(spanUs);
         SCOPED_TRACE(delayUs);
-        const pid_t child = inChild();
-        QThread::usleep(delayUs);
-        ::kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+        inChild(delayUs);
         check("killed");
-        Publish::makeLogs(months, writer());
+        Publish::makeLogs(kKilledRun, writer());
         check("made again");
         EXPECT_EQ(logRows().size(), 3);
         EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{1}, {1}, {1}}));
