@@ -99,22 +99,40 @@ public:
     QStringList moved() const { return work_->get(); }
 
 private:
+    // The copies made where there was none are taken back when the change
+    // does not stand: the record begins while the last page is made, and a
+    // run that fails there would otherwise leave them, the site folder's
+    // then kept as the user's when the month is made again, whatever the
+    // registered part has become by then.
     QStringList record(const QList<RunMonth>& months, const QString& from, const QString& siteTo, const QString& dataTo) {
+        QStringList made;
+        try {
+            return record(months, from, siteTo, dataTo, made);
+        } catch (...) {
+            for (const QString& copy : std::as_const(made)) Files::removeFile(copy);
+            throw;
+        }
+    }
+
+    QStringList record(const QList<RunMonth>& months, const QString& from, const QString& siteTo, const QString& dataTo,
+                       QStringList& made) {
         Database db(databasePath_);
         db.waitForLocks(diaryLockBoundMs());
         Transaction change(db);
         QStringList moved, copies;
+        const auto copy = [&](const QString& name, const QString& to) {
+            const bool there = Files::exists(to + name);
+            copyReplacing(from + name, to + name);
+            copies << to + name;
+            if (!there) made << to + name;
+        };
         for (const RunMonth& month : months) {
             if (!db.scalar(QStringLiteral("SELECT 1 FROM LogDB WHERE LogMonth = ?"), {month.made.LogMonth}).isValid())
                 db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
                         {month.made.LogMonth, month.made.LogFileName});
             for (const Part& part : month.toMove) {
-                copyReplacing(from + part.name, dataTo + part.name);
-                copies << dataTo + part.name;
-                if (!Files::exists(siteTo + part.name)) {
-                    copyReplacing(from + part.name, siteTo + part.name);
-                    copies << siteTo + part.name;
-                }
+                copy(part.name, dataTo);
+                if (!Files::exists(siteTo + part.name)) copy(part.name, siteTo);
                 if (usedElsewhere(db, part.name)) continue;
                 db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ?"), {part.id});
                 moved << part.name;

@@ -205,6 +205,7 @@ TEST_F(LogMakerTest, AMonthWhosePagesAreNotListedIsNotRecorded) {
         EXPECT_TRUE(QFile::exists(part)) << c.what;
         EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}}) << c.what;
         EXPECT_FALSE(QFileInfo(list).isFile()) << c.what;
+        EXPECT_FALSE(QFile::exists(sitePath() + "RaravLog/RaravParts/april.gif")) << c.what;
         ASSERT_TRUE(QDir(c.blocked).removeRecursively());
     }
     // An entry no page can hold: the month cannot be read for its page.
@@ -220,6 +221,36 @@ TEST_F(LogMakerTest, AMonthWhosePagesAreNotListedIsNotRecorded) {
     EXPECT_FALSE(QFile::exists(part));
     EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{1}});
     EXPECT_TRUE(QFileInfo(list).isFile());
+}
+
+// The last page of a run fails once the month's parts are copied for the
+// record: neither log folder keeps a copy made by the run, so that the month
+// made again copies each part as it is by then (the site folder's copy, once
+// there, being the user's); a copy the user kept there stays as it was.
+TEST_F(LogMakerTest, ARunWhoseLastPageFailsLeavesNoPartCopied) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    data.write("RaravParts/mine.gif", "mine");
+    addPart("april.gif", "2006/04/03", 1);
+    addPart("mine.gif", "2006/04/04", 1);
+    site.write("RaravLog/RaravParts/mine.gif", "edited by hand");
+    const QString copied = dataPath() + "RaravLog/RaravParts/april.gif";
+    const Publish::MonthPageWriter failing = [&](const QString& path, const QString& month, int mode, bool list, bool p) {
+        writer()(path, month, mode, list, p);
+        if (month != "2006/04") return;
+        for (int i = 0; i < 500 && !QFile::exists(copied); ++i) QThread::msleep(10);
+        throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+    };
+    EXPECT_THROW(Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, failing), RuntimeError);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{0}, {0}}));
+    EXPECT_EQ(QDir(dataPath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(sitePath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList{"mine.gif"});
+    EXPECT_EQ(site.read("RaravLog/RaravParts/mine.gif"), "edited by hand");
+
+    data.write("RaravParts/april.gif", "APRIL");
+    Publish::makeLogs({{"2006", "4"}}, writer());
+    EXPECT_EQ(site.read("RaravLog/RaravParts/april.gif"), "APRIL");
+    EXPECT_FALSE(QFile::exists(part));
 }
 
 // A failed run takes away the pages it made and nothing the log folders held
