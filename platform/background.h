@@ -2,6 +2,7 @@
 // Steps of one operation that wait on the disk while the operation goes on:
 // work run on a thread kept for that, and values handed between the threads.
 #include <QThreadPool>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -56,6 +57,10 @@ public:
     }
     // Waits for it; empty when withdrawn.
     std::optional<T> take() const { return taken_.get(); }
+    // Without waiting, on the taking thread: withdrawn already.
+    bool withdrawn() const {
+        return taken_.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !taken_.get().has_value();
+    }
 
 private:
     std::promise<std::optional<T>> given_;

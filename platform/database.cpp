@@ -301,20 +301,21 @@ Database::Database(const QString& path, Mode mode) : path_(path), mode_(mode) {
 struct Database::LockWait {
     int boundMs;
     std::function<void()> meanwhile;
+    std::function<bool()> wanted;
     QElapsedTimer waited;
 
     static int handler(void* self, int count) {
         auto* w = static_cast<LockWait*>(self);
         if (count == 0) w->waited.start();
-        if (w->waited.elapsed() >= w->boundMs) return 0;
+        if (w->waited.elapsed() >= w->boundMs || (w->wanted && !w->wanted())) return 0;
         sqlite3_sleep(20);
         if (w->meanwhile) w->meanwhile();
         return 1;
     }
 };
 
-void Database::waitForLocks(int boundMs, std::function<void()> meanwhile) {
-    lockWait_ = std::make_unique<LockWait>(LockWait{boundMs, std::move(meanwhile), {}});
+void Database::waitForLocks(int boundMs, std::function<void()> meanwhile, std::function<bool()> wanted) {
+    lockWait_ = std::make_unique<LockWait>(LockWait{boundMs, std::move(meanwhile), std::move(wanted), {}});
     sqlite3_busy_handler(db_, &LockWait::handler, lockWait_.get());
 }
 

@@ -68,8 +68,9 @@ public:
     // Another program (the sqlite3 shell, a plug-in) may hold the file for
     // a while: this connection waits for it up to boundMs in all, calling
     // meanwhile (on the waiting thread) every few tens of milliseconds, in
-    // place of the usual few seconds. Ends with the object.
-    void waitForLocks(int boundMs, std::function<void()> meanwhile = {});
+    // place of the usual few seconds, and gives up as soon as wanted
+    // returns false. Ends with the object.
+    void waitForLocks(int boundMs, std::function<void()> meanwhile = {}, std::function<bool()> wanted = {});
 
     const QString& path() const { return path_; }
     // How long a statement waits for a lock another connection holds before

@@ -117,7 +117,9 @@ private:
     QStringList record(const QList<RunMonth>& months, const QString& from, const QString& siteTo, const QString& dataTo,
                        QStringList& made) {
         Database db(databasePath_);
-        db.waitForLocks(diaryLockBoundMs());
+        // A run that failed meanwhile (its last page) waits no longer for
+        // another program to let go of the diary: its failure is told at once.
+        db.waitForLocks(diaryLockBoundMs(), {}, [this] { return !listed_.withdrawn(); });
         Transaction change(db);
         QStringList moved, copies;
         const auto copy = [&](const QString& name, const QString& to) {

@@ -253,6 +253,31 @@ TEST_F(LogMakerTest, ARunWhoseLastPageFailsLeavesNoPartCopied) {
     EXPECT_FALSE(QFile::exists(part));
 }
 
+// The last page fails while another program holds the diary, before the
+// record could begin its change: the failure is told at once, not once that
+// program lets go or the wait for it runs out, and nothing of the run stays.
+TEST_F(LogMakerTest, ARunWhoseLastPageFailsWaitsForNoOtherProgram) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const Publish::DiaryLockBound longWait(20000);
+    SqliteShellLock held(databasePath(), -1);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Publish::makeLog("2006", "4", [](const QString&, const QString&, int, bool, bool) {
+            throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+        });
+        ADD_FAILURE() << "made with no page";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.description, "書き込みできません。");
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    held.release();
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_EQ(QDir(sitePath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList());
+}
+
 // A failed run takes away the pages it made and nothing the log folders held
 // before under their names: not a link the user keeps there to a folder of
 // their own, nor one to nowhere.

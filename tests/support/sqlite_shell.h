@@ -16,24 +16,37 @@ inline QString sqliteShell(const QString& file, const QString& sql) {
 
 // The sqlite3 shell holding a write lock on file, as another program may
 // while the user publishes: taken when the constructor returns, let go after
-// ms milliseconds (or when the object goes, at the latest).
+// ms milliseconds, or on release() when ms is negative (or when the object
+// goes, at the latest).
 class SqliteShellLock {
 public:
     SqliteShellLock(const QString& file, int ms) {
         shell_.start(QStringLiteral("sqlite3"), {file});
         EXPECT_TRUE(shell_.waitForStarted(10000));
-        shell_.write(QStringLiteral("BEGIN IMMEDIATE;\n.print held\n.shell sleep %1\nCOMMIT;\n.quit\n")
-                         .arg(ms / 1000.0)
-                         .toUtf8());
-        shell_.closeWriteChannel();
+        shell_.write("BEGIN IMMEDIATE;\n.print held\n");
+        if (ms >= 0) {
+            shell_.write(QStringLiteral(".shell sleep %1\n").arg(ms / 1000.0).toUtf8());
+            release();
+        }
         QByteArray out;
         while (!out.contains("held") && shell_.waitForReadyRead(10000)) out += shell_.readAllStandardOutput();
         EXPECT_TRUE(out.contains("held")) << shell_.readAllStandardError().toStdString();
     }
-    ~SqliteShellLock() { EXPECT_TRUE(shell_.waitForFinished(60000)); }
+    ~SqliteShellLock() {
+        release();
+        EXPECT_TRUE(shell_.waitForFinished(60000));
+    }
     SqliteShellLock(const SqliteShellLock&) = delete;
     SqliteShellLock& operator=(const SqliteShellLock&) = delete;
 
+    void release() {
+        if (released_) return;
+        released_ = true;
+        shell_.write("COMMIT;\n.quit\n");
+        shell_.closeWriteChannel();
+    }
+
 private:
     QProcess shell_;
+    bool released_ = false;
 };
