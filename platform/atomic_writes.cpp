@@ -17,6 +17,10 @@ using namespace Replacing;
 
 namespace {
 
+Fill writingAll(const QByteArray& bytes) {
+    return [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); };
+}
+
 // The rename of QSaveFile without its sync.
 bool writeUnsynced(const QString& path, const QByteArray& bytes, bool* leftAlone) {
     Current target(path, true);
@@ -25,7 +29,7 @@ bool writeUnsynced(const QString& path, const QByteArray& bytes, bool* leftAlone
     const bool same = holds(target, bytes);
     if (leftAlone) *leftAlone = same;
     if (same) return true;
-    return replaceFile(target, Sync::None, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+    return replaceFile(target, Sync::None, writingAll(bytes));
 }
 
 }  // namespace
@@ -82,9 +86,7 @@ struct PendingWrite::Target {
 
 PendingWrite::PendingWrite(const QString& path, const QByteArray& bytes) : target_(std::make_unique<Target>(path)) {
     leftAlone_ = holds(target_->file, bytes);
-    written_ = leftAlone_ || stage(target_->file, Sync::None,
-                                   [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, temp_,
-                                   true);
+    written_ = leftAlone_ || stage(target_->file, Sync::None, writingAll(bytes), temp_, true);
     if (!written_) temp_.clear();
 }
 

@@ -68,32 +68,29 @@ PutOff& putOff() {
     return *state;
 }
 
-void startClose(int fd) {
-    if (waitingCloses.fetch_add(1) >= kMaxWaitingCloses) {
-        waitingCloses.fetch_sub(1);
-        ::close(fd);
+// Closes fds on one pool thread: each thread woken costs the caller more
+// than a close. Where too many wait already, they are closed here.
+void startCloses(std::vector<int> fds) {
+    const int count = int(fds.size());
+    if (count == 0) return;
+    if (waitingCloses.fetch_add(count) >= kMaxWaitingCloses) {
+        waitingCloses.fetch_sub(count);
+        for (const int fd : fds) ::close(fd);
         return;
     }
-    Background::diskWaits().start([fd] {
-        ::close(fd);
-        if (waitingCloses.fetch_sub(1) == 1) waitingCloses.notify_all();
+    Background::diskWaits().start([fds = std::move(fds), count] {
+        for (const int fd : fds) ::close(fd);
+        if (waitingCloses.fetch_sub(count) == count) waitingCloses.notify_all();
     });
 }
 
-// All on one thread: each thread woken costs the caller more than a close.
 void startPutOff() {
     std::vector<int> fds;
     {
         const std::lock_guard<std::mutex> lock(putOff().lock);
         fds.swap(putOff().fds);
     }
-    if (fds.empty()) return;
-    const int count = int(fds.size());
-    waitingCloses.fetch_add(count);
-    Background::diskWaits().start([fds = std::move(fds), count] {
-        for (const int fd : fds) ::close(fd);
-        if (waitingCloses.fetch_sub(count) == count) waitingCloses.notify_all();
-    });
+    startCloses(std::move(fds));
 }
 
 }  // namespace
@@ -107,7 +104,7 @@ void closeLater(int fd) {
             return;
         }
     }
-    startClose(fd);
+    startCloses({fd});
 }
 
 ClosesPutOff::ClosesPutOff() {

@@ -58,24 +58,28 @@ HeapRange reserveHeap(std::size_t bytes) {
     return {block, reinterpret_cast<void*>(begin), end - begin};
 }
 
+// A virtual machine that keeps page tables of its own for the guest's fills
+// them in only at a page's first touch, several microseconds each, however
+// often the page was used before (by another process, or faulted in by the
+// system): a read of one byte of every page does it ahead.
+void readEveryPage(std::uintptr_t from, std::uintptr_t to) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (std::uintptr_t at = from & ~(page - 1); at < to; at += page)
+        (void)__atomic_load_n(reinterpret_cast<const char*>(at), __ATOMIC_RELAXED);
+}
+
 void faultIn(const HeapRange& range) {
 #ifdef MADV_POPULATE_WRITE
     // Fails harmlessly on a kernel without it (before 5.14).
     if (range.length) ::madvise(range.start, range.length, MADV_POPULATE_WRITE);
 #endif
-    // A virtual machine that keeps page tables of its own for the guest's
-    // fills them in only at a page's first touch, several microseconds each:
-    // a read of every page does it here.
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const char* bytes = static_cast<const char*>(range.start);
-    for (std::size_t at = 0; at < range.length; at += page) (void)__atomic_load_n(bytes + at, __ATOMIC_RELAXED);
+    const auto start = reinterpret_cast<std::uintptr_t>(range.start);
+    readEveryPage(start, start + range.length);
     std::free(range.block);
 }
 
-// Reads a byte of every page of code of the objects that hold one of the
-// addresses in `wanted`, for the same reason as faultIn: code run for the
-// first time costs a fault per page in such a machine, however often the
-// page ran in another process.
+// The code of the objects that hold one of the addresses: code run for the
+// first time costs a fault per page in such a machine, as memory does.
 struct CodeObjects {
     std::vector<std::uintptr_t> addresses;
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> code;  // from, to
@@ -115,10 +119,7 @@ void touchOperationsCode() {
                         reinterpret_cast<std::uintptr_t>(&abi::__cxa_demangle)},
                        {}};
     dl_iterate_phdr(findCodeOf, &wanted);
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    for (const auto& [from, to] : wanted.code)
-        for (std::uintptr_t at = from & ~(page - 1); at < to; at += page)
-            (void)__atomic_load_n(reinterpret_cast<const char*>(at), __ATOMIC_RELAXED);
+    for (const auto& [from, to] : wanted.code) readEveryPage(from, to);
 }
 
 // Runs on a kept thread until every one of them has started, so that each
