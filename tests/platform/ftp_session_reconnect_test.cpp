@@ -297,14 +297,19 @@ TEST(FtpSessionReconnect, AFileWhoseDataConnectionTheServerCutsFailsAloneAndAtOn
 }
 
 // Sessions one after another, some left until their server hung up, some
-// closed while silent: none leaves a thread or an open file behind, and a
-// close after the server went takes no time.
+// closed while silent, two of them after a transfer long enough to go on on
+// the session's own thread: none leaves a thread or an open file behind, and
+// a close after the server went takes no time.
 TEST(FtpSessionReconnect, SessionsOneAfterAnotherLeaveNothingRunning) {
-    TempFolder root, local;
+    TempFolder root, local, slowRoot;
     LocalVsftpdServer::Options o;
     o.idleSeconds = 1;
     LocalVsftpdServer server(root.path(), o);
     ASSERT_TRUE(server.running());
+    LocalFtpServer::Options slowOptions = pyOptions();
+    slowOptions.slowOn = QStringLiteral("slow.htm");
+    LocalFtpServer slow(slowRoot.path(), slowOptions);
+    ASSERT_TRUE(slow.running());
     FtpLogin login = loginTo(server.port(), true);
     login.user = LocalVsftpdServer::user();
     const QString page = local.write(QStringLiteral("p.htm"), "<p>a</p>\r\n");
@@ -318,12 +323,20 @@ TEST(FtpSessionReconnect, SessionsOneAfterAnotherLeaveNothingRunning) {
     std::vector<std::unique_ptr<FtpSession>> silent;
     for (int i = 0; i < 20; ++i) {
         auto s = std::make_unique<FtpSession>();
+        int idleCalls = 0;
+        s->setIdleCallback([&idleCalls] { ++idleCalls; });
+        const bool slowly = i == 1 || i == 3;
+        ASSERT_TRUE(s->connect(slowly ? loginTo(slow.port(), true) : login)) << said(*s);
+        ASSERT_TRUE(s->putFile(page, slowly ? QStringLiteral("slow.htm") : QStringLiteral("p%1.htm").arg(i), TransferType::Ascii)) << said(*s);
+        if (slowly) {
+            EXPECT_GT(idleCalls, 0);
+        }
         s->setIdleCallback([] {});
-        ASSERT_TRUE(s->connect(login)) << said(*s);
-        ASSERT_TRUE(s->putFile(page, QStringLiteral("p%1.htm").arg(i), TransferType::Ascii)) << said(*s);
         if (i % 2) silent.push_back(std::move(s));
     }
-    EXPECT_EQ(threadCount(), threads + 10);
+    // A kept session holds at most its one transfer thread.
+    EXPECT_GE(threadCount(), threads + 2);
+    EXPECT_LE(threadCount(), threads + 10);
     QThread::msleep(1600);
     QElapsedTimer clock;
     clock.start();
