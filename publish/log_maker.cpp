@@ -82,7 +82,10 @@ public:
     RunRecord(QString databasePath, QString listPath)
         : databasePath_(std::move(databasePath)), listPath_(std::move(listPath)) {}
     // A step that fails undoes the commit waiting for it.
-    ~RunRecord() { listed_.withdraw(); }
+    ~RunRecord() {
+        readsDone_.withdraw();
+        listed_.withdraw();
+    }
 
     // Begins with the months and the parts that are there to be moved from
     // parts to the log folders: the data folder's copy is the program's and
@@ -92,6 +95,9 @@ public:
         work_.emplace([this, months, from, siteTo, dataTo] { return record(months, from, siteTo, dataTo); });
     }
     bool begun() const { return work_.has_value(); }
+    // The run reads the diary no more: the commit, which holds it until it
+    // ends, may begin.
+    void readsDone() { readsDone_.give(true); }
     // The pages are on the disk: the list's change, written with the commit.
     void listed(const UploadList::Appending& change) { listed_.give(change); }
     // Waits for the commit; the names of the parts whose rows now say they
@@ -158,6 +164,8 @@ private:
             }
             return written;
         };
+        if (!readsDone_.take())
+            throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: the change was not committed"));
         try {
             change.commitWhen(writeList);
         } catch (...) {
@@ -177,6 +185,7 @@ private:
 
     const QString databasePath_;
     const QString listPath_;
+    Background::Handover<bool> readsDone_;
     Background::Handover<UploadList::Appending> listed_;
     // Last, so that it is waited for first.
     std::optional<Background::Work<QStringList>> work_;
@@ -294,17 +303,20 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
             run.append(month);
             {
                 // The page reads nothing else of the database in this mode:
-                // the run's rows are written, and their commit made ready,
-                // while the last page is made. Until the pages are on the
-                // disk the commit holds the database, which no step of
-                // the run reads from then on.
-                const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
+                // the run's rows are written while the last month's entries
+                // are read, and their commit made ready while its page is
+                // made. From its start until the pages are on the disk the
+                // commit holds the database, which no step of the run reads
+                // from then on.
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
+                const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
+                record.readsDone();
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
         }
         if (!record.begun()) record.begin(run, parts, siteLogParts, dataLogParts);
+        record.readsDone();
 
         // A page already waiting for the upload is not listed twice: a month
         // made again before an upload would otherwise be sent twice over.
