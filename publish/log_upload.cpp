@@ -111,11 +111,19 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
     auto put = [&](const QString& name, int i, int n, qint64 id) {
         status(QStringLiteral("Uploading ") + name);
         if (!ftp_->putFile(localFolder + name, name, Internet::TransferType::Binary)) {
+            const QString why = noteReason();
+            // A shared file goes up only while the server lacks it: the part
+            // of it a broken transfer left there would pass for the file at
+            // every later upload. A file refused before anything was sent
+            // (unreadable here) left nothing there.
+            const int error = ftp_->lastError();
+            if (id < 0 && error != Internet::Error::FileNotFound && error != Internet::Error::InvalidOperation)
+                ftp_->deleteFile(name);
             title(QStringLiteral("エラー"));
             text(QStringLiteral("ファイル「") + name +
                  QStringLiteral("」のアップロードに失敗。\r\nサーバーが混んでいる可能性もありますので、時間帯を変更してお試し下さい。"));
             repaint();
-            status(noteReason());
+            status(why);
             return false;
         }
         // Noted before the yield below, which may wait on a box for long.

@@ -17,6 +17,7 @@
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
+#include "tests/support/unreadable_folder.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -1228,4 +1229,59 @@ TEST_F(VsftpdUploadTest, OldPagesWithBlanksAndJapaneseNamesAreTakenDown) {
     saveSite({"index.htm"});
     ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
     EXPECT_EQ(held(), QList<QByteArray>{"index.htm"});
+}
+
+// A shared parts file of the log pages goes up only when the server lacks
+// it: one whose data connection the server cut well into the file (after it
+// went on on the session's own thread) does not stay behind half sent, to
+// pass for present at the next upload and be kept so for good. The failed
+// run names the cut, not what came after it.
+TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
+    TempFolder cutRoot;
+    QDir().mkpath(cutRoot.path() + "www/RaravLog/RaravParts");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+    const QByteArray picture = "GIF89a" + QByteArray(2 << 20, 'b');
+    data.write("RaravLog/RaravParts/back.gif", picture);
+    addPart("back.gif", "ALL", 0);
+    {
+        LocalFtpServer::Options options;
+        options.slowOn = "back.gif";
+        options.cutDataOn = "back.gif";
+        LocalFtpServer cutting(cutRoot.path(), options);
+        ASSERT_TRUE(cutting.running());
+        setServer(cutting.port());
+        ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+        const QString why = modWinInet::errorText(Internet::Error::ConnectionAborted, QString());
+        EXPECT_EQ(statuses.last(), why);
+        EXPECT_TRUE(progress.body.contains(why)) << progress.body.toStdString();
+        EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
+    }
+    LocalFtpServer whole(cutRoot.path());
+    ASSERT_TRUE(whole.running());
+    setServer(whole.port());
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(cutRoot.read("www/RaravLog/RaravParts/back.gif").size(), picture.size());
+}
+
+// A shared parts file that cannot be read here sends nothing, so nothing is
+// taken down after it: on a case-blind server the name would reach the file
+// of another letter case the server already holds.
+TEST_F(FtpUploadTest, ASharedLogPartUnreadableHereTakesNothingDown) {
+    TempFolder blindRoot;
+    auto blind = caseBlindServer(blindRoot);
+    ASSERT_TRUE(blind->running());
+    blindRoot.write("www/RaravLog/RaravParts/Back.gif", "GIF89a-kept");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+    const QString part = data.write("RaravLog/RaravParts/back.gif", "GIF89a-back");
+    addPart("back.gif", "ALL", 0);
+    {
+        UnreadableFolder unreadable(part);
+        ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+    }
+    EXPECT_EQ(statuses.last(), modWinInet::errorText(Internet::Error::FileNotFound, QString()));
+    EXPECT_EQ(blindRoot.read("www/RaravLog/RaravParts/Back.gif"), "GIF89a-kept");
 }
