@@ -307,10 +307,12 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 // are read, and their commit made ready while its page is
                 // made. From its start until the pages are on the disk the
                 // commit holds the database, which no step of the run reads
-                // from then on.
+                // from then on. An earlier month's read lets nothing go: the
+                // commit, once begun, would keep the last month's read out
+                // while it waits for that month's page.
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
-                record.readsDone();
+                if (record.begun()) record.readsDone();
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -436,6 +437,35 @@ TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
     EXPECT_EQ(Files::readText(list), dataLog + ",200603.htm\r\n" + dataLog + ",200604.htm\r\n" + dataLog +
                                          ",200604_01.htm\r\n" + dataLog + ",200605.htm\r\n" + dataLog +
                                          ",200605_01.htm\r\n");
+}
+
+// Another program holds the whole diary for a moment just as the last month
+// of a run is to be read (here from the prompt for a missing part, the step
+// before): the run's commit, which keeps readers out until its pages are on
+// the disk, waits for that read, and the run is made whole once the program
+// lets go, in a run of months as for a single one. It lets go between two
+// of the read's tries, which by then come a tenth of a second apart, so that
+// the record, trying every few hundredths, takes the diary first. The run of
+// three finds the connections of the runs before kept, as they are in use.
+TEST_F(LogMakerTest, AnotherProgramHoldingTheDiaryAtTheLastReadDelaysTheRunOnly) {
+    for (const QList<Publish::LogMonthRequest>& months :
+         {QList<Publish::LogMonthRequest>{{"2006", "4"}}, {{"2006", "3"}, {"2006", "4"}},
+          {{"2006", "2"}, {"2006", "3"}, {"2006", "4"}}}) {
+        Database(databasePath()).exec("DELETE FROM LogDB");
+        Database(databasePath()).exec("DELETE FROM FileDB");
+        addPart("lost.gif", "2006/04/06", 1);
+        std::optional<SqliteShellLock> held;
+        ScopedPrompts prompts;
+        prompts->whilePrompting = [&](const QString&) { held.emplace(databasePath(), 660, "BEGIN EXCLUSIVE"); };
+        prompts->expectMessage("lost.gif", Prompts::vbOK);
+        try {
+            Publish::makeLogs(months, writer());
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << months.size() << " months: " << e.description.toStdString();
+        }
+        held.reset();
+        EXPECT_EQ(logRows().size(), months.size());
+    }
 }
 
 // A run of months gives what the same months made one by one give: the

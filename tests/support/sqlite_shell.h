@@ -17,13 +17,13 @@ inline QString sqliteShell(const QString& file, const QString& sql) {
 // The sqlite3 shell holding a write lock on file, as another program may
 // while the user publishes: taken when the constructor returns, let go after
 // ms milliseconds, or on release() when ms is negative (or when the object
-// goes, at the latest).
+// goes, at the latest). "BEGIN EXCLUSIVE" keeps readers out as well.
 class SqliteShellLock {
 public:
-    SqliteShellLock(const QString& file, int ms) {
+    SqliteShellLock(const QString& file, int ms, const char* begin = "BEGIN IMMEDIATE") {
         shell_.start(QStringLiteral("sqlite3"), {file});
         EXPECT_TRUE(shell_.waitForStarted(10000));
-        shell_.write("BEGIN IMMEDIATE;\n.print held\n");
+        shell_.write(QByteArray(begin) + ";\n.print held\n");
         if (ms >= 0) {
             shell_.write(QStringLiteral(".shell sleep %1\n").arg(ms / 1000.0).toUtf8());
             release();
