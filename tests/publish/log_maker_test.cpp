@@ -468,6 +468,50 @@ TEST_F(LogMakerTest, AnotherProgramHoldingTheDiaryAtTheLastReadDelaysTheRunOnly)
     }
 }
 
+// The diary turned to a write-ahead log by another client commits another
+// way. Either way, in folders named with 〜 ¥ − 🍣 " < & \ and a site log
+// folder that is a link: the last month's read fails after the record began
+// (an entry no page can hold), another program holding the diary for a
+// moment, and nothing of the run stays; without the entry the run is whole.
+TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    for (const QString mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString u = userPath() + odd + mode + "/", d = dataPath() + odd + mode + "/", s = sitePath() + odd + mode + "/";
+        for (const QString& folder : {u, d + "RaravParts", s + "elsewhere"}) ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(s + "elsewhere", s + "RaravLog"));
+        ASSERT_TRUE(QFile::copy(databasePath(), u + "rarav.mdb"));
+        Shell::state().UserPath = u;
+        Shell::state().DataPath = d;
+        Shell::state().FilePath = s;
+        sqliteShell(u + "rarav.mdb", "PRAGMA journal_mode=" + mode + ";"
+                                     "INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES"
+                                     " ('march.gif', '2006/03/02', 1, 0, 0), ('lost.gif', '2006/04/03', 1, 0, 0);"
+                                     "INSERT INTO Contents (Day, Number) VALUES ('2006/04/4', 1);");
+        Files::writeText(d + "RaravParts/march.gif", "march");
+        const auto run = [&] {
+            std::optional<SqliteShellLock> held;
+            ScopedPrompts prompts;
+            prompts->whilePrompting = [&](const QString&) { held.emplace(u + "rarav.mdb", 300); };
+            prompts->expectMessage("lost.gif", Prompts::vbOK);
+            Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, writer());
+        };
+        EXPECT_THROW(run(), RuntimeError);
+        EXPECT_EQ(sqliteShell(u + "rarav.mdb", "SELECT count(*) FROM LogDB; SELECT sum(Logged) FROM FileDB;"), "0\n0");
+        EXPECT_FALSE(QFile::exists(u + "uploadlog.tmp"));
+        for (const QString& folder : {d + "RaravLog", d + "RaravLog/RaravParts", s + "elsewhere", s + "elsewhere/RaravParts"})
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << folder.toStdString();
+        sqliteShell(u + "rarav.mdb", "DELETE FROM Contents WHERE Day = '2006/04/4';");
+        run();
+        EXPECT_EQ(sqliteShell(u + "rarav.mdb", "SELECT count(*) FROM LogDB; SELECT sum(Logged) FROM FileDB; PRAGMA journal_mode;"),
+                  "2\n1\n" + mode);
+        EXPECT_EQ(Files::readText(u + "uploadlog.tmp").count("\r\n"), 4);
+        EXPECT_TRUE(QFile::exists(s + "elsewhere/200604_01.htm"));
+        EXPECT_EQ(Files::readText(s + "elsewhere/RaravParts/march.gif"), "march");
+        EXPECT_FALSE(QFile::exists(d + "RaravParts/march.gif"));
+    }
+}
+
 // A run of months gives what the same months made one by one give: the
 // same pages, list, rows and moved parts, a part shared by two months of the
 // run staying where it is as it does made one by one.
@@ -516,15 +560,22 @@ TEST_F(LogMakerTest, RunInAChildProcess) {
     Shell::state().FilePath = folders[2];
     std::puts("begun");
     std::fflush(stdout);
+    // Asked for, the last page is made slowly: the record's commit then waits
+    // at its last step all the while, holding the diary.
+    const Publish::MonthPageWriter slowLast = [this](const QString& path, const QString& month, int mode, bool list,
+                                                     bool withPrivate) {
+        writer()(path, month, mode, list, withPrivate);
+        if (month == kKilledRun.last().year + "/0" + kKilledRun.last().month) QThread::sleep(5);
+    };
     QElapsedTimer clock;
     clock.start();
-    Publish::makeLogs(kKilledRun, writer());
+    Publish::makeLogs(kKilledRun, qEnvironmentVariableIsSet("RARAV_TEST_LOG_SLOW") ? slowLast : writer());
     std::printf("made in %lld us\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
     std::fflush(stdout);
 }
 
 // A run of months killed at a random moment (a real kill of the process
-// making it): neither the pending list nor a LogDB row names a page that is
+// making it), and once while its commit holds the diary: neither the pending list nor a LogDB row names a page that is
 // not there, no part is lost, and the run made again afterwards lists each
 // page once.
 TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhole) {
@@ -556,17 +607,35 @@ TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhol
             EXPECT_TRUE(QFileInfo(at).isFile()) << when << " part lost: " << at.toStdString();
         }
     };
+    // A reader kept out of the diary: the commit holds it.
+    const auto diaryHeld = [&] {
+        try {
+            Database db(databasePath(), Database::Mode::ReadOnly);
+            db.waitForLocks(0);
+            db.scalar("SELECT count(*) FROM LogDB");
+            return false;
+        } catch (const RuntimeError&) {
+            return true;
+        }
+    };
     // The child's output once it has ended, killed killAfterUs after it
-    // began the run, or left to finish when that is negative.
-    const auto inChild = [&](qint64 killAfterUs) {
+    // began the run, or left to finish when that is negative; or, slowed at
+    // its last page, killed while its commit waits at its last step.
+    const auto inChild = [&](qint64 killAfterUs, bool atTheCommit = false) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("RARAV_TEST_LOG_FOLDERS", userPath() + '\n' + dataPath() + '\n' + sitePath());
+        if (atTheCommit) env.insert("RARAV_TEST_LOG_SLOW", "1");
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LogMakerTest.RunInAChildProcess"});
         QByteArray out;
         while (!out.contains("begun") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
-        if (killAfterUs >= 0) {
+        if (atTheCommit) {
+            for (int i = 0; i < 400 && !diaryHeld(); ++i) QThread::msleep(10);
+            EXPECT_TRUE(diaryHeld());
+            QThread::msleep(200);
+            child.kill();
+        } else if (killAfterUs >= 0) {
             QThread::usleep(static_cast<unsigned long>(killAfterUs));
             child.kill();
         }
@@ -592,4 +661,17 @@ TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhol
         EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{1}, {1}, {1}}));
         EXPECT_EQ(Files::readText(userPath() + "uploadlog.tmp").count("\r\n"), 6);
     }
+    // Killed at the commit's last step, its journal left behind: the next
+    // reader, which may not write, finds the change not made, and the run
+    // made again is whole.
+    reset();
+    inChild(-1, true);
+    EXPECT_TRUE(QFile::exists(databasePath() + "-journal"));
+    check("killed at the commit");
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    Publish::makeLogs(kKilledRun, writer());
+    check("made again after the commit");
+    EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{1}, {1}, {1}}));
+    EXPECT_EQ(Files::readText(userPath() + "uploadlog.tmp").count("\r\n"), 6);
 }
