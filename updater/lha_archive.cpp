@@ -1,4 +1,5 @@
 #include "updater/lha_archive.h"
+#include "updater/lha_placement.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -204,10 +204,6 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Entry>&
     return Extracted;
 }
 
-QString systemReason(const QString& path, int error) {
-    return QStringLiteral("「%1」を書き込めませんでした。(%2)").arg(path, QString::fromLocal8Bit(strerror(error)));
-}
-
 // The modes of the program's own files: an added program must run, and no
 // other file is left readable by its owner alone.
 mode_t addedMode(const LHAFileHeader* h, const QByteArray& head) {
@@ -302,148 +298,6 @@ int extractInto(const QString& archivePath, const QString& stage, Report& report
     }
     return Extracted;
 }
-
-void (*stepHook)(int) = nullptr;
-
-bool renameFile(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool isPresent(const QFileInfo& f) { return f.exists() || f.isSymLink(); }
-
-// Waits for every change on the file system of path to reach the disk.
-bool syncDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    errno = error;
-    return synced;
-}
-
-// The steps that put the extracted files in place. Every step is planned and
-// recorded in the journal, and the journal and the kept copies of the old
-// files are on the disk, before the first file in the program folder
-// changes: a power cut may keep any of the renames, never one the journal
-// lacks.
-class Placement {
-public:
-    Placement(QString base, QString work, UpdateJournal::Writer& journal)
-        : base_(std::move(base)), work_(std::move(work)), journal_(journal) {}
-
-    bool plan(const QList<Entry>& members) {
-        for (const Entry& m : members) {
-            if (m.folder) {
-                if (!planFolders(m.relative)) return false;
-                continue;
-            }
-            if (!planFolders(QFileInfo(m.relative).path())) return false;
-            const QFileInfo old(base_ + m.relative);
-            if (!isPresent(old)) {
-                steps_.append({'F', m.relative, m.ownPermissions});
-                continue;
-            }
-            if (old.isDir() && !old.isSymLink()) {
-                report_ = QStringLiteral("「%1」はフォルダです。").arg(old.filePath());
-                return false;
-            }
-            steps_.append({'R', m.relative, m.ownPermissions});
-        }
-        return true;
-    }
-
-    // Records the plan and keeps the old files under their second names.
-    bool prepare() {
-        for (const Step& s : steps_) {
-            const bool recorded = s.kind == 'D'   ? journal_.newFolder(s.relative)
-                                  : s.kind == 'F' ? journal_.newFile(s.relative)
-                                                  : journal_.replaced(s.relative);
-            if (!recorded) return fail(work_);
-        }
-        if (!journal_.sync()) return fail(work_);
-        for (const Step& s : steps_) {
-            if (s.kind != 'R') continue;
-            const QString target = base_ + s.relative;
-            const QString staged = UpdateJournal::stagedPath(work_, s.relative);
-            // An archive made on Windows carries no permissions: a replaced
-            // file keeps its own, so the program stays executable.
-            if (!s.ownPermissions && QFileInfo::exists(target) &&
-                !QFile::setPermissions(staged, QFile::permissions(target)))
-                return fail(staged);
-            const QString saved = UpdateJournal::savedPath(work_, s.relative);
-            if (!QDir().mkpath(QFileInfo(saved).absolutePath())) return fail(saved);
-            // A second name for the old file, so that the target is never
-            // missing; where the file system has none, the old file moves.
-            if (::link(QFile::encodeName(target).constData(), QFile::encodeName(saved).constData()) != 0 &&
-                !renameFile(target, saved))
-                return fail(target);
-        }
-        return syncDisk(work_) || fail(work_);
-    }
-
-    bool act() {
-        for (const Step& s : steps_) {
-            const QString target = base_ + s.relative;
-            if (s.kind == 'D') {
-                if (::mkdir(QFile::encodeName(target).constData(), 0755) != 0 ||
-                    ::chmod(QFile::encodeName(target).constData(), 0755) != 0)
-                    return fail(target);
-            } else if (!renameFile(UpdateJournal::stagedPath(work_, s.relative), target)) {
-                return fail(target);
-            }
-            ++done_;
-            if (stepHook) stepHook(done_);
-        }
-        // Every rename on the disk before the commit says so.
-        return syncDisk(base_) || fail(base_);
-    }
-
-    const QString& reason() const { return report_; }
-    int steps() const { return done_; }
-
-private:
-    struct Step {
-        char kind;  // 'D' new folder, 'F' new file, 'R' replaced file
-        QString relative;
-        bool ownPermissions = false;
-    };
-
-    bool fail(const QString& path) {
-        report_ = systemReason(path, errno);
-        return false;
-    }
-
-    // The missing folders of a relative path, one by one, so that an undo
-    // removes exactly those.
-    bool planFolders(const QString& relative) {
-        QString done;
-        for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            if (part == QLatin1String(".")) continue;
-            done += part;
-            if (!planned_.contains(done)) {
-                const QFileInfo f(base_ + done);
-                if (!f.isDir()) {
-                    if (isPresent(f)) {
-                        report_ = QStringLiteral("「%1」はファイルです。").arg(f.filePath());
-                        return false;
-                    }
-                    steps_.append({'D', done});
-                }
-                planned_.insert(done);
-            }
-            done += QLatin1Char('/');
-        }
-        return true;
-    }
-
-    QString base_;
-    QString work_;
-    UpdateJournal::Writer& journal_;
-    QList<Step> steps_;
-    QSet<QString> planned_;
-    QString report_;
-    int done_ = 0;
-};
 
 }  // namespace
 
