@@ -1,4 +1,5 @@
 #include "core/database_upgrade.h"
+#include "core/table_copy.h"
 
 #include "platform/database.h"
 #include "platform/dates.h"
@@ -28,11 +29,6 @@ namespace DatabaseUpgrade {
 namespace {
 
 bool running = false;
-
-// Rows are read in slices so that a large diary never sits in memory whole.
-constexpr int kSliceRows = 500;
-
-[[noreturn]] void failWith(const QString& what) { throw RuntimeError(ErrorNumber::DatabaseError, what); }
 
 void removeDatabaseFile(const QString& path) {
     QFile::remove(path);
@@ -64,109 +60,6 @@ void syncFolder(const QString& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// Yes/No values are 0/1 whatever the old file held (the old engine's True
-// was -1).
-int yesNo(const QVariant& v) { return v.toBool() ? 1 : 0; }
-
-struct TableCopy {
-    QString table;
-    QString startLine;
-    QString endLine;
-    QStringList sourceColumns;
-    QStringList targetColumns;
-    // Values for targetColumns from one old row (in sourceColumns order);
-    // returns false when the row was merged into an existing one instead.
-    std::function<bool(const QVariantList& row, QVariantList& values)> map;
-    // Told of each row added to the new table, with its row id there.
-    std::function<void(qint64 row, const QVariantList& values)> added;
-    // Run after the last row, within the copy's transaction.
-    std::function<void()> finish;
-};
-
-// Brackets, not double quotes: SQLite reads a double-quoted name that matches
-// no column as a text literal, which would hide a column the old file lacks.
-QString quoted(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
-
-QString columnList(const QStringList& columns) {
-    QStringList q;
-    for (const QString& c : columns) q << quoted(c);
-    return q.join(QStringLiteral(", "));
-}
-
-void yield() { QCoreApplication::processEvents(); }
-
-// Serving the event loop costs more than copying a row, and a window cannot
-// show more than some tens of steps a second: the copy yields once this
-// much time has passed since it last did, so the window stays as responsive
-// as with a yield before every row.
-constexpr qint64 kYieldIntervalMs = 10;
-
-// The progress bar is set to the rows copied so far whenever the window can
-// show it: at each yield and at the end.
-class PacedProgress {
-public:
-    explicit PacedProgress(UpgradeProgress& progress) : progress_(progress) { sinceYield_.start(); }
-    // Before each row, with the rows copied so far.
-    void beforeRow(qint64 done) {
-        if (sinceYield_.hasExpired(kYieldIntervalMs)) show(done);
-    }
-    void finish(qint64 done) { show(done); }
-
-private:
-    void show(qint64 done) {
-        progress_.setValue(int(qMin<qint64>(done, INT_MAX)));
-        yield();
-        sinceYield_.start();
-    }
-    UpgradeProgress& progress_;
-    QElapsedTimer sinceYield_;
-};
-
-void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeProgress& progress) {
-    progress.log(copy.startLine);
-    try {
-        const qint64 count =
-            oldDb.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(copy.table))).toLongLong();
-        progress.setMaximum(count > 0 ? int(qMin<qint64>(count, INT_MAX)) : 100);
-
-        const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
-                                   .arg(columnList(copy.sourceColumns), quoted(copy.table))
-                                   .arg(kSliceRows);
-        QStringList marks;
-        for (int i = 0; i < copy.targetColumns.size(); ++i) marks << QStringLiteral("?");
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quoted(copy.table), columnList(copy.targetColumns), marks.join(','));
-
-        Transaction tx(newDb);
-        PacedProgress paced(progress);
-        qint64 counter = 0;
-        QVariant lastRowId = qlonglong(std::numeric_limits<qint64>::min());
-        for (;;) {
-            const Recordset slice = oldDb.query(select, {lastRowId});
-            if (slice.isEmpty()) break;
-            for (const QVariantList& r : slice.rows) {
-                paced.beforeRow(counter);
-                const QVariantList row = r.mid(1);
-                QVariantList values;
-                if (copy.map(row, values)) {
-                    newDb.exec(insert, values);
-                    if (copy.added) copy.added(newDb.lastInsertId(), values);
-                }
-                ++counter;
-            }
-            lastRowId = slice.rows.last().first();
-        }
-        if (copy.finish) copy.finish();
-        tx.commit();
-        if (counter > 0) paced.finish(counter);
-    } catch (const RuntimeError& e) {
-        QString failed = copy.startLine;
-        failed.replace(QStringLiteral("を開始。"), QStringLiteral("に失敗しました。\r\n"));
-        failWith(failed + e.description);
-    }
-    progress.log(copy.endLine);
 }
 
 // Rows an older layout held without a number (a plug-in or the sqlite3 shell

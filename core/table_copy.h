@@ -1,0 +1,78 @@
+#pragma once
+// Copying the tables of an old diary into the new file a slice of rows at a
+// time, with the progress shown as it goes; for the upgrade
+// (database_upgrade.cpp), not for callers.
+#include "core/database_upgrade.h"
+#include "platform/database.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace DatabaseUpgrade {
+
+// Rows are read in slices so that a large diary never sits in memory whole.
+constexpr int kSliceRows = 500;
+
+[[noreturn]] void failWith(const QString& what);
+
+// Yes/No values are 0/1 whatever the old file held (the old engine's True
+// was -1).
+inline int yesNo(const QVariant& v) { return v.toBool() ? 1 : 0; }
+
+struct TableCopy {
+    QString table;
+    QString startLine;
+    QString endLine;
+    QStringList sourceColumns;
+    QStringList targetColumns;
+    // Values for targetColumns from one old row (in sourceColumns order);
+    // returns false when the row was merged into an existing one instead.
+    std::function<bool(const QVariantList& row, QVariantList& values)> map;
+    // Told of each row added to the new table, with its row id there.
+    std::function<void(qint64 row, const QVariantList& values)> added;
+    // Run after the last row, within the copy's transaction.
+    std::function<void()> finish;
+};
+
+// Brackets, not double quotes: SQLite reads a double-quoted name that matches
+// no column as a text literal, which would hide a column the old file lacks.
+QString quoted(const QString& name);
+QString columnList(const QStringList& columns);
+
+// Lets the window repaint and take its events.
+void yield();
+
+// Serving the event loop costs more than copying a row, and a window cannot
+// show more than some tens of steps a second: the copy yields once this
+// much time has passed since it last did, so the window stays as responsive
+// as with a yield before every row.
+constexpr qint64 kYieldIntervalMs = 10;
+
+// The progress bar is set to the rows copied so far whenever the window can
+// show it: at each yield and at the end.
+class PacedProgress {
+public:
+    explicit PacedProgress(UpgradeProgress& progress) : progress_(progress) { sinceYield_.start(); }
+    // Before each row, with the rows copied so far.
+    void beforeRow(qint64 done) {
+        if (sinceYield_.hasExpired(kYieldIntervalMs)) show(done);
+    }
+    void finish(qint64 done) { show(done); }
+
+private:
+    void show(qint64 done) {
+        progress_.setValue(int(qMin<qint64>(done, INT_MAX)));
+        yield();
+        sinceYield_.start();
+    }
+    UpgradeProgress& progress_;
+    QElapsedTimer sinceYield_;
+};
+
+// Copies one table, logging its start and end lines; a failure throws with
+// the start line turned into the failure's.
+void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeProgress& progress);
+
+}  // namespace DatabaseUpgrade
