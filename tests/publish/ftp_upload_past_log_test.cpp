@@ -1,0 +1,216 @@
+#include "platform/database.h"
+#include "platform/internet.h"
+#include "publish/internet_error_text.h"
+#include "publish/log_registry.h"
+#include "publish/parts_registry.h"
+#include "tests/publish/ftp_upload_fixture.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/unreadable_folder.h"
+
+using Publish::FtpUpload;
+
+// An empty list of pending log pages (written by another program) holds back
+// neither the pages nor the parts: they go up, the list goes, and the user is
+// told how to send a past log again.
+TEST_F(FtpUploadTest, AnEmptyLogListDoesNotHoldBackTheSite) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravParts"));
+    saveSite({"index.htm"});
+    sitePart("a.gif");
+    user.write("uploadlog.tmp", "\r\n");
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("www/index.htm"));
+    EXPECT_TRUE(onServer("www/RaravParts/a.gif"));
+    EXPECT_TRUE(progress.body.contains("uploadlog.tmp")) << progress.body.toStdString();
+    EXPECT_TRUE(progress.body.contains("もう一度Log化")) << progress.body.toStdString();
+    EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded);
+    EXPECT_EQ(progress.body, "日記のアップロードに成功しました。");
+}
+
+// A picture registered, or registered again with new content, for a month
+// already made into a past log goes beside the log pages and up with the
+// next upload, though no log page waits.
+TEST_F(FtpUploadTest, APartOfAPastLogMonthReachesTheLogFolderOnTheServer) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravLog/RaravParts"));
+    QDir().mkpath(remote("www/RaravParts"));
+    QDir().mkpath(sitePath() + "RaravLog");
+    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2006/04', '200604.htm')");
+    saveSite({"index.htm"});
+    TempFolder pictures;
+
+    Publish::ResistFile(pictures.write("四月.gif", "GIF89a old"), "2006/04/03", 1);
+    EXPECT_EQ(data.read("RaravLog/RaravParts/四月.gif"), "GIF89a old");
+    EXPECT_EQ(site.read("RaravLog/RaravParts/四月.gif"), "GIF89a old");
+    EXPECT_EQ(fileRows("Uploaded, Logged"), (QList<QVariantList>{{0, 1}}));
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(root.read("www/RaravLog/RaravParts/四月.gif"), "GIF89a old");
+    EXPECT_FALSE(onServer("www/RaravParts/四月.gif"));
+    EXPECT_EQ(fileRows("Uploaded, Logged"), (QList<QVariantList>{{1, 1}}));
+
+    ScopedPrompts prompts;
+    prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+    Publish::ResistFile(pictures.write("edited/四月.gif", "GIF89a new"), "2006/04/03", 1);
+    EXPECT_EQ(site.read("RaravLog/RaravParts/四月.gif"), "GIF89a new");
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(root.read("www/RaravLog/RaravParts/四月.gif"), "GIF89a new");
+    EXPECT_EQ(fileRows("Uploaded, Logged"), (QList<QVariantList>{{1, 1}}));
+}
+
+// A past log made by mistake and removed with its files before it went up:
+// the pending list no longer names the removed page, so that uploads are
+// not refused for its missing file ever after; the other pages of the month
+// still go up.
+TEST_F(FtpUploadTest, APastLogRemovedWithItsFilesBeforeTheUploadDoesNotBlockIt) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravLog"));
+    saveSite({"index.htm"});
+    const QString logFolder = dataPath() + "RaravLog/";
+    writeList("uploadlog.tmp", {page(logFolder, "200604.htm"), page(logFolder, "200604_01.htm")});
+    site.write("RaravLog/200604.htm", "<p>x</p>");
+    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2006/04', '200604.htm')");
+
+    ScopedPrompts prompts;
+    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
+        .expectMessage("ファイルも削除しますか？", Prompts::vbYes)
+        .expectMessage("本当に削除しますか？", Prompts::vbYes);
+    Publish::removeLogRegistration("200604.htm");
+    ASSERT_FALSE(QFile::exists(logFolder + "200604.htm"));
+
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("www/RaravLog/200604_01.htm"));
+    EXPECT_FALSE(onServer("www/RaravLog/200604.htm"));
+    EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+}
+
+TEST_F(FtpUploadTest, PastLogPagesAndTheirPartsGoToTheLogFolder) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(root.path() + "www/RaravLog/RaravParts");
+    root.write("www/RaravLog/RaravParts/keep.txt", "x");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    IniFile::WriteIniString(iniFile(), "FTP", "PING", "1");
+    saveSite({"index.htm", "a.htm", "b.htm", "c.htm", "d.htm"});
+    sitePart("site.gif");  // not sent: pages only
+    const QString logFolder = dataPath() + "RaravLog/";
+    writeList("uploadlog.tmp", {page(logFolder, "200604.htm"), page(logFolder, "200604_01.htm")});
+    root.write("www/RaravLog/200604.htm", "old");
+    data.write("RaravLog/RaravParts/april.gif", "GIF89a-april");
+    const qint64 april = addPart("april.gif", "2006/04/03", 1, false, true);
+    data.write("RaravLog/RaravParts/back.gif", "GIF89a-back");  // site-wide, copied by the log maker
+    addPart("back.gif", "ALL", 0);
+
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_NE(root.read("www/RaravLog/200604.htm"), "old");
+    EXPECT_TRUE(onServer("www/RaravLog/200604_01.htm"));
+    EXPECT_EQ(root.read("www/RaravLog/RaravParts/april.gif"), "GIF89a-april");
+    EXPECT_EQ(root.read("www/RaravLog/RaravParts/back.gif"), "GIF89a-back");
+    EXPECT_FALSE(onServer("www/RaravParts/site.gif"));
+    EXPECT_TRUE(progress.texts.contains("ファイル「200604_01.htm」のアップロードに成功しました。(2/2)"));
+    EXPECT_TRUE(progress.texts.contains("ファイル「april.gif」のアップロードに成功しました。(1/1)"));
+    EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    for (const QVariantList& row : fileRows("FileID, Uploaded"))
+        EXPECT_EQ(row[1].toInt(), row[0].toLongLong() == april ? 1 : 0);
+    EXPECT_EQ(progress.unloads, 1);
+    EXPECT_EQ(pings, 1);
+}
+
+// A listing line that is a path through another folder ("../back.gif", as an
+// odd or hostile server may answer) names no file of the folder listed: the
+// shared parts file it seems to name still goes up, instead of the upload
+// reporting success with the log pages' picture missing on the server.
+TEST_F(FtpUploadTest, ListedPathsOfOtherFoldersDoNotPassForLogPartsOnTheServer) {
+    TempFolder oddRoot;
+    LocalFtpServer::Options options;
+    options.listAlso = {"../back.gif", "old/back.gif", "/elsewhere/back.gif", "./../back.gif"};
+    LocalFtpServer odd(oddRoot.path(), options);
+    ASSERT_TRUE(odd.running());
+    setServer(odd.port());
+    QDir().mkpath(oddRoot.path() + "www/RaravLog/RaravParts");
+    oddRoot.write("www/RaravLog/back.gif", "a file of the log folder");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+    data.write("RaravLog/RaravParts/back.gif", "GIF89a-back");
+    addPart("back.gif", "ALL", 0);
+
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(oddRoot.read("www/RaravLog/RaravParts/back.gif"), "GIF89a-back");
+    EXPECT_EQ(oddRoot.read("www/RaravLog/back.gif"), "a file of the log folder");
+}
+
+TEST_F(FtpUploadTest, AFailingLogPartKeepsThePendingList) {
+    ASSERT_TRUE(server.running());
+    saveSite({"index.htm"});
+    const QString logFolder = dataPath() + "RaravLog/";
+    writeList("uploadlog.tmp", {page(logFolder, "200604.htm")});
+    data.write("RaravLog/RaravParts/a.gif", "a");
+    addPart("a.gif", "2006/04/03", 1, false, true);
+    addPart("missing.gif", "2006/04/04", 1, false, true);
+    ScopedPrompts prompts;
+    prompts->expectMessage("「www」", Prompts::vbYes)
+        .expectMessage("「RaravLog」", Prompts::vbYes)
+        .expectMessage("「RaravParts」", Prompts::vbYes);
+
+    ASSERT_EQ(upload(), FtpUpload::Ending::Failed);
+    EXPECT_EQ(progress.title, "エラー");
+    EXPECT_TRUE(progress.body.startsWith("ファイル「missing.gif」のアップロードに失敗。\r\n"));
+    EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
+    EXPECT_EQ(fileRows("Uploaded")[0][0].toInt(), 1);
+    EXPECT_EQ(fileRows("Uploaded")[1][0].toInt(), 0);
+}
+
+// A shared parts file of the log pages goes up only when the server lacks
+// it: one whose data connection the server cut well into the file (after it
+// went on on the session's own thread) does not stay behind half sent, to
+// pass for present at the next upload and be kept so for good. The failed
+// run names the cut, not what came after it.
+TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
+    TempFolder cutRoot;
+    QDir().mkpath(cutRoot.path() + "www/RaravLog/RaravParts");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+    const QByteArray picture = "GIF89a" + QByteArray(2 << 20, 'b');
+    data.write("RaravLog/RaravParts/back.gif", picture);
+    addPart("back.gif", "ALL", 0);
+    {
+        LocalFtpServer::Options options;
+        options.slowOn = "back.gif";
+        options.cutDataOn = "back.gif";
+        LocalFtpServer cutting(cutRoot.path(), options);
+        ASSERT_TRUE(cutting.running());
+        setServer(cutting.port());
+        ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+        const QString why = modWinInet::errorText(Internet::Error::ConnectionAborted, QString());
+        EXPECT_EQ(statuses.last(), why);
+        EXPECT_TRUE(progress.body.contains(why)) << progress.body.toStdString();
+        EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
+    }
+    LocalFtpServer whole(cutRoot.path());
+    ASSERT_TRUE(whole.running());
+    setServer(whole.port());
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(cutRoot.read("www/RaravLog/RaravParts/back.gif").size(), picture.size());
+}
+
+// A shared parts file that cannot be read here sends nothing, so nothing is
+// taken down after it: on a case-blind server the name would reach the file
+// of another letter case the server already holds.
+TEST_F(FtpUploadTest, ASharedLogPartUnreadableHereTakesNothingDown) {
+    TempFolder blindRoot;
+    auto blind = caseBlindServer(blindRoot);
+    ASSERT_TRUE(blind->running());
+    blindRoot.write("www/RaravLog/RaravParts/Back.gif", "GIF89a-kept");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+    const QString part = data.write("RaravLog/RaravParts/back.gif", "GIF89a-back");
+    addPart("back.gif", "ALL", 0);
+    {
+        UnreadableFolder unreadable(part);
+        ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+    }
+    EXPECT_EQ(statuses.last(), modWinInet::errorText(Internet::Error::FileNotFound, QString()));
+    EXPECT_EQ(blindRoot.read("www/RaravLog/RaravParts/Back.gif"), "GIF89a-kept");
+}

@@ -1,0 +1,120 @@
+#include "platform/runtime_error.h"
+#include "tests/publish/log_maker_fixture.h"
+#include "tests/support/unreadable_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+// The month is recorded, and its parts moved, only once the list names its
+// pages: when the list cannot be written, a copy for the site fails before
+// it or the month's entries cannot be read, the month stays unrecorded and
+// its part where it was.
+TEST_F(LogMakerTest, AMonthWhosePagesAreNotListedIsNotRecorded) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const QString list = userPath() + "uploadlog.tmp";
+    const QString sitePage = sitePath() + "RaravLog/200604.htm";
+    struct Case {
+        const char* what;
+        QString blocked;  // made a folder, so that it cannot be written
+    };
+    for (const Case& c : {Case{"list", list}, Case{"site copy", sitePage}}) {
+        QFile::remove(c.blocked);
+        ASSERT_TRUE(QDir().mkpath(c.blocked + "/x"));
+        EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError) << c.what;
+        EXPECT_TRUE(logRows().isEmpty()) << c.what;
+        EXPECT_TRUE(QFile::exists(part)) << c.what;
+        EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}}) << c.what;
+        EXPECT_FALSE(QFileInfo(list).isFile()) << c.what;
+        EXPECT_FALSE(QFile::exists(sitePath() + "RaravLog/RaravParts/april.gif")) << c.what;
+        ASSERT_TRUE(QDir(c.blocked).removeRecursively());
+    }
+    // An entry no page can hold: the month cannot be read for its page.
+    Database(databasePath()).exec("INSERT INTO Contents (Day, Number) VALUES ('2006/04/4', 1)");
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
+    EXPECT_FALSE(QFileInfo(list).isFile());
+    Database(databasePath()).exec("DELETE FROM Contents WHERE Day = '2006/04/4'");
+    Publish::makeLog("2006", "4", writer());
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}}));
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{1}});
+    EXPECT_TRUE(QFileInfo(list).isFile());
+}
+
+// The last page of a run fails once the month's parts are copied for the
+// record: neither log folder keeps a copy made by the run, so that the month
+// made again copies each part as it is by then (the site folder's copy, once
+// there, being the user's); a copy the user kept there stays as it was.
+TEST_F(LogMakerTest, ARunWhoseLastPageFailsLeavesNoPartCopied) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    data.write("RaravParts/mine.gif", "mine");
+    addPart("april.gif", "2006/04/03", 1);
+    addPart("mine.gif", "2006/04/04", 1);
+    site.write("RaravLog/RaravParts/mine.gif", "edited by hand");
+    const QString copied = dataPath() + "RaravLog/RaravParts/april.gif";
+    const Publish::MonthPageWriter failing = [&](const QString& path, const QString& month, int mode, bool list, bool p) {
+        writer()(path, month, mode, list, p);
+        if (month != "2006/04") return;
+        for (int i = 0; i < 500 && !QFile::exists(copied); ++i) QThread::msleep(10);
+        throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+    };
+    EXPECT_THROW(Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, failing), RuntimeError);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{0}, {0}}));
+    EXPECT_EQ(QDir(dataPath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(sitePath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList{"mine.gif"});
+    EXPECT_EQ(site.read("RaravLog/RaravParts/mine.gif"), "edited by hand");
+
+    data.write("RaravParts/april.gif", "APRIL");
+    Publish::makeLogs({{"2006", "4"}}, writer());
+    EXPECT_EQ(site.read("RaravLog/RaravParts/april.gif"), "APRIL");
+    EXPECT_FALSE(QFile::exists(part));
+}
+
+// A failed run takes away the pages it made and nothing the log folders held
+// before under their names: not a link the user keeps there to a folder of
+// their own, nor one to nowhere.
+TEST_F(LogMakerTest, AFailedRunLeavesWhatTheLogFoldersHeldUnderThePagesNames) {
+    const QString siteLog = sitePath() + "RaravLog/";
+    const QString mine = sitePath() + "〜¥−🍣 \"<&\\/";
+    ASSERT_TRUE(QDir().mkpath(mine));
+    site.write("〜¥−🍣 \"<&\\/keep.htm", "the user's");
+    ASSERT_TRUE(QDir().mkpath(siteLog));
+    ASSERT_TRUE(QFile::link(mine, siteLog + "200604.htm"));
+    ASSERT_TRUE(QFile::link(siteLog + "nowhere", siteLog + "200604_01.htm"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFileInfo(siteLog + "200604.htm").isSymLink());
+    EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isSymLink());
+    EXPECT_EQ(site.read("〜¥−🍣 \"<&\\/keep.htm"), "the user's");
+    EXPECT_TRUE(QDir(dataPath() + "RaravLog").entryList(QDir::Files).isEmpty());
+}
+
+// A log folder the user may write to but not list tells nothing of what it
+// held: a failed run then takes away no page there, not even one it wrote,
+// as any of them may be the user's earlier log of the month.
+TEST_F(LogMakerTest, AFailedRunTakesNothingFromALogFolderItCannotList) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    const QString siteLog = sitePath() + "RaravLog/";
+    ASSERT_TRUE(QDir().mkpath(dataLog + "RaravParts"));
+    ASSERT_TRUE(QDir().mkpath(siteLog + "200604_01.htm"));  // the copy for the site fails there
+    data.write("RaravLog/200604.htm", "earlier log");
+    {
+        const UnreadableFolder unreadable(dataLog);
+        bool listed = true;
+        EXPECT_TRUE(Files::namesIn(dataLog, &listed).isEmpty());
+        ASSERT_FALSE(listed);
+        EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    }
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isFile());
+    EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isDir());
+    bool listed = false;
+    EXPECT_TRUE(Files::namesIn(dataLog, &listed).contains("200604.htm"));
+    EXPECT_TRUE(listed);
+}

@@ -1,0 +1,160 @@
+#include "platform/runtime_error.h"
+#include "publish/diary_lock.h"
+#include "tests/publish/log_maker_fixture.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <optional>
+
+// The last page fails while another program holds the diary, before the
+// record could begin its change: the failure is told at once, not once that
+// program lets go or the wait for it runs out, and nothing of the run stays.
+TEST_F(LogMakerTest, ARunWhoseLastPageFailsWaitsForNoOtherProgram) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const Publish::DiaryLockBound longWait(20000);
+    SqliteShellLock held(databasePath(), -1);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Publish::makeLog("2006", "4", [](const QString&, const QString&, int, bool, bool) {
+            throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+        });
+        ADD_FAILURE() << "made with no page";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.description, "書き込みできません。");
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    held.release();
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_EQ(QDir(sitePath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList());
+}
+
+// Another program (here the sqlite3 shell) holding the diary longer than a
+// statement's usual wait: the log waits for it and is made whole.
+TEST_F(LogMakerTest, WaitsForTheDiaryWhileAnotherProgramHoldsIt) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    {
+        SqliteShellLock held(databasePath(), 6000);
+        Publish::makeLog("2006", "4", writer());
+    }
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}}));
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{1}});
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_TRUE(Files::readText(userPath() + "uploadlog.tmp").contains("200604.htm"));
+}
+
+// Held past the wait: nothing of the run stays. No list line, no LogDB row,
+// no part moved, no new page in either log folder; the pending list keeps
+// what it held. Once the diary is free the same run is made whole.
+TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const QString list = userPath() + "uploadlog.tmp";
+    Files::writeText(list, dataPath() + "RaravLog,200603.htm\r\n");
+    data.write("RaravLog/200603.htm", "<p>march</p>");
+    const QByteArray listBefore = user.read("uploadlog.tmp");
+    {
+        Publish::DiaryLockBound shortWait(300);
+        SqliteShellLock held(databasePath(), 2000);
+        try {
+            Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+            ADD_FAILURE() << "made while the diary was held";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
+                << e.description.toStdString();
+        }
+        EXPECT_TRUE(logRows().isEmpty());
+    }
+    EXPECT_EQ(user.read("uploadlog.tmp"), listBefore);
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200603.htm"});
+    EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
+
+    Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+    EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}, {"2006/05", "200605.htm"}}));
+    EXPECT_FALSE(QFile::exists(part));
+    const QString dataLog = dataPath() + "RaravLog";
+    EXPECT_EQ(Files::readText(list), dataLog + ",200603.htm\r\n" + dataLog + ",200604.htm\r\n" + dataLog +
+                                         ",200604_01.htm\r\n" + dataLog + ",200605.htm\r\n" + dataLog +
+                                         ",200605_01.htm\r\n");
+}
+
+// Another program holds the whole diary for a moment just as the last month
+// of a run is to be read (here from the prompt for a missing part, the step
+// before): the run's commit, which keeps readers out until its pages are on
+// the disk, waits for that read, and the run is made whole once the program
+// lets go, in a run of months as for a single one. It lets go between two
+// of the read's tries, which by then come a tenth of a second apart, so that
+// the record, trying every few hundredths, takes the diary first. The run of
+// three finds the connections of the runs before kept, as they are in use.
+TEST_F(LogMakerTest, AnotherProgramHoldingTheDiaryAtTheLastReadDelaysTheRunOnly) {
+    for (const QList<Publish::LogMonthRequest>& months :
+         {QList<Publish::LogMonthRequest>{{"2006", "4"}}, {{"2006", "3"}, {"2006", "4"}},
+          {{"2006", "2"}, {"2006", "3"}, {"2006", "4"}}}) {
+        Database(databasePath()).exec("DELETE FROM LogDB");
+        Database(databasePath()).exec("DELETE FROM FileDB");
+        addPart("lost.gif", "2006/04/06", 1);
+        std::optional<SqliteShellLock> held;
+        ScopedPrompts prompts;
+        prompts->whilePrompting = [&](const QString&) { held.emplace(databasePath(), 660, "BEGIN EXCLUSIVE"); };
+        prompts->expectMessage("lost.gif", Prompts::vbOK);
+        try {
+            Publish::makeLogs(months, writer());
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << months.size() << " months: " << e.description.toStdString();
+        }
+        held.reset();
+        EXPECT_EQ(logRows().size(), months.size());
+    }
+}
+
+// The diary turned to a write-ahead log by another client commits another
+// way. Either way, in folders named with 〜 ¥ − 🍣 " < & \ and a site log
+// folder that is a link: the last month's read fails after the record began
+// (an entry no page can hold), another program holding the diary for a
+// moment, and nothing of the run stays; without the entry the run is whole.
+TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    for (const QString mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString u = userPath() + odd + mode + "/", d = dataPath() + odd + mode + "/", s = sitePath() + odd + mode + "/";
+        for (const QString& folder : {u, d + "RaravParts", s + "elsewhere"}) ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(s + "elsewhere", s + "RaravLog"));
+        ASSERT_TRUE(QFile::copy(databasePath(), u + "rarav.mdb"));
+        Shell::state().UserPath = u;
+        Shell::state().DataPath = d;
+        Shell::state().FilePath = s;
+        sqliteShell(u + "rarav.mdb", "PRAGMA journal_mode=" + mode + ";"
+                                     "INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES"
+                                     " ('march.gif', '2006/03/02', 1, 0, 0), ('lost.gif', '2006/04/03', 1, 0, 0);"
+                                     "INSERT INTO Contents (Day, Number) VALUES ('2006/04/4', 1);");
+        Files::writeText(d + "RaravParts/march.gif", "march");
+        const auto run = [&] {
+            std::optional<SqliteShellLock> held;
+            ScopedPrompts prompts;
+            prompts->whilePrompting = [&](const QString&) { held.emplace(u + "rarav.mdb", 300); };
+            prompts->expectMessage("lost.gif", Prompts::vbOK);
+            Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, writer());
+        };
+        EXPECT_THROW(run(), RuntimeError);
+        EXPECT_EQ(sqliteShell(u + "rarav.mdb", "SELECT count(*) FROM LogDB; SELECT sum(Logged) FROM FileDB;"), "0\n0");
+        EXPECT_FALSE(QFile::exists(u + "uploadlog.tmp"));
+        for (const QString& folder : {d + "RaravLog", d + "RaravLog/RaravParts", s + "elsewhere", s + "elsewhere/RaravParts"})
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << folder.toStdString();
+        sqliteShell(u + "rarav.mdb", "DELETE FROM Contents WHERE Day = '2006/04/4';");
+        run();
+        EXPECT_EQ(sqliteShell(u + "rarav.mdb", "SELECT count(*) FROM LogDB; SELECT sum(Logged) FROM FileDB; PRAGMA journal_mode;"),
+                  "2\n1\n" + mode);
+        EXPECT_EQ(Files::readText(u + "uploadlog.tmp").count("\r\n"), 4);
+        EXPECT_TRUE(QFile::exists(s + "elsewhere/200604_01.htm"));
+        EXPECT_EQ(Files::readText(s + "elsewhere/RaravParts/march.gif"), "march");
+        EXPECT_FALSE(QFile::exists(d + "RaravParts/march.gif"));
+    }
+}
