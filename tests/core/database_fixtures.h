@@ -147,4 +147,28 @@ struct Recorder : DatabaseUpgrade::UpgradeProgress {
     void setValue(int v) override { values << v; }
 };
 
+// Files that are no whole entry database. All but the last cannot even be
+// read as one; the last reads, but one page of its entries is overwritten.
+inline QList<std::pair<const char*, QByteArray>> damagedDatabases(const TempFolder& tmp) {
+    {
+        Database other(tmp.file("other.db"), Database::Mode::Create);
+        other.exec("CREATE TABLE Settings (Name TEXT, Value TEXT)");
+    }
+    const QString whole = makeOldDatabase(tmp.file("whole.mdb"), 150);
+    {
+        Database db(whole);
+        Transaction tx(db);
+        for (int i = 0; i < 2000; ++i)
+            db.exec("INSERT INTO Contents (Day, Title, Contents) VALUES ('2004/01/01', ?, ?)",
+                    {QString::number(i), QString(200, QChar('x'))});
+        tx.commit();
+    }
+    QByteArray torn = bytesOf(whole);
+    torn.replace(50 * 4096, 4096, QByteArray(4096, char(0x5A)));
+    return {{"text", "[ALL]\r\nDataPath=C:\\diary\\\r\n"},
+            {"empty", ""},
+            {"another database", bytesOf(tmp.file("other.db"))},
+            {"torn page", torn}};
+}
+
 }  // namespace DbFixtures

@@ -1,0 +1,119 @@
+// The text of the feeds: bytes, escaping, summaries and the times read from
+// what an entry stores.
+#include "platform/dates.h"
+#include "site/feed_text.h"
+#include "site/html2text.h"
+#include "tests/support/time_zone.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+TEST(FeedText, EncoderAndEscaping) {
+    struct Case { const char16_t* text; QByteArray bytes; };
+    for (const Case& k : {Case{u"A", "\x41"}, {u"\u00E9", "\xC3\xA9"}, {u"\u65E5", "\xE6\x97\xA5"},
+                          {u"\u8A18", "\xE8\xA8\x98"}, {u"\uFF71", "\xEF\xBD\xB1"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}}) {
+        EXPECT_EQ(FeedText::ToUTF8Bytes(QString::fromUtf16(k.text)).toHex(), k.bytes.toHex());
+    }
+    EXPECT_EQ(FeedText::EscapeXml(QStringLiteral("a&b<c>d\"e'&amp;")), QStringLiteral("a&amp;b&lt;c&gt;d\"e'&amp;amp;"));
+    EXPECT_EQ(FeedText::escapeAttribute(QStringLiteral("a\"&")), QStringLiteral("a&quot;&amp;"));
+    EXPECT_EQ(FeedText::EscapeXml(QString::fromUtf16(u"a\x0B\tb\r\n") + QChar(0xD800) + QStringLiteral("c")),
+              QStringLiteral("a\tb\r\nc"));
+
+    clsHTML2TEXT rules;
+    rules.LoadDefaults();
+    EXPECT_EQ(FeedText::summaryText(rules, QStringLiteral("a<br>b\r\nc</p>d &amp; e")), QStringLiteral("abcd & e"));
+}
+
+// The stored time is read exactly as Qt's parser of its format reads it;
+// a time that cannot be read falls back to the entry's day at midnight.
+TEST(FeedText, PublishTimeIsReadAsTheFormatParserReadsIt) {
+    const QString day = QStringLiteral("2024/03/05");
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2024/03/05 21:07:09", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+        {"  2024/12/31 23:59:59 ", QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))},
+        {"2024/02/30 10:00:00", midnight},
+        {"2024/03/05 24:00:00", midnight},
+        {"", midnight},
+        {"2024/3/5 1:02:03", QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3))},
+    };
+    for (const auto& c : cases) {
+        const QDateTime expected = c.expected.isValid() ? c.expected : midnight;
+        EXPECT_EQ(FeedText::publishTimeOf(QString::fromUtf8(c.text), day), expected) << c.text;
+    }
+}
+
+// A save time another client wrote in SQLite's own form (datetime() gives
+// "2024-03-05 21:07:09", ISO "T" and fractions of a second too) is read as
+// that time, not as the start of the day; an entry without a readable one
+// whose day lies past its month's end ("2024/02/30") counts as saved on the
+// month's nearest day, not on 1 January 2000. Both in a zone with summer time
+// too: a time that the zone skips moves forward.
+TEST(FeedText, PublishTimeOfAnotherClientKeepsItsTime) {
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin"}) {
+        ScopedTimeZone in(zone);
+        const struct {
+            const char* text;
+            const char* day;
+            QDateTime expected;
+        } cases[] = {
+            {"2024-03-05 21:07:09", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+            {"2024-03-05T21:07:09", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+            {"2024-03-05 21:07:09.123", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(21, 7, 9))},
+            {"2024-3-5 1:02:03", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3))},
+            {"2024-03-05 24:00:00", "2024/03/05", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+            {"2024-02-30 10:00:00", "2024/02/30", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+            {"", "2024/02/30", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+            {"", "2024/02/99", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+            {"", "2024/02/-1", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
+            {"", "2024/02/00", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
+            {"", "2024/02/3 ", QDateTime(QDate(2024, 2, 3), QTime(0, 0))},
+        };
+        for (const auto& c : cases) {
+            const QDateTime got = FeedText::publishTimeOf(QString::fromUtf8(c.text), QString::fromUtf8(c.day));
+            EXPECT_EQ(FeedText::stamp(got), FeedText::stamp(c.expected)) << zone << " " << c.text << " " << c.day;
+        }
+        const QDateTime skipped = FeedText::publishTimeOf(QStringLiteral("2026-03-29 02:30:00"), QString());
+        EXPECT_EQ(FeedText::stamp(skipped), QString::fromUtf8(zone == std::string("Europe/Berlin")
+                                                                  ? "2026-03-29T03:30:00+02:00"
+                                                                  : "2026-03-29T02:30:00+09:00"));
+    }
+}
+
+// A time another client wrote with its zone ("Z", "+09:00", "-0500") is that
+// moment, shown in the machine's zone; one without seconds is read as well.
+// None of them falls back to midnight.
+TEST(FeedText, PublishTimeWithAZoneOrWithoutSecondsIsThatMoment) {
+    const QDateTime moment(QDate(2026, 10, 4), QTime(2, 59, 59), QTimeZone::utc());
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin"}) {
+        ScopedTimeZone in(zone);
+        const struct {
+            const char* text;
+            QDateTime expected;
+        } cases[] = {
+            {"2026-10-04T02:59:59Z", moment},
+            {"2026-10-04T11:59:59+09:00", moment},
+            {"2026-10-03T21:59:59.5-0500", moment},
+            {"2026/10/04 04:59:59 +02", moment},
+            {"2026-10-04 02:59", Dates::localTime(QDate(2026, 10, 4), QTime(2, 59))},
+            {"2026-10-04T02:59Z", moment.addSecs(-59)},
+        };
+        for (const auto& c : cases) {
+            const QDateTime got = FeedText::publishTimeOf(QString::fromUtf8(c.text), QStringLiteral("2026/10/04"));
+            EXPECT_EQ(got.toSecsSinceEpoch(), c.expected.toSecsSinceEpoch()) << zone << " " << c.text;
+            EXPECT_EQ(FeedText::stamp(got), FeedText::stamp(Dates::localTime(got.date(), got.time())))
+                << zone << " " << c.text;
+        }
+        // A zone no clock has is no time: not read as the local one either.
+        for (const char* noZone : {"2026-10-04T02:59:59+25:00", "2026-10-04T10:00:00-23:59", "2026-10-04T10:00+14:01"})
+            EXPECT_EQ(FeedText::publishTimeOf(QString::fromUtf8(noZone), QStringLiteral("2026/10/04")),
+                      Dates::localTime(QDate(2026, 10, 4), QTime(0, 0)))
+                << zone << " " << noZone;
+        EXPECT_EQ(FeedText::publishTimeOf(QStringLiteral("2026-10-04T12:00:00-12:00"), QStringLiteral("2026/10/04"))
+                      .toSecsSinceEpoch(),
+                  QDateTime(QDate(2026, 10, 5), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    }
+}

@@ -1,0 +1,124 @@
+// The month page writes its feeds through the real writer.
+#include "platform/codepage.h"
+#include "site/month_page.h"
+
+#include "platform/database.h"
+#include "platform/runtime_error.h"
+#include "core/shared_state.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A month page saved through the main window's state, with its feeds on.
+class MonthPageFeeds : public ::testing::Test {
+protected:
+    TempFolder t;
+    Shell::SharedState& s = Shell::state();
+
+    void SetUp() override {
+        s = Shell::SharedState();
+        s.UserPath = s.DataPath = s.MyPath = t.path();
+        s.RSSIniFile = t.writeText("RSS.ini", "[GENERAL]\nRSSOn=1\n[Setting]\nRaravURL=http://example.jp/diary/index.htm\nTitle=A & B\n");
+        s.CustIniFile = t.file("Customize.ini");
+        s.FrameIniFile = t.file("Frame.ini");
+        makeDatabase(s.databasePath());
+        Database(s.databasePath()).exec("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/05/03', 1, 'x & y', 'b')");
+        QDir().mkpath(t.file("site"));
+    }
+    void TearDown() override { s = Shell::SharedState(); }
+    void save() { HTML0::MakeMonthPage(t.file("site/index.htm"), "2024/05", HTML0::CurrentMonth, true, false); }
+};
+
+TEST_F(MonthPageFeeds, SaveWritesTheFourFeedsBesideThePage) {
+    save();
+    for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"}) {
+        const QByteArray xml = t.read(QStringLiteral("site/index") + suffix);
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd()) reader.readNext();
+        EXPECT_FALSE(reader.hasError()) << suffix;
+        EXPECT_TRUE(xml.contains("x &amp; y")) << suffix;
+    }
+    EXPECT_TRUE(Codepage::toUnicode(t.read("upload.tmp")).contains("index_ATOM.xml"));
+
+    // A site address naming a folder: the page links the feeds by the page's
+    // own name there, as the feeds name their items.
+    t.writeText("RSS.ini", "[GENERAL]\nRSSOn=1\n[Setting]\nRaravURL=http://example.jp/diary/\n");
+    save();
+    EXPECT_TRUE(Codepage::toUnicode(t.read("site/index.htm")).contains("href=\"http://example.jp/diary/index_RSS091.xml\""));
+}
+
+// The four, written at once, land through a linked site folder whose names
+// hold characters outside CP932, and keep the title's 〜 ¥ − as written.
+TEST_F(MonthPageFeeds, FeedsWrittenAtOnceGoThroughALinkedFolderAndKeepTheirText) {
+    Database(s.databasePath()).exec(QStringLiteral("UPDATE Contents SET Title = '〜¥−🍣'"));
+    QDir().mkpath(t.file("real é🍣"));
+    ASSERT_TRUE(QFile::link(t.file("real é🍣"), t.file("site🍣")));
+    HTML0::MakeMonthPage(t.file("site🍣/index.htm"), "2024/05", HTML0::CurrentMonth, true, false);
+    for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"}) {
+        const QByteArray xml = t.read(QStringLiteral("real é🍣/index") + suffix);
+        EXPECT_TRUE(xml.contains(QStringLiteral("〜¥−🍣").toUtf8())) << suffix;
+    }
+    EXPECT_TRUE(QFileInfo(t.file("site🍣")).isSymLink());
+}
+
+// The feeds are written on a thread of their own while the page is made; one
+// that cannot be written still stops the save before any page, with the
+// error it has always given.
+TEST_F(MonthPageFeeds, AFeedThatCannotBeWrittenStopsThePages) {
+    QDir().mkpath(t.file("site/index_ATOM.xml"));
+    t.writeText("site/index.htm", "old page");
+    try {
+        save();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, ErrorNumber::PermissionDenied);
+        EXPECT_TRUE(e.description.startsWith(QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_ATOM.xml"))))
+            << e.description.toStdString();
+    }
+    EXPECT_EQ(t.read("site/index.htm"), QByteArray("old page"));
+    EXPECT_TRUE(t.read("site/index_RSS200.xml").contains("x &amp; y"));
+    EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
+}
+
+// The four are written at once; of two that cannot be written, the earlier
+// in their order is reported, whichever fails first.
+TEST_F(MonthPageFeeds, OfTwoFeedsThatFailTheEarlierIsReported) {
+    QDir().mkpath(t.file("site/index_ATOM.xml"));
+    QDir().mkpath(t.file("site/index_RSS100.xml"));
+    try {
+        save();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.startsWith(QStringLiteral("書き込みできません。(%1)").arg(t.file("site/index_RSS100.xml"))))
+            << e.description.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
+}
+
+// A feed that finds no room says so in the system's words after its path:
+// a full disk is told apart from a folder the user may not write to.
+TEST_F(MonthPageFeeds, AFeedOnAFullDiskSaysWhy) {
+    QString description;
+    EXPECT_TRUE(onFullDisk([&] {
+        try {
+            save();
+        } catch (const RuntimeError& e) {
+            description = e.description;
+        }
+        return true;
+    }));
+    EXPECT_TRUE(description.startsWith(QStringLiteral("書き込みできません。("))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral(".xml)\r\n(") + QString::fromLocal8Bit(strerror(EFBIG)) + ")"))
+        << description.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Journals left beside the program folder that no run of the updater wrote:
+// recovery undoes only steps inside the program folder.
+#include "core/update_journal.h"
+#include "tests/support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+// A journal left beside the program folder names only paths inside it: a
+// step that would leave it (a climbing path, an absolute one, a folder that
+// is a link out) is no step of this program's and is left alone, while the
+// other steps are undone.
+TEST(InterruptedUpdate, NoJournalStepReachesOutsideTheProgramFolder) {
+    TempFolder t;
+    t.write("victim.txt", "keep me");
+    t.write("outside/victim.txt", "keep me too");
+    t.write("prog/Rarav", "new program");
+    t.write("prog/added.txt", "added");
+    ASSERT_TRUE(QFile::link(t.file("outside"), t.file("prog/link")));
+    t.write(".prog-update-abcdef/old/Rarav", "old program");
+    t.write(".prog-update-abcdef/old/../victim.txt", "written back over");
+    t.write(".prog-update-abcdef/journal",
+            "F ../victim.txt\nD /\nF %2E%2E/victim.txt\nF /tmp\nF link/victim.txt\nR ../victim.txt\nF ./added.txt\n"
+            "F added.txt\nR Rarav\n");
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Undone);
+    EXPECT_EQ(t.read("victim.txt"), "keep me");
+    EXPECT_EQ(t.read("outside/victim.txt"), "keep me too");
+    EXPECT_TRUE(QFileInfo(t.file("prog/link")).isSymLink());
+    EXPECT_EQ(t.read("prog/Rarav"), "old program");
+    EXPECT_FALSE(QFileInfo::exists(t.file("prog/added.txt")));
+    EXPECT_TRUE(QFileInfo::exists("/tmp"));
+    EXPECT_FALSE(QFileInfo::exists(t.file(".prog-update-abcdef")));
+}
+
+// A journal edited by hand names, besides the real steps, a link to a folder
+// outside where a new folder was, a folder where a new file was, a name cut
+// at a NUL byte into "..", a line too long for any path and a last line cut
+// short: none of them is undone or reaches out, and none keeps the real
+// steps from being undone or the updater from running on.
+TEST(InterruptedUpdate, AHandEditedJournalNeitherReachesOutNorStopsTheNextUpdate) {
+    TempFolder t;
+    t.write("outside/victim.txt", "keep me");
+    t.write("prog/Rarav", "new program");
+    t.write("prog/added.txt", "added");
+    t.write("prog/Manual/index.htm", "manual");
+    ASSERT_TRUE(QFile::link(t.file("outside"), t.file("prog/link")));
+    t.write(".prog-update-abcdef/old/Rarav", "old program");
+    t.write(".prog-update-abcdef/journal", "R Rarav\nF added.txt\nD link\nF Manual\nF ..%00x\nD ..%00\nR ..%00\nF " +
+                                              QByteArray(100000, 'a') + "\nD " + QByteArray(5000, 'b').replace("b", "b/") +
+                                              "\nF Manual/index.h");
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Undone);
+    EXPECT_EQ(t.read("prog/Rarav"), "old program");
+    EXPECT_FALSE(QFileInfo::exists(t.file("prog/added.txt")));
+    EXPECT_TRUE(QFileInfo(t.file("prog/link")).isSymLink());
+    EXPECT_EQ(t.read("prog/link/victim.txt"), "keep me");
+    EXPECT_EQ(t.read("prog/Manual/index.htm"), "manual");
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"outside", "prog"}));
+}
