@@ -313,11 +313,14 @@ TEST_F(Maintenance, ALoweredVersionNumberIsNeitherBackedUpNorRebuilt) {
                       lowered < Shell::kMinimumDBVersion ? DatabaseMaintenance::StartUpCheck::NotRebuilt
                                                          : DatabaseMaintenance::StartUpCheck::Current);
             EXPECT_EQ(window.shown, 0);
-            if (lowered < Shell::kMinimumDBVersion)
+            if (lowered < Shell::kMinimumDBVersion) {
                 EXPECT_TRUE(p->shown.value(0).contains("rarav.mdbもdiarymdb.bakも変更していません")) << p->shown.value(0).toStdString();
+            }
         }
         // A current number's start gives the diary the search index only.
-        if (lowered < Shell::kMinimumDBVersion) EXPECT_EQ(files(), before);
+        if (lowered < Shell::kMinimumDBVersion) {
+            EXPECT_EQ(files(), before);
+        }
         const auto beforeOptimize = files();
         {
             ScopedPrompts p;
