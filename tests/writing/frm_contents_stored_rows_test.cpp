@@ -156,9 +156,8 @@ TEST_F(ContentsWindow, ASaveLeavesANewRowThatTookTheRowidOfTheEntry) {
     EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:theirs", "3:later"}));
 }
 
-// The editor's side of the rule above: a body another program stored with
-// bytes that are not UTF-8, and with bare line feeds, keeps its bytes when
-// only the title is edited.
+// A body another program stored with bytes that are not UTF-8, and with bare
+// line feeds, keeps its bytes when only the title is edited.
 TEST_F(ContentsWindow, AnUneditedBodyWithUnreadableBytesIsKept) {
     {
         Database db(Shell::state().databasePath());
