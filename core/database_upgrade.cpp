@@ -10,13 +10,10 @@
 #include "core/rebuild_check.h"
 #include "core/shared_state.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <stdio.h>

@@ -1,7 +1,6 @@
 #include "core/table_copy.h"
 
 #include <QCoreApplication>
-#include <climits>
 #include <limits>
 
 namespace DatabaseUpgrade {

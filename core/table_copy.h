@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QVariant>
+#include <climits>
 #include <functional>
 
 namespace DatabaseUpgrade {
