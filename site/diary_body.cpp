@@ -4,6 +4,8 @@
 #include "core/path_parts.h"
 #include "site/page_head.h"
 
+#include <QStringBuilder>
+
 namespace HTML3 {
 
 QString weatherIcon(const QString& weather) {
@@ -86,65 +88,60 @@ void headingBlock(QString& out, const BodySettings& s, const MonthEntry& e, cons
     const QString label = s.genre != 0 && !e.genre.isNull() ? QLatin1Char('[') + e.genre.toString() + QLatin1Char(']')
                                                             : QString();
     const QString icon = s.weather != 0 && !e.weather.isNull() ? weatherIcon(e.weather.toString()) : QString();
-    QString title = QStringLiteral("<H3 ALIGN=") + s.dayTitleAlign + QStringLiteral(" STYLE=\"COLOR:") + s.titleFT +
-                    QStringLiteral(";BACKGROUND:") + s.titleBG + QStringLiteral("\">") + label +
-                    QStringLiteral("<A NAME=\"") + e.anchor() + QStringLiteral("\"><SPAN STYLE=\"") + s.titleSpan +
-                    QStringLiteral("\">") + e.title.toString() + QStringLiteral("</SPAN>(") + e.day +
-                    QStringLiteral(")</A>");
-    if (!icon.isEmpty()) title += QStringLiteral("<IMG SRC=\"./RaravParts/") + icon + QStringLiteral("\">");
-    line(out, title + QStringLiteral("</H3>"));
-    line(out, QStringLiteral("<DIV STYLE=\"COLOR:") + s.contentsFT + QStringLiteral(";BACKGROUND:") + s.contentsBG +
-                  QStringLiteral("\" align=") + s.dayContentsAlign + QStringLiteral(">"));
-    line(out, QStringLiteral("<!--[Contents]--><br>"));
-    line(out, e.contents.toString());
-    if (!e.extend.isNull()) {
-        line(out, QStringLiteral("<!--[extend]--><br>"));
-        line(out, e.extend.toString());
-    } else {
-        line(out, QString());
-    }
-    if (s.haloScanOn == 1) line(out, commentLinks(e.anchor()));
-    line(out, QStringLiteral("</DIV>"));
-    line(out, topLink);
+    const QString anchor = e.anchor();
+    // Appended in place, each item in one reservation: an archive run makes
+    // thousands of these, and every intermediate string was an allocation.
+    out += QStringLiteral("<H3 ALIGN=") % s.dayTitleAlign % QStringLiteral(" STYLE=\"COLOR:") % s.titleFT %
+           QStringLiteral(";BACKGROUND:") % s.titleBG % QStringLiteral("\">") % label % QStringLiteral("<A NAME=\"") %
+           anchor % QStringLiteral("\"><SPAN STYLE=\"") % s.titleSpan % QStringLiteral("\">") % e.title.toString() %
+           QStringLiteral("</SPAN>(") % e.day % QStringLiteral(")</A>");
+    if (!icon.isEmpty()) out += QStringLiteral("<IMG SRC=\"./RaravParts/") % icon % QStringLiteral("\">");
+    out += QStringLiteral("</H3>\r\n<DIV STYLE=\"COLOR:") % s.contentsFT % QStringLiteral(";BACKGROUND:") %
+           s.contentsBG % QStringLiteral("\" align=") % s.dayContentsAlign %
+           QStringLiteral(">\r\n<!--[Contents]--><br>\r\n") % e.contents.toString() % QStringLiteral("\r\n");
+    if (!e.extend.isNull()) out += QStringLiteral("<!--[extend]--><br>\r\n") % e.extend.toString();
+    out += QLatin1String("\r\n");
+    if (s.haloScanOn == 1) line(out, commentLinks(anchor));
+    out += QStringLiteral("</DIV>\r\n") % topLink % QStringLiteral("\r\n");
 }
 
 void tableBlock(QString& out, const BodySettings& s, const MonthEntry& e, const QString& topLink) {
     int columns = 2;
     QString genreCell, weatherCell;
     if (s.genre != 0 && !e.genre.isNull()) {
-        genreCell = QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + s.dayBG + QStringLiteral("><FONT COLOR=") + s.dayFT +
-                    QStringLiteral("><NOBR>[") + e.genre.toString() + QStringLiteral("]</NOBR></FONT></TD>");
+        genreCell = QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") % s.dayBG % QStringLiteral("><FONT COLOR=") % s.dayFT %
+                    QStringLiteral("><NOBR>[") % e.genre.toString() % QStringLiteral("]</NOBR></FONT></TD>");
         ++columns;
     }
     const QString icon = s.weather != 0 && !e.weather.isNull() ? weatherIcon(e.weather.toString()) : QString();
     if (!icon.isEmpty()) {
-        weatherCell = QStringLiteral("<TD width=16pt BGCOLOR=") + s.dayBG + QStringLiteral("><IMG SRC=\"./RaravParts/") +
-                      icon + QStringLiteral("\"></TD>");
+        weatherCell = QStringLiteral("<TD width=16pt BGCOLOR=") % s.dayBG % QStringLiteral("><IMG SRC=\"./RaravParts/") %
+                      icon % QStringLiteral("\"></TD>");
         ++columns;
     }
-    line(out, QStringLiteral("<DIV ALIGN=") + s.dayContentsAlign + QStringLiteral(">"));
-    line(out, QStringLiteral("<TABLE BORDER=") + QString::number(s.tableBorder) + QStringLiteral(" BGCOLOR=\"") +
-                  s.tableBG + QStringLiteral("\" CELLSPACING=") + QString::number(s.cellspacing) +
-                  QStringLiteral(" BORDERCOLOR=") + s.tBorderColor + QStringLiteral(" width=") +
-                  QString::number(s.tableWidth) + QStringLiteral("%>"));
-    line(out, QStringLiteral("<TR><TD ALIGN=") + s.dayTitleAlign + QStringLiteral(" BGCOLOR=") + s.titleBG +
-                  QStringLiteral(" WIDTH=100%><A NAME=\"") + e.anchor() + QStringLiteral("\"><FONT COLOR=") +
-                  s.titleFT + QStringLiteral("><SPAN STYLE=\"") + s.titleSpan + QStringLiteral("\">") +
-                  e.title.toString() + QStringLiteral("</SPAN></A></FONT></TD>") + genreCell +
-                  QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") + s.dayBG + QStringLiteral("><FONT COLOR=") + s.dayFT +
-                  QStringLiteral(">") + e.day + QStringLiteral("</FONT></TD>") + weatherCell + QStringLiteral("</TR>"));
-    line(out, QStringLiteral("<TR><TD COLSPAN=%1 BGCOLOR=").arg(columns) + s.contentsBG +
-                  QStringLiteral("><FONT COLOR=") + s.contentsFT + QStringLiteral("><!--[Contents]--><br>") +
+    line(out, QStringLiteral("<DIV ALIGN=") % s.dayContentsAlign % QStringLiteral(">"));
+    line(out, QStringLiteral("<TABLE BORDER=") % QString::number(s.tableBorder) % QStringLiteral(" BGCOLOR=\"") %
+                  s.tableBG % QStringLiteral("\" CELLSPACING=") % QString::number(s.cellspacing) %
+                  QStringLiteral(" BORDERCOLOR=") % s.tBorderColor % QStringLiteral(" width=") %
+                  QString::number(s.tableWidth) % QStringLiteral("%>"));
+    line(out, QStringLiteral("<TR><TD ALIGN=") % s.dayTitleAlign % QStringLiteral(" BGCOLOR=") % s.titleBG %
+                  QStringLiteral(" WIDTH=100%><A NAME=\"") % e.anchor() % QStringLiteral("\"><FONT COLOR=") %
+                  s.titleFT % QStringLiteral("><SPAN STYLE=\"") % s.titleSpan % QStringLiteral("\">") %
+                  e.title.toString() % QStringLiteral("</SPAN></A></FONT></TD>") % genreCell %
+                  QStringLiteral("<TD ALIGN=RIGHT BGCOLOR=") % s.dayBG % QStringLiteral("><FONT COLOR=") % s.dayFT %
+                  QStringLiteral(">") % e.day % QStringLiteral("</FONT></TD>") % weatherCell % QStringLiteral("</TR>"));
+    line(out, QStringLiteral("<TR><TD COLSPAN=%1 BGCOLOR=").arg(columns) % s.contentsBG %
+                  QStringLiteral("><FONT COLOR=") % s.contentsFT % QStringLiteral("><!--[Contents]--><br>") %
                   e.contents.toString());
     if (!e.extend.isNull())
-        line(out, QStringLiteral("\r\n<!--[extend]--><br>") + e.extend.toString() + QStringLiteral("</FONT></TD></TR>"));
+        line(out, QStringLiteral("\r\n<!--[extend]--><br>") % e.extend.toString() % QStringLiteral("</FONT></TD></TR>"));
     else
         line(out, QStringLiteral("</FONT></TD></TR>"));
     if (s.haloScanOn == 1)
-        line(out, QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=%1 BGCOLOR=").arg(columns) + s.contentsBG +
-                      QStringLiteral(">") + commentLinks(e.anchor()) + QStringLiteral("</TD></TR>"));
+        line(out, QStringLiteral("<TR><TD ALIGN=CENTER COLSPAN=%1 BGCOLOR=").arg(columns) % s.contentsBG %
+                      QStringLiteral(">") % commentLinks(e.anchor()) % QStringLiteral("</TD></TR>"));
     line(out, QStringLiteral("</TABLE></DIV>"));
-    line(out, topLink + QStringLiteral("<BR>"));
+    line(out, topLink % QStringLiteral("<BR>"));
 }
 
 // The first entry's day on the given page, "" when the page holds none.

@@ -23,6 +23,7 @@
 #include "site/upload_list.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <memory>
 #include <optional>
@@ -42,26 +43,26 @@ QString dayListLine(const DayListStyle& s, const MonthEntry& e, const DayPageMap
     const QString anchor = e.anchor();
     QString genre;
     if (s.genre != 0 && !e.genre.isNull())
-        genre = QLatin1Char('[') + e.genre.toString() + (s.addTitle == 1 ? QStringLiteral("]　") : QStringLiteral("]"));
+        genre = QLatin1Char('[') % e.genre.toString() % (s.addTitle == 1 ? QStringLiteral("]　") : QStringLiteral("]"));
     QString link;
     const int page = map[e.dayOfMonth()];
     if (s.divide == 1 && page != 0) {
         if (s.fileName2Day == 1)
-            link = QStringLiteral("<a href=\"./") + dayFileStem(e.day) +
-                   (s.addTitle == 1 ? QStringLiteral(".htm#") + anchor + QStringLiteral("\">") : QStringLiteral(".htm\">"));
+            link = QStringLiteral("<a href=\"./") % dayFileStem(e.day) %
+                   (s.addTitle == 1 ? QStringLiteral(".htm#") % anchor % QStringLiteral("\">") : QStringLiteral(".htm\">"));
         else
-            link = QStringLiteral("<a href=\"./") + s.bodyBaseName + QLatin1Char('_') + twoDigits(page) +
-                   QStringLiteral(".htm#") + anchor + QStringLiteral("\">");
+            link = QStringLiteral("<a href=\"./") % s.bodyBaseName % QLatin1Char('_') % twoDigits(page) %
+                   QStringLiteral(".htm#") % anchor % QStringLiteral("\">");
     } else {
-        link = QStringLiteral("<a href=\"#") + anchor + QStringLiteral("\">");
+        link = QStringLiteral("<a href=\"#") % anchor % QStringLiteral("\">");
     }
     const QString title = e.title.toString();
     if (s.type == QLatin1String("List"))
-        return link + e.day + QStringLiteral("</a>　") + genre + (s.addTitle == 1 ? title : QString()) +
+        return link % e.day % QStringLiteral("</a>　") % genre % (s.addTitle == 1 ? title : QString()) %
                QStringLiteral("<br>");
-    QString row = QStringLiteral("<TR><TD>") + link + e.day + QStringLiteral("</a></TD><TD>") + genre;
-    if (s.addTitle == 1) row += QStringLiteral("</TD><TD>") + title;
-    return row + QStringLiteral("</TD></TR>");
+    QString row = QStringLiteral("<TR><TD>") % link % e.day % QStringLiteral("</a></TD><TD>") % genre;
+    if (s.addTitle == 1) row += QStringLiteral("</TD><TD>") % title;
+    return row % QStringLiteral("</TD></TR>");
 }
 
 // A month's pages made in memory, in the order they are written (a failure
