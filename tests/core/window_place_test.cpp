@@ -21,8 +21,9 @@ TEST(WindowPlace, AWindowComesBackWholeOntoTheArea) {
              Case{{700, 500}, {1200, 900}, {0, 30}},        // larger both ways
          }) {
         EXPECT_EQ(WindowPlace::onScreen(c.stored, c.size, area), c.expected) << c.stored.x() << "," << c.stored.y();
-        if (c.size.width() <= area.width() && c.size.height() <= area.height())
+        if (c.size.width() <= area.width() && c.size.height() <= area.height()) {
             EXPECT_TRUE(area.contains(QRect(WindowPlace::onScreen(c.stored, c.size, area), c.size)));
+        }
     }
     EXPECT_EQ(WindowPlace::onScreen({6000, -2000}, {100, 100}, QRect()), QPoint(6000, -2000));
 }

@@ -218,7 +218,9 @@ TEST_F(CustomizeSession, AKilledSessionIsGivenBackByTheNextOnesCancel) {
         else window->Btn_Cancel->click();
         EXPECT_EQ(Profile::readString(set, "General", "HPTitle"), keep ? "途中の題" : "わたしの日記");
         EXPECT_EQ(tmp.read("data/Customize/Top.htm"), keep ? Codepage::fromUnicode("途中の上部\r\n") : QByteArray("Top"));
-        if (!keep) EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+        if (!keep) {
+            EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
+        }
         EXPECT_FALSE(Files::exists(DesignSets::sessionRoot(Shell::state().MyPath)));
         delete window.data();
     }

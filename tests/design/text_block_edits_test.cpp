@@ -148,7 +148,9 @@ TEST_F(TextBlockEditsTest, ABlockKeepsTheEncodingThatHoldsIt) {
              Case{"Marked", bom + "a\r\n", "b", bom + "b\r\n"},
          }) {
         if (!c.before.isEmpty()) tmp.write(QString("data/Customize/%1.htm").arg(c.name), c.before);
-        if (c.before == "<p>é 日本</p>\n") EXPECT_EQ(TextBlocks::load(data, c.name), "<p>é 日本</p>") << c.name;
+        if (c.before == "<p>é 日本</p>\n") {
+            EXPECT_EQ(TextBlocks::load(data, c.name), "<p>é 日本</p>") << c.name;
+        }
         ASSERT_TRUE(TextBlocks::save(data, c.name, QString::fromUtf8(c.text))) << c.name;
         EXPECT_EQ(tmp.read(QString("data/Customize/%1.htm").arg(c.name)), c.after) << c.name;
         EXPECT_EQ(TextBlocks::load(data, c.name), QString::fromUtf8(c.text)) << c.name;
