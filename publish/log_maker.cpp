@@ -255,7 +255,12 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     const QString dataLogParts = dataLog + QStringLiteral("RaravParts/");
     makeFolder(siteLogParts);
     makeFolder(dataLogParts);
-    const NamesBefore dataPagesBefore = namesIn(dataLog), sitePagesBefore = namesIn(siteLog);
+    // Listed while the diary is read, and waited for before the first page
+    // lands in either folder.
+    struct FoldersBefore {
+        NamesBefore data, site;
+    };
+    const Background::Work<FoldersBefore> listing([&] { return FoldersBefore{namesIn(dataLog), namesIn(siteLog)}; });
 
     Recordset everyPage;
     {
@@ -313,6 +318,7 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
                 if (record.begun()) record.readsDone();
+                if (i == 0) listing.get();
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
@@ -359,7 +365,8 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         const QStringList moved = record.moved();
         for (const QString& name : moved) Files::removeFile(parts + name);
     } catch (const RuntimeError& e) {
-        for (const QString& page : newPages(dataLog, dataPagesBefore, written) + newPages(siteLog, sitePagesBefore, written))
+        const FoldersBefore before = listing.get();
+        for (const QString& page : newPages(dataLog, before.data, written) + newPages(siteLog, before.site, written))
             Files::removeFile(page);
         if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
         throw;
