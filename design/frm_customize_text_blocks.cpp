@@ -2,6 +2,7 @@
 // footer) that the categories name in the active set.
 #include "design/frm_customize.h"
 
+#include "design/control_tags.h"
 #include "design/design_sets.h"
 #include "platform/field_text.h"
 #include "platform/files.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-QString tagOf(const QObject* control) { return control->property("Tag").toString(); }
-void setTag(QObject* control, const QString& value) { control->setProperty("Tag", value); }
+using ControlTags::setTag;
+using ControlTags::tagOf;
 
 struct Category {
     const char* caption;

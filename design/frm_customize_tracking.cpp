@@ -2,6 +2,8 @@
 // the colour buttons and the background-picture buttons.
 #include "design/frm_customize.h"
 
+#include "design/control_tags.h"
+
 #include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
@@ -22,12 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-QString tagOf(const QObject* control) { return control->property("Tag").toString(); }
-void setTag(QObject* control, const QString& value) { control->setProperty("Tag", value); }
-
-}  // namespace
+using ControlTags::setTag;
+using ControlTags::tagOf;
 
 void frmCustomize::wireChangeTracking() {
     // Option buttons and check boxes of the pages: everything but the
