@@ -113,6 +113,7 @@ TEST_F(LogMakerTest, AFailedRunTakesNothingFromALogFolderItCannotList) {
     }
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isFile());
+    EXPECT_TRUE(QFileInfo(dataLog + "200604_01.htm").isFile());
     EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isDir());
     bool listed = false;
     EXPECT_TRUE(Files::namesIn(dataLog, &listed).contains("200604.htm"));
