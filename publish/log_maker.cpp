@@ -263,15 +263,17 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     const Background::Work<FoldersBefore> listing([&] { return FoldersBefore{namesIn(dataLog), namesIn(siteLog)}; });
 
     Recordset everyPage;
-    {
-        Database db(state.databasePath(), Database::Mode::ReadOnly);
-        db.waitForLocks(diaryLockBoundMs());
-        everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
-    }
     QList<RunMonth> run;
     QList<UploadLine> written;
     const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
     try {
+        // Within the run: a diary another program keeps to itself past the
+        // wait is told as such from the first read on.
+        {
+            Database db(state.databasePath(), Database::Mode::ReadOnly);
+            db.waitForLocks(diaryLockBoundMs());
+            everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
+        }
         RunRecord record(state.databasePath(), uploadLog);
         for (qsizetype i = 0; i < months.size(); ++i) {
             const LogMonthRequest& m = months[i];

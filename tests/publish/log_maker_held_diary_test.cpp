@@ -49,9 +49,11 @@ TEST_F(LogMakerTest, WaitsForTheDiaryWhileAnotherProgramHoldsIt) {
     EXPECT_TRUE(Files::readText(userPath() + "uploadlog.tmp").contains("200604.htm"));
 }
 
-// Held past the wait: nothing of the run stays. No list line, no LogDB row,
-// no part moved, no new page in either log folder; the pending list keeps
-// what it held. Once the diary is free the same run is made whole.
+// Held past the wait, for a change of its own (the run fails at its commit)
+// or keeping readers out as well (at its first read): the user is told who
+// holds it, and nothing of the run stays. No list line, no LogDB row, no part
+// moved, no new page in either log folder; the pending list keeps what it
+// held. Once the diary is free the same run is made whole.
 TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
     const QString part = data.write("RaravParts/april.gif", "april");
     addPart("april.gif", "2006/04/03", 1);
@@ -59,23 +61,30 @@ TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
     Files::writeText(list, dataPath() + "RaravLog,200603.htm\r\n");
     data.write("RaravLog/200603.htm", "<p>march</p>");
     const QByteArray listBefore = user.read("uploadlog.tmp");
-    {
-        Publish::DiaryLockBound shortWait(300);
-        SqliteShellLock held(databasePath(), 2000);
-        try {
-            Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
-            ADD_FAILURE() << "made while the diary was held";
-        } catch (const RuntimeError& e) {
-            EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
-                << e.description.toStdString();
+    struct Hold {
+        const char* begin;
+        int ms;  // until the end of its scope when negative
+    };
+    for (const Hold h : {Hold{"BEGIN IMMEDIATE", 2000}, Hold{"BEGIN EXCLUSIVE", -1}}) {
+        SCOPED_TRACE(h.begin);
+        {
+            Publish::DiaryLockBound shortWait(300);
+            SqliteShellLock held(databasePath(), h.ms, h.begin);
+            try {
+                Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+                ADD_FAILURE() << "made while the diary was held";
+            } catch (const RuntimeError& e) {
+                EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
+                    << e.description.toStdString();
+            }
         }
         EXPECT_TRUE(logRows().isEmpty());
+        EXPECT_EQ(user.read("uploadlog.tmp"), listBefore);
+        EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
+        EXPECT_TRUE(QFile::exists(part));
+        EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200603.htm"});
+        EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
     }
-    EXPECT_EQ(user.read("uploadlog.tmp"), listBefore);
-    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
-    EXPECT_TRUE(QFile::exists(part));
-    EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200603.htm"});
-    EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
 
     Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
     EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}, {"2006/05", "200605.htm"}}));
