@@ -142,7 +142,13 @@ private:
                 copy(part.name, dataTo);
                 if (!Files::exists(siteTo + part.name)) copy(part.name, siteTo);
                 if (usedElsewhere(db, part.name)) continue;
-                db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ?"), {part.id});
+                // Another program may have changed the row since the month
+                // was read: a row no longer the month's part keeps its file.
+                if (db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ? AND Logged = 0"
+                                           " AND Day BETWEEN ? AND ?"),
+                            {part.id, month.made.LogMonth + QStringLiteral("/01"),
+                             month.made.LogMonth + QStringLiteral("/31")}) != 1)
+                    continue;
                 moved << part.name;
             }
         }

@@ -167,3 +167,34 @@ TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
         EXPECT_FALSE(QFile::exists(d + "RaravParts/march.gif"));
     }
 }
+
+// Another program (the sqlite3 shell) changes the row of a month's part
+// while the run makes an earlier page: the row is gone, registered again for
+// a day not being logged, or moved to such a day. No row is logged that is
+// not the month's as read, and the part stays where a row not logged needs
+// it.
+TEST_F(LogMakerTest, APartWhoseRowAnotherProgramChangesDuringTheRunStaysWhereItsRowNeedsIt) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    for (const Case& c : {Case{"registered again", "DELETE FROM FileDB; INSERT INTO FileDB (FileName, Day, Number, Uploaded,"
+                                                    " Logged) VALUES ('march.gif', '2006/05/01', 1, 0, 0);"},
+                          Case{"moved to another day", "UPDATE FileDB SET Day = '2006/05/01';"},
+                          Case{"removed", "DELETE FROM FileDB;"}}) {
+        SCOPED_TRACE(c.what);
+        Database(databasePath()).exec("DELETE FROM FileDB");
+        Database(databasePath()).exec("DELETE FROM LogDB");
+        const QString part = data.write("RaravParts/march.gif", "march");
+        addPart("march.gif", "2006/03/02", 1);
+        const Publish::MonthPageWriter changing = [&](const QString& path, const QString& month, int mode, bool list,
+                                                      bool p) {
+            if (month == "2006/03") sqliteShell(databasePath(), c.sql);
+            writer()(path, month, mode, list, p);
+        };
+        Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, changing);
+        EXPECT_EQ(logRows().size(), 2);
+        for (const QVariantList& row : fileRows("Logged")) EXPECT_EQ(row[0].toInt(), 0);
+        EXPECT_TRUE(QFile::exists(part));
+    }
+}
