@@ -142,7 +142,13 @@ private:
                 copy(part.name, dataTo);
                 if (!Files::exists(siteTo + part.name)) copy(part.name, siteTo);
                 if (usedElsewhere(db, part.name)) continue;
-                db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ?"), {part.id});
+                // Another program may have changed the row since the month
+                // was read: a row no longer the month's part keeps its file.
+                if (db.exec(QStringLiteral("UPDATE FileDB SET Logged = 1, Uploaded = 0 WHERE FileID = ? AND Logged = 0"
+                                           " AND Day BETWEEN ? AND ?"),
+                            {part.id, month.made.LogMonth + QStringLiteral("/01"),
+                             month.made.LogMonth + QStringLiteral("/31")}) != 1)
+                    continue;
                 moved << part.name;
             }
         }
@@ -263,15 +269,17 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     const Background::Work<FoldersBefore> listing([&] { return FoldersBefore{namesIn(dataLog), namesIn(siteLog)}; });
 
     Recordset everyPage;
-    {
-        Database db(state.databasePath(), Database::Mode::ReadOnly);
-        db.waitForLocks(diaryLockBoundMs());
-        everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
-    }
     QList<RunMonth> run;
     QList<UploadLine> written;
     const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
     try {
+        // Within the run: a diary another program keeps to itself past the
+        // wait is told as such from the first read on.
+        {
+            Database db(state.databasePath(), Database::Mode::ReadOnly);
+            db.waitForLocks(diaryLockBoundMs());
+            everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
+        }
         RunRecord record(state.databasePath(), uploadLog);
         for (qsizetype i = 0; i < months.size(); ++i) {
             const LogMonthRequest& m = months[i];

@@ -113,8 +113,43 @@ TEST_F(LogMakerTest, AFailedRunTakesNothingFromALogFolderItCannotList) {
     }
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isFile());
+    EXPECT_TRUE(QFileInfo(dataLog + "200604_01.htm").isFile());
     EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isDir());
     bool listed = false;
     EXPECT_TRUE(Files::namesIn(dataLog, &listed).contains("200604.htm"));
     EXPECT_TRUE(listed);
+}
+
+// Disabled until mended: the month page maker fails part way, after writing
+// some of its pages (the real one keeps those, and hands the run no list of
+// them), in the first month of a run or in its last. The run takes away every
+// page it wrote; the log folder keeps what it held.
+TEST_F(LogMakerTest, DISABLED_ARunWhosePageMakerFailsPartWayLeavesNoPageOfThatMonth) {
+    data.write("RaravLog/200601.htm", "the user's");
+    for (const char* failing : {"2006/03", "2006/04"}) {
+        SCOPED_TRACE(failing);
+        const Publish::MonthPageWriter partWay = [&](const QString& path, const QString& month, int mode, bool list,
+                                                     bool p) {
+            if (month != failing) return writer()(path, month, mode, list, p);
+            Files::writeText(path, "<p>" + month + "</p>", true);
+            throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+        };
+        EXPECT_THROW(Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, partWay), RuntimeError);
+        EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200601.htm"});
+        EXPECT_TRUE(logRows().isEmpty());
+    }
+}
+
+// Disabled until mended: a run that fails at its commit (here the pending
+// list cannot be written) leaves a page either log folder held under a
+// page's name as it was, not replaced by the run's.
+TEST_F(LogMakerTest, DISABLED_AFailedRunLeavesAPageTheLogFoldersHeldAsItWas) {
+    const QString list = userPath() + "uploadlog.tmp";
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    for (TempFolder* folder : {&data, &site}) {
+        folder->write("RaravLog/200604.htm", "earlier");
+        EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+        EXPECT_EQ(folder->read("RaravLog/200604.htm"), "earlier");
+        QFile::remove(folder->file("RaravLog/200604.htm"));
+    }
 }

@@ -49,9 +49,11 @@ TEST_F(LogMakerTest, WaitsForTheDiaryWhileAnotherProgramHoldsIt) {
     EXPECT_TRUE(Files::readText(userPath() + "uploadlog.tmp").contains("200604.htm"));
 }
 
-// Held past the wait: nothing of the run stays. No list line, no LogDB row,
-// no part moved, no new page in either log folder; the pending list keeps
-// what it held. Once the diary is free the same run is made whole.
+// Held past the wait, for a change of its own (the run fails at its commit)
+// or keeping readers out as well (at its first read): the user is told who
+// holds it, and nothing of the run stays. No list line, no LogDB row, no part
+// moved, no new page in either log folder; the pending list keeps what it
+// held. Once the diary is free the same run is made whole.
 TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
     const QString part = data.write("RaravParts/april.gif", "april");
     addPart("april.gif", "2006/04/03", 1);
@@ -59,23 +61,30 @@ TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
     Files::writeText(list, dataPath() + "RaravLog,200603.htm\r\n");
     data.write("RaravLog/200603.htm", "<p>march</p>");
     const QByteArray listBefore = user.read("uploadlog.tmp");
-    {
-        Publish::DiaryLockBound shortWait(300);
-        SqliteShellLock held(databasePath(), 2000);
-        try {
-            Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
-            ADD_FAILURE() << "made while the diary was held";
-        } catch (const RuntimeError& e) {
-            EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
-                << e.description.toStdString();
+    struct Hold {
+        const char* begin;
+        int ms;  // until the end of its scope when negative
+    };
+    for (const Hold h : {Hold{"BEGIN IMMEDIATE", 2000}, Hold{"BEGIN EXCLUSIVE", -1}}) {
+        SCOPED_TRACE(h.begin);
+        {
+            Publish::DiaryLockBound shortWait(300);
+            SqliteShellLock held(databasePath(), h.ms, h.begin);
+            try {
+                Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+                ADD_FAILURE() << "made while the diary was held";
+            } catch (const RuntimeError& e) {
+                EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
+                    << e.description.toStdString();
+            }
         }
         EXPECT_TRUE(logRows().isEmpty());
+        EXPECT_EQ(user.read("uploadlog.tmp"), listBefore);
+        EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
+        EXPECT_TRUE(QFile::exists(part));
+        EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200603.htm"});
+        EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
     }
-    EXPECT_EQ(user.read("uploadlog.tmp"), listBefore);
-    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
-    EXPECT_TRUE(QFile::exists(part));
-    EXPECT_EQ(QDir(dataPath() + "RaravLog").entryList(QDir::Files), QStringList{"200603.htm"});
-    EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
 
     Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
     EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}, {"2006/05", "200605.htm"}}));
@@ -156,5 +165,36 @@ TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
         EXPECT_TRUE(QFile::exists(s + "elsewhere/200604_01.htm"));
         EXPECT_EQ(Files::readText(s + "elsewhere/RaravParts/march.gif"), "march");
         EXPECT_FALSE(QFile::exists(d + "RaravParts/march.gif"));
+    }
+}
+
+// Another program (the sqlite3 shell) changes the row of a month's part
+// while the run makes an earlier page: the row is gone, registered again for
+// a day not being logged, or moved to such a day. No row is logged that is
+// not the month's as read, and the part stays where a row not logged needs
+// it.
+TEST_F(LogMakerTest, APartWhoseRowAnotherProgramChangesDuringTheRunStaysWhereItsRowNeedsIt) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    for (const Case& c : {Case{"registered again", "DELETE FROM FileDB; INSERT INTO FileDB (FileName, Day, Number, Uploaded,"
+                                                    " Logged) VALUES ('march.gif', '2006/05/01', 1, 0, 0);"},
+                          Case{"moved to another day", "UPDATE FileDB SET Day = '2006/05/01';"},
+                          Case{"removed", "DELETE FROM FileDB;"}}) {
+        SCOPED_TRACE(c.what);
+        Database(databasePath()).exec("DELETE FROM FileDB");
+        Database(databasePath()).exec("DELETE FROM LogDB");
+        const QString part = data.write("RaravParts/march.gif", "march");
+        addPart("march.gif", "2006/03/02", 1);
+        const Publish::MonthPageWriter changing = [&](const QString& path, const QString& month, int mode, bool list,
+                                                      bool p) {
+            if (month == "2006/03") sqliteShell(databasePath(), c.sql);
+            writer()(path, month, mode, list, p);
+        };
+        Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, changing);
+        EXPECT_EQ(logRows().size(), 2);
+        for (const QVariantList& row : fileRows("Logged")) EXPECT_EQ(row[0].toInt(), 0);
+        EXPECT_TRUE(QFile::exists(part));
     }
 }
