@@ -4,6 +4,7 @@
 // the server's last reply, so that callers written against WinINet report the
 // same way.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -62,6 +63,11 @@ public:
     virtual bool findFirst(const QString& name) = 0;
     // The names in the current folder, in one listing.
     virtual bool listNames(QStringList& names) = 0;
+    // The sizes in bytes of files in the current folder, in binary mode (the
+    // size of the file as stored), one for each name, asked in one exchange;
+    // -1 for a name whose size the server does not tell: one it lacks, no
+    // plain file, or a server that knows no SIZE command.
+    virtual bool fileSizes(const QStringList& names, QList<qint64>& sizes) = 0;
     // name is a file's name in the current folder, never a path.
     virtual bool deleteFile(const QString& name) = 0;
     virtual bool createDirectory(const QString& name) = 0;
@@ -91,6 +97,7 @@ public:
     bool connect(const FtpLogin& login) override;
     bool findFirst(const QString& name) override;
     bool listNames(QStringList& names) override;
+    bool fileSizes(const QStringList& names, QList<qint64>& sizes) override;
     bool deleteFile(const QString& name) override;
     bool createDirectory(const QString& name) override;
     bool removeDirectory(const QString& name) override;

@@ -74,6 +74,7 @@ void FtpSession::Impl::forgetReplies() {
     spokeFirst = false;
     lastCommand.clear();
     partial.clear();
+    sizeReplies.clear();
 }
 
 // Server replies arrive here line by line; a line "ddd text" closes a
@@ -98,6 +99,7 @@ int FtpSession::Impl::onDebug(CURL*, curl_infotype type, char* data, size_t size
         QByteArray reply = d->partial;
         while (reply.endsWith('\n') || reply.endsWith('\r')) reply.chop(1);
         d->response = Codepage::toUnicode(reply);
+        if (d->lastCommand == "SIZE") d->sizeReplies << reply;
         d->partial.clear();
     }
     return 0;
@@ -334,6 +336,50 @@ bool FtpSession::listNames(QStringList& names) {
         if (!name.isEmpty() && name != "." && name != "..") names << Codepage::toUnicode(name);
     }
     return true;
+}
+
+// libcurl asks for the first name's size itself, after setting binary mode
+// if the connection is in ASCII mode: some servers refuse SIZE in ASCII mode,
+// others count the line ends as they would send them. The other names follow
+// in the same call as commands that may fail, so the whole list costs one
+// exchange a name. A name the server lacks ends the call at the first name,
+// and the rest are asked again.
+bool FtpSession::fileSizes(const QStringList& names, QList<qint64>& sizes) {
+    sizes = QList<qint64>(names.size(), -1);
+    QList<qsizetype> asked;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (!Impl::unsendable(names[i]) && Impl::isFileName(names[i])) asked << i;
+    while (!asked.isEmpty()) {
+        d->reset();
+        curl_slist* rest = nullptr;
+        for (qsizetype k = 1; k < asked.size(); ++k)
+            rest = Curl::library().slist_append(rest, ("*SIZE " + Codepage::fromUnicode(names[asked[k]])).constData());
+        const QByteArray url = d->folderUrl() + Impl::encode(names[asked.first()]);
+        Curl::setopt(d->curl, CURLOPT_URL, url.constData());
+        Curl::setopt(d->curl, CURLOPT_NOBODY, 1L);
+        Curl::setopt(d->curl, CURLOPT_TRANSFERTEXT, 0L);
+        Curl::setopt(d->curl, CURLOPT_PREQUOTE, rest);
+        // libcurl hands what it learnt on as HTTP-like header lines in the
+        // body, which would otherwise reach standard output.
+        QByteArray headers;
+        Curl::setopt(d->curl, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+        Curl::setopt(d->curl, CURLOPT_WRITEDATA, &headers);
+        curl_slist* noop = d->noopAfterSilence();
+        const CURLcode rc = d->run();
+        Curl::library().slist_free_all(noop);
+        Curl::library().slist_free_all(rest);
+        const qsizetype answered = qMin(d->sizeReplies.size(), asked.size());
+        for (qsizetype k = 0; k < answered; ++k) {
+            const QByteArray& reply = d->sizeReplies[k];
+            const QByteArray last = reply.mid(reply.lastIndexOf('\n') + 1);
+            bool number = false;
+            const qint64 size = last.mid(4).trimmed().toLongLong(&number);
+            if (last.startsWith("213 ") && number && size >= 0) sizes[asked[k]] = size;
+        }
+        if (rc == CURLE_OK || answered != 1 || !d->sizeReplies.first().startsWith("550")) return d->finish(rc);
+        asked.removeFirst();
+    }
+    return d->finish(CURLE_OK);
 }
 
 void FtpSession::close() {

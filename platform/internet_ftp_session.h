@@ -33,6 +33,7 @@ struct FtpSession::Impl {
     unsigned exchanged = 0;      // command and reply lines seen, to tell a round that did something
     Clock::time_point lastSent;  // when the last command went
     QByteArray partial;          // lines of a reply still coming
+    QList<QByteArray> sizeReplies;  // the replies to SIZE in the current call, in order
     std::function<void()> idle;
 
     // The commands' side.

@@ -112,10 +112,11 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
         status(QStringLiteral("Uploading ") + name);
         if (!ftp_->putFile(localFolder + name, name, Internet::TransferType::Binary)) {
             const QString why = noteReason();
-            // A shared file goes up only while the server lacks it: the part
-            // of it a broken transfer left there would pass for the file at
-            // every later upload. A file refused before anything was sent
-            // (unreadable here) left nothing there.
+            // A shared file goes up only while the server lacks it or holds
+            // it at another size: the part of it a broken transfer left
+            // there would pass for the file at every later upload on a
+            // server that tells no sizes. A file refused before anything was
+            // sent (unreadable here) left nothing there.
             const int error = ftp_->lastError();
             if (id < 0 && error != Internet::Error::FileNotFound && error != Internet::Error::InvalidOperation)
                 ftp_->deleteFile(name);
@@ -143,16 +144,25 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
     for (const Part& part : rows)
         if (!put(part.name, ++i, int(rows.size()), part.id)) return false;
     // Shared files go up only when the server lacks them, so a file used by
-    // many months is sent once.
+    // many months is sent once. One there at another size is what a transfer
+    // cut off unnoticed left behind (the program killed, the line gone): it
+    // goes up again over itself. Where the server tells no sizes, the name
+    // alone counts.
     QStringList missing;
     if (!shared.isEmpty()) {
-        QStringList present;
-        if (!ftp_->listNames(present))
+        const auto failed = [&] {
             return failWith(QStringLiteral("エラー"),
                             QStringLiteral("その他のエラー(FileUpload)。\r\n(") + errorText() + QStringLiteral(")"));
+        };
+        QStringList present;
+        if (!ftp_->listNames(present)) return failed();
         const QSet<QString> onServer(present.cbegin(), present.cend());
-        for (const QString& name : shared)
-            if (!onServer.contains(name)) missing << name;
+        QStringList there;
+        for (const QString& name : shared) (onServer.contains(name) ? there : missing) << name;
+        QList<qint64> sizes;
+        if (!there.isEmpty() && !ftp_->fileSizes(there, sizes)) return failed();
+        for (qsizetype k = 0; k < there.size(); ++k)
+            if (sizes[k] >= 0 && sizes[k] != QFileInfo(localFolder + there[k]).size()) missing << there[k];
     }
     i = 0;
     if (!missing.isEmpty()) progress_.setMaximum(int(missing.size()));

@@ -130,6 +130,36 @@ TEST(FtpSessionText, LineEndsReachTheServerBare) {
     }
 }
 
+// Sizes as stored, asked after a page went up in ASCII mode (where some
+// servers refuse SIZE): a name the server lacks, even the first, or one it
+// cannot be sent, is unknown without hiding the others' sizes; a server
+// without SIZE tells none.
+TEST(FtpSessionSizes, SizesOfTheFilesAsStored) {
+    for (const bool refuseSize : {false, true}) {
+        SCOPED_TRACE(refuseSize ? "server without SIZE" : "server with SIZE");
+        TempFolder root, local;
+        root.write(QStringLiteral("日記.gif"), "GIF89a");
+        QDir().mkpath(root.path() + QStringLiteral("folder.gif"));
+        LocalFtpServer::Options options;
+        options.refuseSize = refuseSize;
+        LocalFtpServer server(root.path(), options);
+        ASSERT_TRUE(server.running());
+        FtpSession ftp;
+        ASSERT_TRUE(ftp.connect(loginFor(server))) << ftp.lastResponse().toStdString();
+        ASSERT_TRUE(ftp.putFile(local.write(QStringLiteral("p.htm"), "a\r\nb\r\n"), QStringLiteral("p.htm"),
+                                TransferType::Ascii));
+        QList<qint64> sizes;
+        ASSERT_TRUE(ftp.fileSizes({QStringLiteral("none.gif"), QStringLiteral("日記.gif"), QStringLiteral("folder.gif"),
+                                   QStringLiteral("🍣.gif"), QStringLiteral("p.htm")},
+                                  sizes))
+            << ftp.lastResponse().toStdString();
+        EXPECT_EQ(sizes, (refuseSize ? QList<qint64>{-1, -1, -1, -1, -1} : QList<qint64>{-1, 6, -1, -1, 4}));
+        // The session's transfer mode still follows the calls.
+        ASSERT_TRUE(ftp.putFile(local.file(QStringLiteral("p.htm")), QStringLiteral("q.htm"), TransferType::Ascii));
+        EXPECT_EQ(root.read(QStringLiteral("q.htm")), "a\nb\n");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PassiveAndActive, FtpSessionTest, ::testing::Values(true, false));
 
 // A server hangs up on a session left silent past its idle time-out (the

@@ -214,3 +214,54 @@ TEST_F(FtpUploadTest, ASharedLogPartUnreadableHereTakesNothingDown) {
     EXPECT_EQ(statuses.last(), modWinInet::errorText(Internet::Error::FileNotFound, QString()));
     EXPECT_EQ(blindRoot.read("www/RaravLog/RaravParts/Back.gif"), "GIF89a-kept");
 }
+
+// A shared parts file of the log pages that the server holds at another
+// size is what an upload killed while sending it left there: the next upload
+// sends it whole. One of the same size stays as it is, and on a server that
+// answers no SIZE the name alone counts. The pages go first, in ASCII mode,
+// where some servers refuse SIZE.
+TEST_F(FtpUploadTest, ASharedLogPartLeftShortOnTheServerIsSentWhole) {
+    const QByteArray a = "GIF89a-first", b = "GIF89a-second";
+    struct Case {
+        const char* what;
+        bool vsftpd, refuseSize;
+        QByteArray heldA, heldB, afterA, afterB;
+    };
+    const Case cases[] = {
+        {"first short", false, false, "GIF89a", "GIF89a-SECOND", a, "GIF89a-SECOND"},
+        {"second short", false, false, "GIF89a-FIRST", "GIF8", "GIF89a-FIRST", b},
+        {"both short, vsftpd", true, false, "GIF", "GIF89a", a, b},
+        {"no SIZE", false, true, "GIF89a", "GIF8", "GIF89a", "GIF8"},
+    };
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    data.write("RaravLog/RaravParts/a.gif", a);
+    data.write("RaravLog/RaravParts/b.gif", b);
+    data.write("RaravLog/RaravParts/c.gif", "GIF89a-third");
+    for (const char* name : {"a.gif", "b.gif", "c.gif"}) addPart(name, "ALL", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder serverRoot;
+        serverRoot.write("www/RaravLog/RaravParts/a.gif", c.heldA);
+        serverRoot.write("www/RaravLog/RaravParts/b.gif", c.heldB);
+        std::unique_ptr<LocalServer> running;
+        if (c.vsftpd) {
+            running = std::make_unique<LocalVsftpdServer>(serverRoot.path());
+            IniFile::WriteIniString(iniFile(), "FTP", "ID", LocalVsftpdServer::user());
+        } else {
+            LocalFtpServer::Options options;
+            options.refuseSize = c.refuseSize;
+            running = std::make_unique<LocalFtpServer>(serverRoot.path(), options);
+            IniFile::WriteIniString(iniFile(), "FTP", "ID", "quillby");
+        }
+        ASSERT_TRUE(running->running());
+        setServer(running->port());
+        writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+        EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/a.gif"), c.afterA);
+        EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/b.gif"), c.afterB);
+        EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/c.gif"), "GIF89a-third");
+        EXPECT_TRUE(serverRoot.read("www/RaravLog/200604.htm").startsWith("<p>x</p>"));
+    }
+}

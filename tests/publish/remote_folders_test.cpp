@@ -42,6 +42,7 @@ public:
     bool connect(const Internet::FtpLogin&) override { return true; }
     bool findFirst(const QString&) override { return false; }
     bool listNames(QStringList&) override { return false; }
+    bool fileSizes(const QStringList&, QList<qint64>&) override { return false; }
     bool deleteFile(const QString&) override { return false; }
     bool createDirectory(const QString&) override { return false; }
     bool removeDirectory(const QString&) override { return false; }

@@ -19,6 +19,8 @@ first bytes, leaving the control connection open.
 --late-after answers the first command after a silence that long with
 "421" and hangs up, as a server whose idle time-out fired while the command
 was on its way; with --late-quietly it hangs up without a word.
+--refuse-size answers SIZE "502 Command not implemented.", as a server that
+knows no such command.
 --port listens on that port (0: a free one), to come back where a stopped
 server was."""
 import argparse
@@ -49,6 +51,7 @@ def main():
     parser.add_argument("--cut-data", default="")
     parser.add_argument("--late-after", type=float, default=0)
     parser.add_argument("--late-quietly", action="store_true")
+    parser.add_argument("--refuse-size", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
@@ -85,6 +88,12 @@ def main():
             if args.slow and os.path.basename(file) == args.slow:
                 time.sleep(0.5)
             return super().ftp_STOR(file, mode)
+
+        def ftp_SIZE(self, path):
+            if args.refuse_size:
+                self.respond("502 Command not implemented.")
+                return None
+            return super().ftp_SIZE(path)
 
         last_heard = 0
         said_timeout = False

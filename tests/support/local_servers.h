@@ -48,6 +48,7 @@ public:
         double lateAfter = 0;  // answers the first command after a silence this long with "421" and hangs up
         bool lateQuietly = false;  // hangs up then without a word
         QString cutDataOn;  // a file name whose data connection the server closes after the first bytes
+        bool refuseSize = false;  // answers SIZE "502", as a server without the command
         int port = 0;  // where to listen (0: a free port), to come back where a stopped server was
     };
     LocalFtpServer(const QString& root, const Options& options);
