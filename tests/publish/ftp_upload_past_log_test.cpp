@@ -194,6 +194,39 @@ TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
     EXPECT_EQ(cutRoot.read("www/RaravLog/RaravParts/back.gif").size(), picture.size());
 }
 
+// Disabled until mended: the same cut in a run that has no log page to send,
+// only a part of a past-log month. The failed run records that part as sent,
+// so the next run has no log step at all, and the shared file the log pages
+// show stays off the server (taken down after the cut, or left short where
+// that failed too).
+TEST_F(FtpUploadTest, DISABLED_ASharedLogPartCutOffInARunWithoutLogPagesIsSentNextTime) {
+    TempFolder cutRoot;
+    QDir().mkpath(cutRoot.path() + "www/RaravLog/RaravParts");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    data.write("RaravLog/RaravParts/april.gif", "GIF89a-april");
+    addPart("april.gif", "2006/04/03", 1, false, true);
+    const QByteArray picture = "GIF89a" + QByteArray(2 << 20, 'b');
+    data.write("RaravLog/RaravParts/back.gif", picture);
+    addPart("back.gif", "ALL", 0);
+    {
+        LocalFtpServer::Options options;
+        options.slowOn = "back.gif";
+        options.cutDataOn = "back.gif";
+        LocalFtpServer cutting(cutRoot.path(), options);
+        ASSERT_TRUE(cutting.running());
+        setServer(cutting.port());
+        saveSite({"index.htm"});
+        ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+        EXPECT_EQ(cutRoot.read("www/RaravLog/RaravParts/april.gif"), "GIF89a-april");
+    }
+    LocalFtpServer whole(cutRoot.path());
+    ASSERT_TRUE(whole.running());
+    setServer(whole.port());
+    saveSite({"index.htm"});
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    EXPECT_EQ(cutRoot.read("www/RaravLog/RaravParts/back.gif").size(), picture.size());
+}
+
 // A shared parts file that cannot be read here sends nothing, so nothing is
 // taken down after it: on a case-blind server the name would reach the file
 // of another letter case the server already holds.
