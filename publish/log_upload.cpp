@@ -108,6 +108,10 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
     text(SF + QStringLiteral("\\RaravLogへ移動中"));
     title(QStringLiteral("ログ：ファイルのアップロード"));
 
+    // A shared file that fails takes back the marks of the month's parts
+    // sent before it: with them the step would count as done, and an upload
+    // with no log page waiting would never come back to the shared files.
+    const qsizetype marksBefore = uploadedParts_.size();
     auto put = [&](const QString& name, int i, int n, qint64 id) {
         status(QStringLiteral("Uploading ") + name);
         if (!ftp_->putFile(localFolder + name, name, Internet::TransferType::Binary)) {
@@ -120,6 +124,7 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
             const int error = ftp_->lastError();
             if (id < 0 && error != Internet::Error::FileNotFound && error != Internet::Error::InvalidOperation)
                 ftp_->deleteFile(name);
+            if (id < 0) uploadedParts_.resize(marksBefore);
             title(QStringLiteral("エラー"));
             text(QStringLiteral("ファイル「") + name +
                  QStringLiteral("」のアップロードに失敗。\r\nサーバーが混んでいる可能性もありますので、時間帯を変更してお試し下さい。"));

@@ -194,12 +194,10 @@ TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
     EXPECT_EQ(cutRoot.read("www/RaravLog/RaravParts/back.gif").size(), picture.size());
 }
 
-// Disabled until mended: the same cut in a run that has no log page to send,
-// only a part of a past-log month. The failed run records that part as sent,
-// so the next run has no log step at all, and the shared file the log pages
-// show stays off the server (taken down after the cut, or left short where
-// that failed too).
-TEST_F(FtpUploadTest, DISABLED_ASharedLogPartCutOffInARunWithoutLogPagesIsSentNextTime) {
+// The same cut in a run that has no log page to send, only a part of a
+// past-log month: that part stays to be sent, so the next run comes back to
+// the log step and the shared file the log pages show.
+TEST_F(FtpUploadTest, ASharedLogPartCutOffInARunWithoutLogPagesIsSentNextTime) {
     TempFolder cutRoot;
     QDir().mkpath(cutRoot.path() + "www/RaravLog/RaravParts");
     IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
