@@ -321,6 +321,25 @@ bool copyFile(const QString& from, const QString& to, Sync sync) {
     return ok;
 }
 
+bool keepAside(const QString& path, const QString& kept) {
+    const QByteArray to = QFile::encodeName(kept);
+    if (::unlink(to.constData()) != 0 && errno != ENOENT) return failedWith(errno);
+    if (::linkat(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    return copyFile(path, kept, Sync::None);
+}
+
+bool putBack(const QString& kept, const QString& path) {
+    const QByteArray from = QFile::encodeName(kept);
+    if (::rename(from.constData(), QFile::encodeName(throughLinks(path)).constData()) == 0) {
+        // Two names of one file: the rename left both.
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno != EXDEV) return failedWith(errno);
+    return copyFile(kept, path, Sync::None) && removeFile(kept);
+}
+
 bool removeFile(const QString& path) {
     // Held open across the unlink, so that its freeing happens in the
     // background; a link is removed itself.

@@ -119,6 +119,18 @@ bool isFolder(const QString& path);
 bool makeFolder(const QString& path);  // with parents; true when it exists afterwards
 // Copies over an existing target (replaced atomically).
 bool copyFile(const QString& from, const QString& to, Sync sync = Sync::ToDisk);
+// Gives the bytes the file path names (through links) holds now a second
+// name, kept, that a write replacing path leaves as it is: the same file
+// under two names, which costs no copy, or a copy (without a sync of its
+// own) where the file system gives a file one name only or kept is on
+// another. A file already named kept is replaced. False when neither could
+// be made.
+bool keepAside(const QString& path, const QString& kept);
+// Puts a file kept aside back in place of the one path names (through
+// links), with a rename, or a copy where the two are on different file
+// systems; kept is gone afterwards. False, kept then left as it is, when
+// it could not.
+bool putBack(const QString& kept, const QString& path);
 bool removeFile(const QString& path);
 // Both files exist, can be read and hold the same bytes.
 bool sameBytes(const QString& a, const QString& b);

@@ -9,6 +9,7 @@
 #include "platform/runtime_error.h"
 #include "platform/unchanged_files.h"
 #include "publish/diary_lock.h"
+#include "publish/log_folders_before.h"
 #include "publish/parts_registry.h"
 #include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
@@ -17,13 +18,13 @@
 #include "core/shared_state.h"
 #include "core/year_text.h"
 #include "site/month_entries.h"
+#include "site/page_text.h"
 #include "site/upload_list.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <optional>
 
 namespace Publish {
@@ -197,32 +198,23 @@ private:
     std::optional<Background::Work<QStringList>> work_;
 };
 
-// The names a log folder held before a run; none known when it could not be
-// listed (a folder the user may write to but not read).
-struct NamesBefore {
-    QSet<QString> names;
-    bool known = false;
-};
-
-// The pages a run wrote into a log folder that held none of that name
-// before: a run that fails takes them away again. Where the folder's names
-// are not known, any of them may have been there before: none is taken.
-QStringList newPages(const QString& folder, const NamesBefore& before, const QList<UploadLine>& written) {
-    QStringList added;
-    if (!before.known) return added;
-    for (const UploadLine& line : written)
-        if (!before.names.contains(line.name)) added << folder + line.name;
-    return added;
+// The names of the month a request names.
+LogMade monthNames(const LogMonthRequest& m) {
+    const QString Y = m.year.trimmed();
+    const QString M = m.month.trimmed().rightJustified(2, QLatin1Char('0'));
+    return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
 }
 
-// Every log month's run looks at both folders, which grow by a page a month:
-// read in the folder's own order, unsorted. Every name counts, a folder or a
-// link to one as well: a run that fails never takes away what it did not make.
-NamesBefore namesIn(const QString& folder) {
-    NamesBefore before;
-    const QStringList names = Files::namesIn(folder, &before.known);
-    before.names = QSet<QString>(names.cbegin(), names.cend());
-    return before;
+// What the names the page maker can give the months' pages begin with: the
+// month page's and its divided pages' "yyyymm", the day pages' "yyyy_mm_".
+QStringList pageStems(const QList<LogMonthRequest>& months) {
+    QStringList stems;
+    for (const LogMonthRequest& m : months) {
+        const LogMade names = monthNames(m);
+        stems << names.LogFileName.chopped(4) << dayFileStem(names.LogMonth + QLatin1Char('/'));
+    }
+    stems.removeDuplicates();
+    return stems;
 }
 
 }  // namespace
@@ -261,12 +253,10 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     const QString dataLogParts = dataLog + QStringLiteral("RaravParts/");
     makeFolder(siteLogParts);
     makeFolder(dataLogParts);
-    // Listed while the diary is read, and waited for before the first page
-    // lands in either folder.
-    struct FoldersBefore {
-        NamesBefore data, site;
-    };
-    const Background::Work<FoldersBefore> listing([&] { return FoldersBefore{namesIn(dataLog), namesIn(siteLog)}; });
+    // Listed, and the pages there kept aside, while the diary is read, and
+    // waited for before the first page lands in either folder.
+    const QStringList stems = pageStems(months);
+    const Background::Work<LogFoldersBefore> listing([&] { return LogFoldersBefore({dataLog, siteLog}, stems); });
 
     Recordset everyPage;
     QList<RunMonth> run;
@@ -282,12 +272,10 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         }
         RunRecord record(state.databasePath(), uploadLog);
         for (qsizetype i = 0; i < months.size(); ++i) {
-            const LogMonthRequest& m = months[i];
-            const QString Y = m.year.trimmed();
-            const QString M = m.month.trimmed().rightJustified(2, QLatin1Char('0'));
-            RunMonth month{{Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")}, {}};
+            RunMonth month{monthNames(months[i]), {}};
             const LogMade& made = month.made;
-            const int days = QDate(Y.toInt(), M.toInt(), 1).daysInMonth();
+            const QString M = made.LogMonth.right(2);
+            const int days = QDate(made.LogMonth.left(4).toInt(), M.toInt(), 1).daysInMonth();
             Recordset monthRows;
             {
                 Database db(state.databasePath(), Database::Mode::ReadOnly);
@@ -326,7 +314,10 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
                 if (record.begun()) record.readsDone();
-                if (i == 0) listing.get();
+                // A page that cannot be kept aside is not replaced: the run
+                // could not put it back.
+                if (const QString notKept = i == 0 ? listing.get().notKept() : QString(); !notKept.isEmpty())
+                    throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。\r\n") + notKept);
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
@@ -373,12 +364,14 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         const QStringList moved = record.moved();
         for (const QString& name : moved) Files::removeFile(parts + name);
     } catch (const RuntimeError& e) {
-        const FoldersBefore before = listing.get();
-        for (const QString& page : newPages(dataLog, before.data, written) + newPages(siteLog, before.site, written))
-            Files::removeFile(page);
+        listing.get().putBack();
         if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
         throw;
+    } catch (...) {
+        listing.get().putBack();
+        throw;
     }
+    listing.get().drop();
     QList<LogMade> made;
     for (const RunMonth& month : run) made << month.made;
     return made;

@@ -35,7 +35,8 @@ LogMade makeLog(const QString& year, const QString& month, const MonthPageWriter
 // Several months made in one run, as makeLog makes each, made durable
 // together: their pages wait for the disk at once, and one commit records
 // them all with the list of pending pages. A failure leaves no month of the
-// run recorded or listed, and takes away the pages it wrote new.
+// run recorded or listed, and the pages of its months in both log folders as
+// they were: those it wrote new taken away, those it replaced put back.
 struct LogMonthRequest {
     QString year, month;
 };

@@ -120,11 +120,11 @@ TEST_F(LogMakerTest, AFailedRunTakesNothingFromALogFolderItCannotList) {
     EXPECT_TRUE(listed);
 }
 
-// Disabled until mended: the month page maker fails part way, after writing
-// some of its pages (the real one keeps those, and hands the run no list of
-// them), in the first month of a run or in its last. The run takes away every
-// page it wrote; the log folder keeps what it held.
-TEST_F(LogMakerTest, DISABLED_ARunWhosePageMakerFailsPartWayLeavesNoPageOfThatMonth) {
+// The month page maker fails part way, after writing some of its pages (the
+// real one keeps those, and hands the run no list of them), in the first
+// month of a run or in its last. The run takes away every page it wrote; the
+// log folder keeps what it held.
+TEST_F(LogMakerTest, ARunWhosePageMakerFailsPartWayLeavesNoPageOfThatMonth) {
     data.write("RaravLog/200601.htm", "the user's");
     for (const char* failing : {"2006/03", "2006/04"}) {
         SCOPED_TRACE(failing);
@@ -140,10 +140,10 @@ TEST_F(LogMakerTest, DISABLED_ARunWhosePageMakerFailsPartWayLeavesNoPageOfThatMo
     }
 }
 
-// Disabled until mended: a run that fails at its commit (here the pending
-// list cannot be written) leaves a page either log folder held under a
-// page's name as it was, not replaced by the run's.
-TEST_F(LogMakerTest, DISABLED_AFailedRunLeavesAPageTheLogFoldersHeldAsItWas) {
+// A run that fails at its commit (here the pending list cannot be written)
+// leaves a page either log folder held under a page's name as it was, not
+// replaced by the run's.
+TEST_F(LogMakerTest, AFailedRunLeavesAPageTheLogFoldersHeldAsItWas) {
     const QString list = userPath() + "uploadlog.tmp";
     ASSERT_TRUE(QDir().mkpath(list + "/x"));
     for (TempFolder* folder : {&data, &site}) {
@@ -152,4 +152,36 @@ TEST_F(LogMakerTest, DISABLED_AFailedRunLeavesAPageTheLogFoldersHeldAsItWas) {
         EXPECT_EQ(folder->read("RaravLog/200604.htm"), "earlier");
         QFile::remove(folder->file("RaravLog/200604.htm"));
     }
+}
+
+// Where a page is a link, the file it leads to, which the run wrote through
+// it, is put back and the link stays; where the site's log folder is the
+// data one under another name, its page is put back once. No page kept aside
+// stays beside the pages after a run, nor one that a killed run left there.
+TEST_F(LogMakerTest, AFailedRunPutsBackAPageThatIsALinkAndOneInAFolderNamedTwice) {
+    const QString list = userPath() + "uploadlog.tmp";
+    const QString dataLog = dataPath() + "RaravLog/";
+    const auto everyName = [&] { return QDir(dataLog).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const QString mine = site.write("mine.htm", "the user's");
+    ASSERT_TRUE(QDir().mkpath(dataLog));
+    ASSERT_TRUE(QFile::link(mine, dataLog + "200604.htm"));
+    data.write("RaravLog/.200603.htm.kept", "left by a killed run");
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isSymLink());
+    EXPECT_EQ(site.read("mine.htm"), "the user's");
+    EXPECT_EQ(everyName(), QStringList{"200604.htm"});
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    Publish::makeLog("2006", "4", writer());
+    EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isSymLink());
+    EXPECT_EQ(site.read("mine.htm"), "<p>2006/04</p>");
+    EXPECT_EQ(everyName(), (QStringList{"200604.htm", "200604_01.htm"}));
+
+    ASSERT_TRUE(QDir(sitePath() + "RaravLog").removeRecursively());
+    ASSERT_TRUE(QFile::link(dataLog, sitePath() + "RaravLog"));
+    data.write("RaravLog/200605.htm", "earlier");
+    ASSERT_TRUE(QFile::remove(list) && QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "5", writer()), RuntimeError);
+    EXPECT_EQ(data.read("RaravLog/200605.htm"), "earlier");
+    EXPECT_EQ(everyName(), (QStringList{"200604.htm", "200604_01.htm", "200605.htm"}));
 }

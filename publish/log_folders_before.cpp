@@ -1,0 +1,83 @@
+#include "publish/log_folders_before.h"
+
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace Publish {
+
+namespace {
+
+// A page kept aside beside itself while a run may replace it: hidden, and
+// ending neither as a page nor as a write's temporary file, so that nothing
+// reading the folder takes it for a page and the clearing of temporaries,
+// which the page maker does as the run begins, leaves it.
+QString asideName(const QString& page) { return QLatin1Char('.') + page + QStringLiteral(".kept"); }
+
+// One a killed run left, of a page of any month: it goes at the next run,
+// so that they never pile up.
+bool isLeftAside(const QString& name) {
+    static const QRegularExpression left(QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.kept$"));
+    return name.startsWith(QLatin1Char('.')) && left.match(name).hasMatch();
+}
+
+}  // namespace
+
+LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList& stems) : stems_(stems) {
+    QStringList seen;
+    for (const QString& path : folders) {
+        const QString identity = QDir(path).canonicalPath();
+        if (!identity.isEmpty() && seen.contains(identity)) continue;
+        seen << identity;
+        Folder folder{path, false, {}, {}};
+        const QStringList names = Files::namesIn(path, &folder.known);
+        for (const QString& name : names) {
+            if (isPage(name))
+                folder.pages.insert(name);
+            else if (isLeftAside(name))
+                Files::removeFile(path + name);
+        }
+        // A page that is a link is kept as the file it leads to, which the
+        // page written through the link replaces; one to a folder or to
+        // nowhere has nothing to keep.
+        for (const QString& name : std::as_const(folder.pages)) {
+            if (!notKept_.isEmpty() || !QFileInfo(path + name).isFile()) continue;
+            if (Files::keepAside(path + name, path + asideName(name)))
+                folder.kept << name;
+            else
+                notKept_ = path + name;
+        }
+        folders_ << folder;
+    }
+}
+
+bool LogFoldersBefore::isPage(const QString& name) const {
+    if (!name.endsWith(QLatin1String(".htm"))) return false;
+    for (const QString& stem : stems_)
+        if (name.startsWith(stem)) return true;
+    return false;
+}
+
+void LogFoldersBefore::drop() const {
+    for (const Folder& folder : folders_)
+        for (const QString& name : folder.kept) Files::removeFile(folder.path + asideName(name));
+}
+
+void LogFoldersBefore::putBack() const {
+    QStringList restored;
+    for (const Folder& folder : folders_) {
+        if (!folder.known) continue;
+        for (const QString& name : folder.kept)
+            if (Files::putBack(folder.path + asideName(name), folder.path + name)) restored << folder.path + name;
+        // Listed again: a page maker that failed part way never named the
+        // pages it wrote.
+        for (const QString& name : Files::namesIn(folder.path))
+            if (isPage(name) && !folder.pages.contains(name)) Files::removeFile(folder.path + name);
+    }
+    // The old pages on the disk again, as they were before the run.
+    Files::syncFiles(restored);
+}
+
+}  // namespace Publish

@@ -1,0 +1,43 @@
+#pragma once
+// The log folders as a log run found them, which a run that fails leaves
+// them as again: the pages of its months new to a folder are taken away, the
+// ones it replaced put back. Only names a month's pages can have are looked
+// at; a name the user has that the run did not write stays as it is.
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace Publish {
+
+class LogFoldersBefore {
+public:
+    // Lists each folder (once where two name one folder, the site's log
+    // folder being the data folder's, say) and keeps aside the pages it
+    // holds, ".htm" names that begin with one of stems: a month never made
+    // costs nothing more than the listing. Run before the first page lands.
+    LogFoldersBefore(const QStringList& folders, const QStringList& stems);
+
+    // A page that could not be kept aside; "" when every one was.
+    QString notKept() const { return notKept_; }
+    // The run stands: the pages kept aside go.
+    void drop() const;
+    // The run failed: every folder as it was. A folder that could not be
+    // listed tells nothing of what it held, and is left as it is.
+    void putBack() const;
+
+private:
+    struct Folder {
+        QString path;
+        bool known = false;
+        QSet<QString> pages;  // the months' pages it held
+        QStringList kept;     // those kept aside
+    };
+    bool isPage(const QString& name) const;
+
+    QStringList stems_;
+    QList<Folder> folders_;
+    QString notKept_;
+};
+
+}  // namespace Publish
