@@ -28,17 +28,23 @@ bool isLeftAside(const QString& name) {
 LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList& stems) : stems_(stems) {
     QStringList seen;
     for (const QString& path : folders) {
-        const QString identity = QDir(path).canonicalPath();
-        if (!identity.isEmpty() && seen.contains(identity)) continue;
-        seen << identity;
         Folder folder{path, false, {}, {}};
-        const QStringList names = Files::namesIn(path, &folder.known);
-        for (const QString& name : names) {
+        QStringList leftAside;
+        for (const QString& name : Files::namesIn(path, &folder.known)) {
             if (isPage(name))
                 folder.pages.insert(name);
             else if (isLeftAside(name))
-                Files::removeFile(path + name);
+                leftAside << name;
         }
+        // Only a folder with something to keep or clear is looked at as the
+        // one it may be named for (the second name holds the pages the first
+        // kept aside): a month made for the first time costs no more.
+        if (!folder.pages.isEmpty() || !leftAside.isEmpty()) {
+            const QString identity = QDir(path).canonicalPath();
+            if (!identity.isEmpty() && seen.contains(identity)) continue;
+            seen << identity;
+        }
+        for (const QString& name : std::as_const(leftAside)) Files::removeFile(path + name);
         // A page that is a link is kept as the file it leads to, which the
         // page written through the link replaces; one to a folder or to
         // nowhere has nothing to keep.
