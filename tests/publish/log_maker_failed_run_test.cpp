@@ -185,3 +185,70 @@ TEST_F(LogMakerTest, AFailedRunPutsBackAPageThatIsALinkAndOneInAFolderNamedTwice
     EXPECT_EQ(data.read("RaravLog/200605.htm"), "earlier");
     EXPECT_EQ(everyName(), (QStringList{"200604.htm", "200604_01.htm", "200605.htm"}));
 }
+
+// Disabled until mended (a user's ".200604.htm.kept" is taken for one a
+// killed run left). The user's own files whose names are like the run's pages, or like the
+// ones it keeps aside, stay as they were through a run of another month, one
+// of their month that fails, and one that stands.
+TEST_F(LogMakerTest, DISABLED_ARunLeavesTheUsersFilesNamedLikeItsPages) {
+    const QStringList mine{".200604.htm.kept", "200604.htm.kept", "200604 copy.htm", "200604.HTM", ".200604_01.htm"};
+    for (const QString& name : mine) data.write("RaravLog/" + name, name.toUtf8());
+    const QString list = userPath() + "uploadlog.tmp";
+    const auto stillMine = [&](const char* when) {
+        for (const QString& name : mine) EXPECT_EQ(data.read("RaravLog/" + name), name.toUtf8()) << when << " " << name.toStdString();
+    };
+    Publish::makeLog("2006", "5", writer());
+    stillMine("another month");
+    ASSERT_TRUE(QFile::remove(list) && QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    stillMine("failed");
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    Publish::makeLog("2006", "4", writer());
+    stillMine("made");
+}
+
+// Disabled until mended (the run refuses the month). A file of the user's
+// whose name begins as the month's pages do but which
+// no page of the run has, even one no second name can be given beside (its
+// name as long as a name can be), does not keep the month from being made.
+TEST_F(LogMakerTest, DISABLED_AUsersFileTheRunCannotKeepAsideDoesNotStopTheMonth) {
+    const QString longest = "200604" + QString(245, 'x') + ".htm";
+    data.write("RaravLog/" + longest, "mine");
+    EXPECT_NO_THROW(Publish::makeLog("2006", "4", writer()));
+    EXPECT_EQ(data.read("RaravLog/" + longest), "mine");
+}
+
+// A failed run leaves a page that is a link to another page of its month
+// leading there, which holds what it held, and a page that may only be read
+// as it was.
+TEST_F(LogMakerTest, AFailedRunLeavesLinksAndReadOnlyPagesAsTheyWere) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    ASSERT_TRUE(QDir().mkpath(dataLog));
+    data.write("RaravLog/200605.htm", "earlier");
+    ASSERT_TRUE(QFile::link(dataLog + "200605.htm", dataLog + "200605_01.htm"));
+    const QString readOnly = data.write("RaravLog/200603.htm", "read only");
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    const QString list = userPath() + "uploadlog.tmp";
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLogs({{"2006", "3"}, {"2006", "5"}}, writer()), RuntimeError);
+    EXPECT_EQ(QFileInfo(dataLog + "200605_01.htm").symLinkTarget(), dataLog + "200605.htm");
+    EXPECT_EQ(data.read("RaravLog/200605.htm"), "earlier");
+    EXPECT_EQ(data.read("RaravLog/200603.htm"), "read only");
+    EXPECT_EQ(QFileInfo(readOnly).permissions() & 0x7000, QFileDevice::ReadOwner);
+    EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(".kept"), QStringList());
+}
+
+// Disabled until mended: a page that is a link to nowhere, which the run
+// wrote through, leads nowhere again after the run failed; the file the run
+// made at its end, outside the log folder, is gone.
+TEST_F(LogMakerTest, DISABLED_AFailedRunLeavesALinkToNowhereLeadingNowhere) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    const QString mine = sitePath() + "〜¥−🍣 \"<&\\/";
+    ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(dataLog));
+    ASSERT_TRUE(QFile::link(mine + "nowhere.htm", dataLog + "200604_01.htm"));
+    const QString list = userPath() + "uploadlog.tmp";
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_TRUE(QFileInfo(dataLog + "200604_01.htm").isSymLink());
+    EXPECT_FALSE(QFile::exists(mine + "nowhere.htm"));
+}

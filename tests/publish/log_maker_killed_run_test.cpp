@@ -143,3 +143,47 @@ TEST_F(LogMakerTest, AKilledRunLeavesNothingNamingAMissingPageAndIsMadeAgainWhol
     EXPECT_EQ(fileRows("Logged"), (QList<QVariantList>{{1}, {1}, {1}}));
     EXPECT_EQ(Files::readText(userPath() + "uploadlog.tmp").count("\r\n"), 6);
 }
+
+// A run making again months the log folders hold pages of, killed at random
+// moments: every page is there afterwards, its earlier or its new version,
+// nothing names a missing one, and no page kept aside stays after the next
+// run, is listed, or piles up.
+TEST_F(LogMakerTest, AKilledRunMakingMonthsAgainLeavesEveryPage) {
+    const QStringList folders{dataPath() + "RaravLog/", sitePath() + "RaravLog/"};
+    const QStringList pages{"200602.htm", "200602_01.htm", "200603.htm", "200603_01.htm", "200604.htm", "200604_01.htm"};
+    const auto kept = [&] {
+        QStringList names;
+        for (const QString& folder : folders)
+            names += QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".kept");
+        return names;
+    };
+    Publish::makeLogs(kKilledRun, writer());
+    for (int round = 0; round < 8; ++round) {
+        const qint64 delayUs = QRandomGenerator::global()->bounded(40000);
+        SCOPED_TRACE(delayUs);
+        for (const QString& folder : folders)
+            for (const QString& page : pages) Files::writeText(folder + page, "earlier", true);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RARAV_TEST_LOG_FOLDERS", userPath() + '\n' + dataPath() + '\n' + sitePath());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LogMakerTest.RunInAChildProcess"});
+        QByteArray out;
+        while (!out.contains("begun") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+        QThread::usleep(static_cast<unsigned long>(delayUs));
+        child.kill();
+        EXPECT_TRUE(child.waitForFinished(60000));
+        for (const QString& folder : folders)
+            for (const QString& page : pages) {
+                const QString text = Files::readText(folder + page);
+                EXPECT_TRUE(text == "earlier" || text.startsWith("<p>")) << (folder + page).toStdString() << " " << text.toStdString();
+            }
+        for (const QString& line : Files::readText(userPath() + "uploadlog.tmp").split("\r\n", Qt::SkipEmptyParts)) {
+            EXPECT_FALSE(line.contains(".kept")) << line.toStdString();
+            EXPECT_TRUE(QFileInfo(line.section(',', 0, 0) + "/" + line.section(',', 1)).isFile()) << line.toStdString();
+        }
+        EXPECT_LE(kept().size(), 2 * pages.size());
+        Publish::makeLogs({{"2006", "1"}}, writer());
+        EXPECT_EQ(kept(), QStringList());
+    }
+}
