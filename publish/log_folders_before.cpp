@@ -48,12 +48,13 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList
         // A page that is a link is kept as the file it leads to, which the
         // page written through the link replaces; one to a folder or to
         // nowhere has nothing to keep.
+        // One that cannot be kept aside (a name too long for the hidden
+        // one, a file that may not be read) is still made as before: a run
+        // that fails leaves it as the run wrote it, and the many names the
+        // run never writes stop nothing.
         for (const QString& name : std::as_const(folder.pages)) {
-            if (!notKept_.isEmpty() || !QFileInfo(path + name).isFile()) continue;
-            if (Files::keepAside(path + name, path + asideName(name)))
+            if (QFileInfo(path + name).isFile() && Files::keepAside(path + name, path + asideName(name)))
                 folder.kept << name;
-            else
-                notKept_ = path + name;
         }
         folders_ << folder;
     }

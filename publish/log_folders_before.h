@@ -18,8 +18,6 @@ public:
     // costs nothing more than the listing. Run before the first page lands.
     LogFoldersBefore(const QStringList& folders, const QStringList& stems);
 
-    // A page that could not be kept aside; "" when every one was.
-    QString notKept() const { return notKept_; }
     // The run stands: the pages kept aside go.
     void drop() const;
     // The run failed: every folder as it was. A folder that could not be
@@ -37,7 +35,6 @@ private:
 
     QStringList stems_;
     QList<Folder> folders_;
-    QString notKept_;
 };
 
 }  // namespace Publish

@@ -314,10 +314,7 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
                 if (record.begun()) record.readsDone();
-                // A page that cannot be kept aside is not replaced: the run
-                // could not put it back.
-                if (const QString notKept = i == 0 ? listing.get().notKept() : QString(); !notKept.isEmpty())
-                    throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。\r\n") + notKept);
+                if (i == 0) listing.get();
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));

@@ -207,11 +207,10 @@ TEST_F(LogMakerTest, DISABLED_ARunLeavesTheUsersFilesNamedLikeItsPages) {
     stillMine("made");
 }
 
-// Disabled until mended (the run refuses the month). A file of the user's
-// whose name begins as the month's pages do but which
+// A file of the user's whose name begins as the month's pages do but which
 // no page of the run has, even one no second name can be given beside (its
 // name as long as a name can be), does not keep the month from being made.
-TEST_F(LogMakerTest, DISABLED_AUsersFileTheRunCannotKeepAsideDoesNotStopTheMonth) {
+TEST_F(LogMakerTest, AUsersFileTheRunCannotKeepAsideDoesNotStopTheMonth) {
     const QString longest = "200604" + QString(245, 'x') + ".htm";
     data.write("RaravLog/" + longest, "mine");
     EXPECT_NO_THROW(Publish::makeLog("2006", "4", writer()));
