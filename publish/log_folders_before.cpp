@@ -4,28 +4,34 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace Publish {
 
 namespace {
 
-// A page kept aside beside itself while a run may replace it: hidden, and
-// ending neither as a page nor as a write's temporary file, so that nothing
-// reading the folder takes it for a page and the clearing of temporaries,
-// which the page maker does as the run begins, leaves it.
-QString asideName(const QString& page) { return QLatin1Char('.') + page + QStringLiteral(".kept"); }
-
 // One a killed run left, of a page of any month: it goes at the next run,
-// so that they never pile up.
+// so that they never pile up. The run's mark (".~kept~" and a random number)
+// is in no name a user gives a file, and ends unlike a write's temporary.
 bool isLeftAside(const QString& name) {
-    static const QRegularExpression left(QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.kept$"));
+    static const QRegularExpression left(
+        QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.~kept~[0-9a-z]{1,7}$"));
     return name.startsWith(QLatin1Char('.')) && left.match(name).hasMatch();
 }
 
 }  // namespace
 
-LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList& stems) : stems_(stems) {
+// A page kept aside beside itself while a run may replace it: hidden, and
+// ending neither as a page nor as a write's temporary file, so that nothing
+// reading the folder takes it for a page and the clearing of temporaries,
+// which the page maker does as the run begins, leaves it.
+QString LogFoldersBefore::asideName(const QString& page) const {
+    return QLatin1Char('.') + page + QStringLiteral(".~kept~") + mark_;
+}
+
+LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList& stems)
+    : stems_(stems), mark_(QString::number(QRandomGenerator::system()->generate(), 36)) {
     QStringList seen;
     for (const QString& path : folders) {
         Folder folder{path, false, {}, {}};

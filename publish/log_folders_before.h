@@ -32,8 +32,10 @@ private:
         QStringList kept;     // those kept aside
     };
     bool isPage(const QString& name) const;
+    QString asideName(const QString& page) const;
 
     QStringList stems_;
+    QString mark_;
     QList<Folder> folders_;
 };
 

@@ -165,7 +165,7 @@ TEST_F(LogMakerTest, AFailedRunPutsBackAPageThatIsALinkAndOneInAFolderNamedTwice
     const QString mine = site.write("mine.htm", "the user's");
     ASSERT_TRUE(QDir().mkpath(dataLog));
     ASSERT_TRUE(QFile::link(mine, dataLog + "200604.htm"));
-    data.write("RaravLog/.200603.htm.kept", "left by a killed run");
+    data.write("RaravLog/.200603.htm.~kept~k1ll3d", "left by a killed run");
     ASSERT_TRUE(QDir().mkpath(list + "/x"));
     EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
     EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isSymLink());
@@ -186,11 +186,10 @@ TEST_F(LogMakerTest, AFailedRunPutsBackAPageThatIsALinkAndOneInAFolderNamedTwice
     EXPECT_EQ(everyName(), (QStringList{"200604.htm", "200604_01.htm", "200605.htm"}));
 }
 
-// Disabled until mended (a user's ".200604.htm.kept" is taken for one a
-// killed run left). The user's own files whose names are like the run's pages, or like the
+// The user's own files whose names are like the run's pages, or like the
 // ones it keeps aside, stay as they were through a run of another month, one
 // of their month that fails, and one that stands.
-TEST_F(LogMakerTest, DISABLED_ARunLeavesTheUsersFilesNamedLikeItsPages) {
+TEST_F(LogMakerTest, ARunLeavesTheUsersFilesNamedLikeItsPages) {
     const QStringList mine{".200604.htm.kept", "200604.htm.kept", "200604 copy.htm", "200604.HTM", ".200604_01.htm"};
     for (const QString& name : mine) data.write("RaravLog/" + name, name.toUtf8());
     const QString list = userPath() + "uploadlog.tmp";
@@ -234,7 +233,7 @@ TEST_F(LogMakerTest, AFailedRunLeavesLinksAndReadOnlyPagesAsTheyWere) {
     EXPECT_EQ(data.read("RaravLog/200605.htm"), "earlier");
     EXPECT_EQ(data.read("RaravLog/200603.htm"), "read only");
     EXPECT_EQ(QFileInfo(readOnly).permissions() & 0x7000, QFileDevice::ReadOwner);
-    EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(".kept"), QStringList());
+    EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~kept~"), QStringList());
 }
 
 // Disabled until mended: a page that is a link to nowhere, which the run

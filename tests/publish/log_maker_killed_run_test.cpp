@@ -154,7 +154,7 @@ TEST_F(LogMakerTest, AKilledRunMakingMonthsAgainLeavesEveryPage) {
     const auto kept = [&] {
         QStringList names;
         for (const QString& folder : folders)
-            names += QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".kept");
+            names += QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter("~kept~");
         return names;
     };
     Publish::makeLogs(kKilledRun, writer());
@@ -179,7 +179,7 @@ TEST_F(LogMakerTest, AKilledRunMakingMonthsAgainLeavesEveryPage) {
                 EXPECT_TRUE(text == "earlier" || text.startsWith("<p>")) << (folder + page).toStdString() << " " << text.toStdString();
             }
         for (const QString& line : Files::readText(userPath() + "uploadlog.tmp").split("\r\n", Qt::SkipEmptyParts)) {
-            EXPECT_FALSE(line.contains(".kept")) << line.toStdString();
+            EXPECT_FALSE(line.contains("~kept~")) << line.toStdString();
             EXPECT_TRUE(QFileInfo(line.section(',', 0, 0) + "/" + line.section(',', 1)).isFile()) << line.toStdString();
         }
         EXPECT_LE(kept().size(), 2 * pages.size());
