@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 // The month is recorded, and its parts moved, only once the list names its
@@ -249,4 +250,94 @@ TEST_F(LogMakerTest, DISABLED_AFailedRunLeavesALinkToNowhereLeadingNowhere) {
     EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
     EXPECT_TRUE(QFileInfo(dataLog + "200604_01.htm").isSymLink());
     EXPECT_FALSE(QFile::exists(mine + "nowhere.htm"));
+}
+
+// Only the names a run gives the pages it keeps aside are cleared as a killed
+// run's: a user's file named nearly so stays in either log folder through a
+// run that stands and one that fails, and the clearing of write temporaries
+// takes no page kept aside.
+TEST_F(LogMakerTest, ARunClearsOnlyTheNamesItsOwnKeepingAsideGives) {
+    const QStringList mine{".200604.htm.kept",       ".200604.htm.~kept~",     ".200604.htm.~kept~ABC",
+                           "200604.htm.~kept~abc",   ".200604.htm.~kept~abc\n", ".200604.htm.~kept~abcdefgh",
+                           ".200604.htm.~kept~a.htm", "x.200604.htm.~kept~abc"};
+    const QString list = userPath() + "uploadlog.tmp";
+    for (TempFolder* folder : {&data, &site})
+        for (const QString& name : mine) folder->write("RaravLog/" + name, name.toUtf8());
+    const auto stillMine = [&](const char* when) {
+        for (TempFolder* folder : {&data, &site})
+            for (const QString& name : mine)
+                EXPECT_EQ(folder->read("RaravLog/" + name), name.toUtf8()) << when << " " << name.toStdString();
+    };
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    stillMine("failed");
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    Publish::makeLog("2006", "4", writer());
+    stillMine("made");
+
+    const QString keptAside = site.write("RaravLog/.200604.htm.~kept~1z141z3", "kept");
+    Files::removeLeftoverTemporaries(sitePath() + "RaravLog");
+    EXPECT_TRUE(QFileInfo(keptAside).isFile());
+}
+
+// A page kept aside as a copy (a link to a file on another file system) whose
+// copying was killed part way leaves the copy's temporary: the next run
+// clears it with the rest a killed run left.
+TEST_F(LogMakerTest, ACopyAKilledRunWasKeepingAsideGoesAtTheNextRun) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    data.write("RaravLog/.200604.htm.~kept~k1ll3d.~c0py", "part of a copy");
+    data.write("RaravLog/.200604.htm.~kept~k1ll3d", "left by a killed run");
+    Publish::makeLog("2006", "5", writer());
+    EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~kept~"), QStringList());
+}
+
+// A page that is a link to a file on another file system is kept aside as a
+// copy: a failed run leaves the link and the file it leads to as they were, a
+// run that stands writes through it, and neither leaves a copy behind.
+TEST_F(LogMakerTest, APageLinkedToAnotherFileSystemGoesThroughAFailedRun) {
+    QTemporaryDir elsewhere("/dev/shm/rarav-XXXXXX");
+    if (!elsewhere.isValid()) GTEST_SKIP() << "no folder on another file system";
+    const QString dataLog = dataPath() + "RaravLog/";
+    const QString mine = elsewhere.path() + "/mine.htm";
+    ASSERT_TRUE(Files::writeText(mine, "the user's", true));
+    ASSERT_TRUE(QDir().mkpath(dataLog));
+    ASSERT_TRUE(QFile::link(mine, dataLog + "200604.htm"));
+    const auto keptOrTemporary = [&] {
+        return QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~") +
+               QDir(elsewhere.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~");
+    };
+    const QString list = userPath() + "uploadlog.tmp";
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isSymLink());
+    EXPECT_EQ(Files::readText(mine), "the user's");
+    EXPECT_EQ(keptOrTemporary(), QStringList());
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    Publish::makeLog("2006", "4", writer());
+    EXPECT_TRUE(QFileInfo(dataLog + "200604.htm").isSymLink());
+    EXPECT_EQ(Files::readText(mine), "<p>2006/04</p>");
+    EXPECT_EQ(keptOrTemporary(), QStringList());
+}
+
+// A file of the month's names as long as a name can nearly be, so that its
+// hidden second name fits for some runs and not for others: it stays with
+// what it held through a failed run and one that stands, and nothing is left
+// kept aside.
+TEST_F(LogMakerTest, NamesNearTheLimitGoThroughFailedAndMadeRuns) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    QStringList names;
+    for (int length = 238; length <= 255; ++length) names << "200604" + QString(length - 10, 'x') + ".htm";
+    for (const QString& name : names) data.write("RaravLog/" + name, name.toUtf8().right(8));
+    const QString list = userPath() + "uploadlog.tmp";
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QDir().mkpath(list + "/x"));
+        EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+        ASSERT_TRUE(QDir(list).removeRecursively());
+        Publish::makeLog("2006", "4", writer());
+        for (const QString& name : names)
+            EXPECT_EQ(data.read("RaravLog/" + name), name.toUtf8().right(8)) << name.size();
+        EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~"), QStringList());
+        ASSERT_TRUE(QFile::remove(list));
+    }
 }
