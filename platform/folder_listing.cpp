@@ -58,7 +58,7 @@ void removeTemporaries(const QString& folder, Accept isTemporary) {
 // What replaceFile adds to its target's name: ".~", then a random number in
 // base 36.
 const QRegularExpression& temporarySuffix() {
-    static const QRegularExpression suffix(QStringLiteral("^\\.~[0-9a-z]{1,7}$"));
+    static const QRegularExpression suffix(QStringLiteral("^\\.~[0-9a-z]{1,7}\\z"));
     return suffix;
 }
 
@@ -74,7 +74,7 @@ QStringList namesIn(const QString& folder, bool* listed) {
 void removeLeftoverTemporaries(const QString& folder) {
     // The names writeUnsynced gives a page or feed: the target's name, ".~",
     // then a random number in base 36.
-    static const QRegularExpression temporary(QStringLiteral("\\.(htm|html|xml)\\.~[0-9a-z]{1,7}$"),
+    static const QRegularExpression temporary(QStringLiteral("\\.(htm|html|xml)\\.~[0-9a-z]{1,7}\\z"),
                                               QRegularExpression::CaseInsensitiveOption);
     // A page or feed that is a symbolic link is written beside its target,
     // in another folder maybe: a write killed there left its temporary file

@@ -11,12 +11,15 @@ namespace Publish {
 
 namespace {
 
-// One a killed run left, of a page of any month: it goes at the next run,
-// so that they never pile up. The run's mark (".~kept~" and a random number)
-// is in no name a user gives a file, and ends unlike a write's temporary.
+// One a killed run left, of a page of any month, or the temporary of one
+// it was copying aside: it goes at the next run, so that they never pile up.
+// The run's mark (".~kept~" and a random number) is in no name a user gives
+// a file, and ends unlike a write's temporary. Matched to the name's very
+// end: "$" would end before a last line break too, which a user's name may
+// hold.
 bool isLeftAside(const QString& name) {
     static const QRegularExpression left(
-        QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.~kept~[0-9a-z]{1,7}$"));
+        QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.~kept~[0-9a-z]{1,7}(\\.~[0-9a-z]{1,7})?\\z"));
     return name.startsWith(QLatin1Char('.')) && left.match(name).hasMatch();
 }
 

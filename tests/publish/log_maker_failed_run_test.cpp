@@ -276,8 +276,10 @@ TEST_F(LogMakerTest, ARunClearsOnlyTheNamesItsOwnKeepingAsideGives) {
     stillMine("made");
 
     const QString keptAside = site.write("RaravLog/.200604.htm.~kept~1z141z3", "kept");
+    const QString notATemporary = site.write("RaravLog/200604.htm.~abc\n", "mine");
     Files::removeLeftoverTemporaries(sitePath() + "RaravLog");
     EXPECT_TRUE(QFileInfo(keptAside).isFile());
+    EXPECT_TRUE(QFileInfo(notATemporary).isFile());
 }
 
 // A page kept aside as a copy (a link to a file on another file system) whose
