@@ -20,7 +20,7 @@ namespace {
 bool isLeftAside(const QString& name) {
     static const QRegularExpression left(
         QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.~kept~[0-9a-z]{1,7}(\\.~[0-9a-z]{1,7})?\\z"));
-    return name.startsWith(QLatin1Char('.')) && left.match(name).hasMatch();
+    return left.match(name).hasMatch();
 }
 
 }  // namespace
@@ -56,11 +56,10 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList
         for (const QString& name : std::as_const(leftAside)) Files::removeFile(path + name);
         // A page that is a link is kept as the file it leads to, which the
         // page written through the link replaces; one to a folder or to
-        // nowhere has nothing to keep.
-        // One that cannot be kept aside (a name too long for the hidden
-        // one, a file that may not be read) is still made as before: a run
-        // that fails leaves it as the run wrote it, and the many names the
-        // run never writes stop nothing.
+        // nowhere has nothing to keep. One that cannot be kept aside (a name
+        // too long for the hidden one, a file that may not be read) is still
+        // made as before: a run that fails leaves it as the run wrote it, and
+        // the many names the run never writes stop nothing.
         for (const QString& name : std::as_const(folder.pages)) {
             if (QFileInfo(path + name).isFile() && Files::keepAside(path + name, path + asideName(name)))
                 folder.kept << name;

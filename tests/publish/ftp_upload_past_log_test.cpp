@@ -9,6 +9,18 @@
 
 using Publish::FtpUpload;
 
+namespace {
+
+// A server that sends name slowly and cuts its data connection well into it.
+LocalFtpServer::Options cuttingOn(const char* name) {
+    LocalFtpServer::Options options;
+    options.slowOn = name;
+    options.cutDataOn = name;
+    return options;
+}
+
+}  // namespace
+
 // An empty list of pending log pages (written by another program) holds back
 // neither the pages nor the parts: they go up, the list goes, and the user is
 // told how to send a past log again.
@@ -175,10 +187,7 @@ TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
     data.write("RaravLog/RaravParts/back.gif", picture);
     addPart("back.gif", "ALL", 0);
     {
-        LocalFtpServer::Options options;
-        options.slowOn = "back.gif";
-        options.cutDataOn = "back.gif";
-        LocalFtpServer cutting(cutRoot.path(), options);
+        LocalFtpServer cutting(cutRoot.path(), cuttingOn("back.gif"));
         ASSERT_TRUE(cutting.running());
         setServer(cutting.port());
         ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
@@ -207,10 +216,7 @@ TEST_F(FtpUploadTest, ASharedLogPartCutOffInARunWithoutLogPagesIsSentNextTime) {
     data.write("RaravLog/RaravParts/back.gif", picture);
     addPart("back.gif", "ALL", 0);
     {
-        LocalFtpServer::Options options;
-        options.slowOn = "back.gif";
-        options.cutDataOn = "back.gif";
-        LocalFtpServer cutting(cutRoot.path(), options);
+        LocalFtpServer cutting(cutRoot.path(), cuttingOn("back.gif"));
         ASSERT_TRUE(cutting.running());
         setServer(cutting.port());
         saveSite({"index.htm"});
