@@ -37,7 +37,7 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList
     : stems_(stems), mark_(QString::number(QRandomGenerator::system()->generate(), 36)) {
     QStringList seen;
     for (const QString& path : folders) {
-        Folder folder{path, false, {}, {}};
+        Folder folder{path, false, {}, {}, {}};
         QStringList leftAside;
         for (const QString& name : Files::namesIn(path, &folder.known)) {
             if (isPage(name))
@@ -61,8 +61,14 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList
         // made as before: a run that fails leaves it as the run wrote it, and
         // the many names the run never writes stop nothing.
         for (const QString& name : std::as_const(folder.pages)) {
-            if (QFileInfo(path + name).isFile() && Files::keepAside(path + name, path + asideName(name)))
-                folder.kept << name;
+            const QFileInfo page(path + name);
+            if (page.isFile() && Files::keepAside(path + name, path + asideName(name))) folder.kept << name;
+            // A page that is a link to nowhere is written through: the file
+            // the run makes at its end is the run's, outside the folder.
+            if (page.isSymLink() && !page.exists()) {
+                const QString end = Files::throughLinks(path + name);
+                if (end != path + name && !QFileInfo::exists(end)) folder.toNowhere.insert(name, end);
+            }
         }
         folders_ << folder;
     }
@@ -86,6 +92,9 @@ void LogFoldersBefore::putBack() const {
         if (!folder.known) continue;
         for (const QString& name : folder.kept)
             if (Files::putBack(folder.path + asideName(name), folder.path + name)) restored << folder.path + name;
+        for (auto link = folder.toNowhere.cbegin(); link != folder.toNowhere.cend(); ++link)
+            if (Files::throughLinks(folder.path + link.key()) == link.value() && QFileInfo(link.value()).isFile())
+                Files::removeFile(link.value());
         // Listed again: a page maker that failed part way never named the
         // pages it wrote.
         for (const QString& name : Files::namesIn(folder.path))

@@ -3,6 +3,7 @@
 // them as again: the pages of its months new to a folder are taken away, the
 // ones it replaced put back. Only names a month's pages can have are looked
 // at; a name the user has that the run did not write stays as it is.
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -30,6 +31,7 @@ private:
         bool known = false;
         QSet<QString> pages;  // the months' pages it held
         QStringList kept;     // those kept aside
+        QHash<QString, QString> toNowhere;  // links to no file, and where they lead
     };
     bool isPage(const QString& name) const;
     QString asideName(const QString& page) const;

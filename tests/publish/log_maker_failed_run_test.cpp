@@ -237,10 +237,10 @@ TEST_F(LogMakerTest, AFailedRunLeavesLinksAndReadOnlyPagesAsTheyWere) {
     EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~kept~"), QStringList());
 }
 
-// Disabled until mended: a page that is a link to nowhere, which the run
-// wrote through, leads nowhere again after the run failed; the file the run
-// made at its end, outside the log folder, is gone.
-TEST_F(LogMakerTest, DISABLED_AFailedRunLeavesALinkToNowhereLeadingNowhere) {
+// A page that is a link to nowhere, which the run wrote through, leads
+// nowhere again after the run failed: the file the run made at its end,
+// outside the log folder, is gone.
+TEST_F(LogMakerTest, AFailedRunLeavesALinkToNowhereLeadingNowhere) {
     const QString dataLog = dataPath() + "RaravLog/";
     const QString mine = sitePath() + "〜¥−🍣 \"<&\\/";
     ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(dataLog));
