@@ -17,6 +17,43 @@ QString columnList(const QStringList& columns) {
 
 void yield() { QCoreApplication::processEvents(); }
 
+namespace {
+
+// A text column's bytes another program stored that are no UTF-8 (a
+// plug-in writing the ANSI code page) read as replacement characters: the
+// columns of an old row where that happened, with the bytes themselves.
+QList<std::pair<qsizetype, QByteArray>> unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r) {
+    QList<std::pair<qsizetype, QByteArray>> found;
+    for (qsizetype i = 1; i < r.size(); ++i) {
+        const QVariant& v = r[i];
+        if (v.typeId() != QMetaType::QString || !v.toString().contains(QChar::ReplacementCharacter)) continue;
+        const QByteArray bytes =
+            oldDb.scalar(QStringLiteral("SELECT CAST(%1 AS BLOB) FROM %2 WHERE rowid = ?")
+                             .arg(quoted(copy.sourceColumns[i - 1]), quoted(copy.table)),
+                         {r[0]})
+                .toByteArray();
+        if (bytes != v.toString().toUtf8()) found.append({i - 1, bytes});
+    }
+    return found;
+}
+
+// Written as read, those characters would stand for good in place of the
+// bytes: a column the row's values carry over as read takes the bytes back.
+void restoreUnreadableTexts(Database& newDb, const TableCopy& copy, qint64 row, const QVariantList& source,
+                            const QVariantList& values, const QList<std::pair<qsizetype, QByteArray>>& texts) {
+    for (const auto& [column, bytes] : texts) {
+        const QString& name = copy.sourceColumns[column];
+        qsizetype target = copy.targetColumns.size() - 1;
+        while (target >= 0 && copy.targetColumns[target].compare(name, Qt::CaseInsensitive) != 0) --target;
+        if (target < 0 || values.value(target) != source[column]) continue;
+        newDb.exec(
+            QStringLiteral("UPDATE %1 SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(quoted(copy.table), quoted(name)),
+            {bytes, row});
+    }
+}
+
+}  // namespace
+
 void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeProgress& progress) {
     progress.log(copy.startLine);
     try {
@@ -45,7 +82,10 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
                 QVariantList values;
                 if (copy.map(row, values)) {
                     newDb.exec(insert, values);
-                    if (copy.added) copy.added(newDb.lastInsertId(), values);
+                    const qint64 added = newDb.lastInsertId();
+                    if (const auto texts = unreadableTexts(oldDb, copy, r); !texts.isEmpty())
+                        restoreUnreadableTexts(newDb, copy, added, row, values, texts);
+                    if (copy.added) copy.added(added, values);
                 }
                 ++counter;
             }

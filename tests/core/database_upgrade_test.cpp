@@ -214,3 +214,46 @@ TEST(UpgradeDatabase, MakesTheIndexAFullBuildMakes) {
         EXPECT_TRUE(SearchIndex::ready(rebuilt));
     }
 }
+
+// A plug-in writing the ANSI code page stores text that is no UTF-8 (CP932
+// bytes). The rebuild carries those bytes as they stand, as text, in every
+// table, and a day so stored stays the entry's day: read through UTF-8 they
+// would come out as replacement characters for good.
+TEST(UpgradeDatabase, TextThatIsNoUtf8KeepsItsBytes) {
+    Folders f;
+    makeOldDatabase(f.database(), 230);
+    const QByteArray sjis = Codepage::fromUnicode(QStringLiteral("日記〜テスト"));
+    const QByteArray cut("\xe7\x8c\xab\xe7", 4);  // UTF-8 cut inside its last character
+    {
+        Database old(f.database());
+        old.exec("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Genre) VALUES "
+                 "('2006/05/03', 1, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT))",
+                 {sjis, cut, sjis + cut, sjis});
+        old.exec("INSERT INTO Contents (Day, Number, Title) VALUES (CAST(? AS TEXT), 1, 'odd day')", {sjis});
+        old.exec("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES "
+                 "(CAST(? AS TEXT), '2006/05/03', 1, 0, 0)",
+                 {sjis + ".jpg"});
+        old.exec("INSERT INTO Memo (No, Title, Memo) VALUES (9, CAST(? AS TEXT), CAST(? AS TEXT))", {sjis, cut});
+    }
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+
+    Database db(f.database(), Database::Mode::ReadOnly);
+    // The bytes of every value a query reads, in hex.
+    const auto stored = [&db](const QString& sql) {
+        QByteArrayList out;
+        for (const QVariantList& r : db.query(sql).rows)
+            for (const QVariant& v : r) out << v.toByteArray().toHex();
+        return out.join(' ').toStdString();
+    };
+    const QByteArray s = sjis.toHex(), c = cut.toHex();
+    EXPECT_EQ(stored("SELECT CAST(Title AS BLOB), CAST(Contents AS BLOB), CAST(Extend AS BLOB), CAST(Genre AS BLOB) "
+                     "FROM Contents WHERE Day = '2006/05/03'"),
+              (s + ' ' + c + ' ' + s + c + ' ' + s).toStdString());
+    EXPECT_EQ(stored("SELECT CAST(Day AS BLOB) FROM Contents WHERE Title = 'odd day'"), s.toStdString());
+    EXPECT_EQ(stored("SELECT CAST(FileName AS BLOB) FROM FileDB WHERE Day = '2006/05/03'"),
+              (s + QByteArray(".jpg").toHex()).toStdString());
+    EXPECT_EQ(stored("SELECT CAST(Title AS BLOB), CAST(Memo AS BLOB) FROM Memo WHERE No = 9"),
+              (s + ' ' + c).toStdString());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE typeof(Title) <> 'text'").toInt(), 0);
+}
