@@ -315,6 +315,12 @@ void BackupDatabase(const QString& userPath) {
         failWith(QStringLiteral("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n") + damage);
     // A backup killed half-way left its copy beside the backup.
     Files::removeLeftoverTemporariesOf(userPath + kBackupFile);
+    // Another client committing while the file is copied would leave the
+    // copy pages from before and after its commit: a read held over the copy
+    // keeps every commit waiting until the copy is made.
+    Database held(database, Database::Mode::ReadOnly);
+    ReadSnapshot reading(held);
+    held.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!Files::copyFile(database, userPath + kBackupFile))
         failWith(QStringLiteral("バックアップファイルを作成できません: ") + userPath + kBackupFile);
     // The copy holds the whole diary: it is kept from the same accounts as

@@ -9,6 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace DbFixtures;
 
 TEST(BackupDatabase, NeverReplacesTheBackupWithADamagedFile) {
@@ -48,4 +51,50 @@ TEST(BackupDatabase, TheBackupHasThePermissionsOfTheDatabase) {
         EXPECT_EQ(st.st_mode & 07777, mode);
         ASSERT_EQ(::chmod(backup.constData(), 0644), 0);
     }
+}
+
+// Another client (the sqlite3 shell, a plug-in) commits again and again while
+// the backup is made. The backup is the diary as one commit left it: a copy
+// taking pages from before and after a commit replaced the one good backup
+// with a file that reads wrong or not at all.
+TEST(BackupDatabase, CommitsOfAnotherClientNeverTearTheBackup) {
+    TempFolder tmp;
+    const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+    {
+        // Two counters with the file's bulk between them, raised together.
+        Database db(path);
+        db.execScript("CREATE TABLE First (n INTEGER); INSERT INTO First VALUES (0);"
+                      "CREATE TABLE Bulk (b BLOB);"
+                      "WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < 4000) "
+                      "INSERT INTO Bulk SELECT randomblob(4000) FROM i;"
+                      "CREATE TABLE Last (n INTEGER); INSERT INTO Last VALUES (0);");
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> commits{0};
+    std::thread writer([&] {
+        try {
+            Database db(path);
+            db.exec("PRAGMA synchronous = OFF");
+            while (!done) {
+                db.execScript("BEGIN IMMEDIATE; UPDATE First SET n = n + 1; UPDATE Last SET n = n + 1; COMMIT;");
+                ++commits;
+            }
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << e.description.toStdString();
+        }
+    });
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        DatabaseUpgrade::BackupDatabase(tmp.path());
+        try {
+            Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+            EXPECT_EQ(backup.scalar("PRAGMA quick_check").toString(), "ok");
+            EXPECT_EQ(backup.scalar("SELECT (SELECT n FROM First) = (SELECT n FROM Last)").toInt(), 1);
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << e.description.toStdString();
+        }
+    }
+    done = true;
+    writer.join();
+    EXPECT_GT(commits.load(), 0);
 }
