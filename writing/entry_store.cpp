@@ -66,8 +66,10 @@ bool asRead(const Entry& now, const Entry& shown) { return now.day == shown.day 
 // rowid since, as SQLite gives the highest rowid again after the last row
 // went, and stands under the entry's number, is told apart from it by
 // nothing but its content, so it counts as changed too. Else a row of the
-// day that holds what was read: this follows the entry into a table written
-// anew under other rowids.
+// day that holds what was read under the entry's number: this follows the
+// entry into a table written anew under other rowids. A twin of the entry
+// under another number is another entry, which stays when the entry itself
+// was deleted.
 std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
     if (shown.row > 0) {
         const Recordset own =
@@ -85,7 +87,7 @@ std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
         {shown.day, shown.row, shown.number});
     for (qsizetype i = 0; i < day.size(); ++i) {
         const Entry e = entryFrom(day, i);
-        if (sameContent(e, shown)) return e;
+        if (sameContent(e, shown) && e.number == shown.number) return e;
     }
     return std::nullopt;
 }
