@@ -1,6 +1,7 @@
 #include "core/database_file.h"
 
 #include "platform/database.h"
+#include "platform/files.h"
 #include "platform/runtime_error.h"
 
 #include <QDir>
@@ -69,7 +70,8 @@ bool isDatabaseOrLog(const QString& path, const QString& database) {
         return true;
     // The logs need not be there yet: they are named beside the file itself.
     const QString file = QFileInfo(database).canonicalFilePath();
-    const QFileInfo target(path);
+    // A link names where it leads, which a write through it creates.
+    const QFileInfo target(Files::throughLinks(path));
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty()) return false;
     const QString named = QDir(folder).filePath(target.fileName());

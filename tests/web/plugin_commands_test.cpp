@@ -131,10 +131,12 @@ TEST_F(PluginCommandsTest, ExportsReplaceTheOldFileOnlyWithANewOneAndAnswerEachR
 
 // Set aside for the export, the diary would be removed once the export
 // stood: the database, by its name, a link or its journal's name, is refused
-// before any library is called.
+// before any library is called, as is a link to a journal not there yet,
+// which SQLite would take away as a journal left behind.
 TEST_F(PluginCommandsTest, TheDiaryItselfIsNeverAnExportTarget) {
     ASSERT_TRUE(QFile::link(db(), t.file("diary 〜¥−🍣.txt")));
-    for (const QString& target : {db(), t.file("diary 〜¥−🍣.txt"), db() + "-journal"}) {
+    ASSERT_TRUE(QFile::link(db() + "-wal", t.file("log 〜¥−🍣.txt")));
+    for (const QString& target : {db(), t.file("diary 〜¥−🍣.txt"), db() + "-journal", t.file("log 〜¥−🍣.txt")}) {
         SCOPED_TRACE(target.toStdString());
         QFile::remove(t.file("calls.log"));
         ScopedPrompts p;
@@ -144,6 +146,7 @@ TEST_F(PluginCommandsTest, TheDiaryItselfIsNeverAnExportTarget) {
         EXPECT_TRUE(calls().isEmpty());
         EXPECT_TRUE(t.read("user/rarav.mdb").startsWith("SQLite format 3"));
         EXPECT_FALSE(QFile::exists(db() + "-journal"));
+        EXPECT_FALSE(QFile::exists(db() + "-wal"));
     }
 }
 
