@@ -309,8 +309,14 @@ bool frmContents::saveEntry(int number) {
             WaitCursor wait;
             saved = store().save(e, Clock::now(), base);
         } catch (const RuntimeError& failure) {
-            // The reason lets the user act (a full disk, a locked or read-only file).
-            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + failure.description, Prompts::vbInformation);
+            // The reason lets the user act (a full disk, a locked or read-only
+            // file); a diary another program holds is told in our words.
+            const QString reason =
+                failure.number == ErrorNumber::DatabaseLocked
+                    ? QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、保存できません。\r\n"
+                                     "他のプログラムの処理が終わってから、もう一度保存してください。")
+                    : failure.description;
+            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
             return false;
         }
         if (saved.stored) {

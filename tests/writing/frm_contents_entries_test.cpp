@@ -133,6 +133,30 @@ TEST_F(ContentsWindow, EmptyTitleIsRefusedAndBlanksPass) {
     EXPECT_EQ(rows(kDay).size(), 1);
 }
 
+// Another program holding the diary past the wait (the sqlite3 shell inside
+// BEGIN EXCLUSIVE) is told in the program's words, and the edits stay.
+TEST_F(ContentsWindow, ASaveAnotherProgramHoldsTheDiaryAgainstIsToldSo) {
+    addRow(kDay, 1, QStringLiteral("stored"), QStringLiteral("old"));
+    open();
+    click(2006, 5, 3);
+    editor->txtContents->setPlainText(QStringLiteral("new body 〜¥−🍣"));
+    Database other(Shell::state().databasePath());
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        ScopedPrompts p;
+        p->expectMessage(kError, Prompts::vbOK, Prompts::vbInformation);
+        EXPECT_FALSE(editor->Btn1Click_ToolBar());
+        ASSERT_EQ(p->shown.size(), 1);
+        EXPECT_TRUE(p->shown[0].contains(QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、保存できません。")))
+            << p->shown[0].toStdString();
+        EXPECT_FALSE(p->shown[0].contains(QStringLiteral("locked")));
+    }
+    other.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(editor->txtContents->toPlainText(), QStringLiteral("new body 〜¥−🍣"));
+    EXPECT_TRUE(editor->Btn1Click_ToolBar());
+    EXPECT_EQ(rows(kDay).text(0, QStringLiteral("Contents")), QStringLiteral("new body 〜¥−🍣"));
+}
+
 TEST_F(ContentsWindow, FailedSaveKeepsTheRowAndTheEdits) {
     addRow(kDay, 1, QStringLiteral("stored"), QStringLiteral("old"));
     open();
