@@ -252,6 +252,25 @@ TEST_F(LogMakerTest, AFailedRunLeavesALinkToNowhereLeadingNowhere) {
     EXPECT_FALSE(QFile::exists(mine + "nowhere.htm"));
 }
 
+// A failed run takes away only what it made at the end of a link to
+// nowhere: the file another program makes meanwhile at the end of a link
+// named like the month's pages, which the run never wrote through, stays.
+TEST_F(LogMakerTest, AFailedRunLeavesAnotherProgramsFileAtTheEndOfALinkItNeverWrote) {
+    const QString mine = sitePath() + "〜¥−🍣 \"<&\\\n/";
+    ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(dataPath() + "RaravLog"));
+    ASSERT_TRUE(QFile::link(mine + "made.htm", dataPath() + "RaravLog/200604_01.htm"));
+    ASSERT_TRUE(QFile::link(mine + "notes.htm", dataPath() + "RaravLog/200604 notes.htm"));
+    const Publish::MonthPageWriter meanwhile = [&](const QString& path, const QString& month, int mode, bool list,
+                                                   bool withPrivate) {
+        writer()(path, month, mode, list, withPrivate);
+        Files::writeText(mine + "notes.htm", "the user's", true);
+    };
+    ASSERT_TRUE(QDir().mkpath(userPath() + "uploadlog.tmp/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", meanwhile), RuntimeError);
+    EXPECT_FALSE(QFile::exists(mine + "made.htm"));
+    EXPECT_EQ(Files::readText(mine + "notes.htm"), "the user's");
+}
+
 // A page in a log folder that is itself a link (the site's, say) leading by
 // ".." to nowhere leads where the system takes it, not where its path reads:
 // the user's file under the name it reads as stays as it was through a
