@@ -43,7 +43,9 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     const bool existed = ::stat(name.constData(), &old) == 0;
     // Said as the system says it, as every other reason here is.
     if (existed && S_ISDIR(old.st_mode)) return failedWith(EISDIR);
-    QSaveFile f(path);
+    // Followed here, as the system follows it: QSaveFile reads a link's
+    // ".." as part of a path.
+    QSaveFile f(throughLinks(path));
     if (!f.open(QIODevice::WriteOnly)) {
         writeError = f.errorString();
         return false;

@@ -11,9 +11,11 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -36,10 +38,35 @@ bool writeAll(int fd, const char* data, qsizetype size) {
     return true;
 }
 
+// Each link followed as the system follows it: a relative one from the folder
+// it is really in, and a ".." or a folder that is a link on its way as they
+// lead on the disk. Read as a path (as QFileInfo reads it), a link by ".."
+// out of a linked folder would lead to another file, a user's, say.
 QString throughLinks(const QString& path) {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
+    QByteArray at = QFile::encodeName(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return depth == 0 ? path : QFile::decodeName(at);
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(at.constData(), target, sizeof target);
+        if (n <= 0 || size_t(n) == sizeof target) return path;
+        QByteArray next(target, n);
+        if (!next.startsWith('/')) next.prepend(at.left(at.lastIndexOf('/') + 1));
+        // The folder as the system finds it, and the last name as the link
+        // gives it; one that is "." or ".." leads to a folder, found whole.
+        const qsizetype slash = next.lastIndexOf('/');
+        const QByteArray last = next.mid(slash + 1);
+        const bool whole = last.isEmpty() || last == "." || last == "..";
+        const QByteArray folder = whole ? next : slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : next.left(slash);
+        char real[PATH_MAX];
+        if (::realpath(folder.constData(), real)) {
+            next = real;
+            if (!whole) next += (next.endsWith('/') ? "" : "/") + last;
+        }
+        at = next;
+    }
+    return path;
 }
 
 

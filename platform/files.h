@@ -21,8 +21,9 @@ enum class Sync { ToDisk, None };
 bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync = Sync::ToDisk, bool* leftAlone = nullptr);
 // A symbolic link is written through to its target, as QSaveFile does: the
 // rename then replaces the target and the link stays. A target that does
-// not exist yet is created where the link points. The path itself where the
-// links go round in a circle or end in one that cannot be followed.
+// not exist yet is created where the link points, as the system follows it
+// (the folders on its way as they are on the disk). The path itself where
+// the links go round in a circle or end in one that cannot be followed.
 QString throughLinks(const QString& path);
 // The same without a sync, the bytes coming from fill(fd) a piece at a time:
 // for a page of megabytes that is never held whole. False when fill or any

@@ -86,14 +86,15 @@ void LogFoldersBefore::drop() const {
         for (const QString& name : folder.kept) Files::removeFile(folder.path + asideName(name));
 }
 
-void LogFoldersBefore::putBack() const {
+void LogFoldersBefore::putBack(const QSet<QString>& written) const {
     QStringList restored;
     for (const Folder& folder : folders_) {
         if (!folder.known) continue;
         for (const QString& name : folder.kept)
             if (Files::putBack(folder.path + asideName(name), folder.path + name)) restored << folder.path + name;
         for (auto link = folder.toNowhere.cbegin(); link != folder.toNowhere.cend(); ++link)
-            if (Files::throughLinks(folder.path + link.key()) == link.value() && QFileInfo(link.value()).isFile())
+            if (written.contains(link.key()) && Files::throughLinks(folder.path + link.key()) == link.value() &&
+                QFileInfo(link.value()).isFile())
                 Files::removeFile(link.value());
         // Listed again: a page maker that failed part way never named the
         // pages it wrote.

@@ -22,8 +22,11 @@ public:
     // The run stands: the pages kept aside go.
     void drop() const;
     // The run failed: every folder as it was. A folder that could not be
-    // listed tells nothing of what it held, and is left as it is.
-    void putBack() const;
+    // listed tells nothing of what it held, and is left as it is. written:
+    // the names of the pages the run listed as written, the only ones whose
+    // links to nowhere it wrote through for certain; the file at the end of
+    // any other is another program's, and stays.
+    void putBack(const QSet<QString>& written) const;
 
 private:
     struct Folder {

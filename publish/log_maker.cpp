@@ -217,6 +217,12 @@ QStringList pageStems(const QList<LogMonthRequest>& months) {
     return stems;
 }
 
+QSet<QString> pageNames(const QList<UploadLine>& written) {
+    QSet<QString> names;
+    for (const UploadLine& line : written) names.insert(line.name);
+    return names;
+}
+
 }  // namespace
 
 QString checkLogMonth(const QString& year, const QString& month) {
@@ -361,11 +367,11 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         const QStringList moved = record.moved();
         for (const QString& name : moved) Files::removeFile(parts + name);
     } catch (const RuntimeError& e) {
-        listing.get().putBack();
+        listing.get().putBack(pageNames(written));
         if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
         throw;
     } catch (...) {
-        listing.get().putBack();
+        listing.get().putBack(pageNames(written));
         throw;
     }
     listing.get().drop();

@@ -244,6 +244,25 @@ TEST(Files, WritesGoThroughASymbolicLink) {
     }
 }
 
+// A link by ".." out of a folder that is itself a link leads where the
+// system takes it: both kinds of write go there, and the user's file under
+// the name its path reads as stays as it was.
+TEST(Files, WritesGoWhereTheSystemTakesALinkByDotDot) {
+    TempFolder t;
+    QDir().mkpath(t.file("deep 🍣/inner"));
+    QDir().mkpath(t.file("site"));
+    ASSERT_TRUE(QFile::link(t.file("deep 🍣/inner"), t.file("site/in")));
+    ASSERT_TRUE(QFile::link("in/../new.htm", t.file("site/page.htm")));
+    t.write("site/new.htm", "mine");
+    for (const Files::Sync sync : {Files::Sync::None, Files::Sync::ToDisk}) {
+        const QByteArray bytes = sync == Files::Sync::None ? "unsynced" : "synced";
+        ASSERT_TRUE(Files::writeAtomic(t.file("site/page.htm"), bytes, sync));
+        EXPECT_EQ(t.read("deep 🍣/new.htm"), bytes);
+        EXPECT_EQ(t.read("site/new.htm"), "mine");
+        EXPECT_TRUE(QFileInfo(t.file("site/page.htm")).isSymLink());
+    }
+}
+
 // A copy is the source's bytes and date under the target's name and
 // permissions, through a symbolic link, with nothing left beside it; a
 // source that cannot be read leaves the target as it was.

@@ -252,6 +252,48 @@ TEST_F(LogMakerTest, AFailedRunLeavesALinkToNowhereLeadingNowhere) {
     EXPECT_FALSE(QFile::exists(mine + "nowhere.htm"));
 }
 
+// A failed run takes away only what it made at the end of a link to
+// nowhere: the file another program makes meanwhile at the end of a link
+// named like the month's pages, which the run never wrote through, stays.
+TEST_F(LogMakerTest, AFailedRunLeavesAnotherProgramsFileAtTheEndOfALinkItNeverWrote) {
+    const QString mine = sitePath() + "〜¥−🍣 \"<&\\\n/";
+    ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(dataPath() + "RaravLog"));
+    ASSERT_TRUE(QFile::link(mine + "made.htm", dataPath() + "RaravLog/200604_01.htm"));
+    ASSERT_TRUE(QFile::link(mine + "notes.htm", dataPath() + "RaravLog/200604 notes.htm"));
+    const Publish::MonthPageWriter meanwhile = [&](const QString& path, const QString& month, int mode, bool list,
+                                                   bool withPrivate) {
+        writer()(path, month, mode, list, withPrivate);
+        Files::writeText(mine + "notes.htm", "the user's", true);
+    };
+    ASSERT_TRUE(QDir().mkpath(userPath() + "uploadlog.tmp/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", meanwhile), RuntimeError);
+    EXPECT_FALSE(QFile::exists(mine + "made.htm"));
+    EXPECT_EQ(Files::readText(mine + "notes.htm"), "the user's");
+}
+
+// A page in a log folder that is itself a link (the site's, say) leading by
+// ".." to nowhere leads where the system takes it, not where its path reads:
+// the user's file under the name it reads as stays as it was through a
+// failed run and one that stands, and the failed run leaves the link leading
+// nowhere again.
+TEST_F(LogMakerTest, ALinkToNowhereInALinkedLogFolderLeadsWhereTheSystemTakesIt) {
+    const QString elsewhere = dataPath() + "〜¥−🍣 \"<&\\\n/";
+    const QString siteLog = sitePath() + "RaravLog/";
+    ASSERT_TRUE(QDir().mkpath(elsewhere + "RaravLog") && QFile::link(elsewhere + "RaravLog", sitePath() + "RaravLog"));
+    site.write("mine.htm", "the user's");
+    ASSERT_TRUE(QFile::link("../mine.htm", siteLog + "200604_01.htm"));
+    const QString list = userPath() + "uploadlog.tmp";
+    ASSERT_TRUE(QDir().mkpath(list + "/x"));
+    EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
+    EXPECT_EQ(site.read("mine.htm"), "the user's");
+    EXPECT_TRUE(QFileInfo(siteLog + "200604_01.htm").isSymLink());
+    EXPECT_FALSE(QFile::exists(elsewhere + "mine.htm"));
+    ASSERT_TRUE(QDir(list).removeRecursively());
+    Publish::makeLog("2006", "4", writer());
+    EXPECT_EQ(site.read("mine.htm"), "the user's");
+    EXPECT_EQ(Files::readText(elsewhere + "mine.htm"), "<p>divided</p>");
+}
+
 // Only the names a run gives the pages it keeps aside are cleared as a killed
 // run's: a user's file named nearly so stays in either log folder through a
 // run that stands and one that fails, and the clearing of write temporaries
