@@ -176,14 +176,15 @@ TEST_F(FtpUploadTest, AFailingLogPartKeepsThePendingList) {
 // it: one whose data connection the server cut well into the file (after it
 // went on on the session's own thread) does not stay behind half sent, to
 // pass for present at the next upload and be kept so for good. The failed
-// run names the cut, not what came after it.
+// run names the cut, not what came after it. The picture is too large to sit
+// whole in the connection's buffers, so the cut always finds it on its way.
 TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
     TempFolder cutRoot;
     QDir().mkpath(cutRoot.path() + "www/RaravLog/RaravParts");
     IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
     saveSite({"index.htm"});
     writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
-    const QByteArray picture = "GIF89a" + QByteArray(2 << 20, 'b');
+    const QByteArray picture = "GIF89a" + QByteArray(LocalFtpServer::cutWhileSendingSize(), 'b');
     data.write("RaravLog/RaravParts/back.gif", picture);
     addPart("back.gif", "ALL", 0);
     {
@@ -195,6 +196,7 @@ TEST_F(FtpUploadTest, ASharedLogPartCutOffHalfWayIsSentWholeNextTime) {
         EXPECT_EQ(statuses.last(), why);
         EXPECT_TRUE(progress.body.contains(why)) << progress.body.toStdString();
         EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
+        EXPECT_FALSE(QFile::exists(cutRoot.path() + "www/RaravLog/RaravParts/back.gif"));
     }
     LocalFtpServer whole(cutRoot.path());
     ASSERT_TRUE(whole.running());

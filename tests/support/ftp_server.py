@@ -15,7 +15,8 @@ server that lists paths or entries of other folders does.
 --idle hangs up on a client silent that many seconds, after "421"; with
 --idle-stays-open the server only says "421" and keeps the connection.
 --cut-data names a file whose data connection the server closes after the
-first bytes, leaving the control connection open.
+first bytes, leaving the control connection open. Passive data connections
+then take in at most 64 KiB ahead of the server's reading.
 --late-after answers the first command after a silence that long with
 "421" and hangs up, as a server whose idle time-out fired while the command
 was on its way; with --late-quietly it hangs up without a word.
@@ -26,12 +27,13 @@ server was."""
 import argparse
 import logging
 import os
+import socket
 import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP
 from pyftpdlib.servers import FTPServer
 
 
@@ -151,6 +153,14 @@ def main():
 
         handle_read_event = handle_read
 
+    class NarrowPassiveDTP(PassiveDTP):
+        # A fixed receive buffer stops the kernel widening the window of a
+        # connection the server is slow to read: how much a client can hand
+        # over before the cut then depends on its own buffer alone.
+        def listen(self, num):
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 * 1024)
+            return super().listen(num)
+
     class FoldingFS(AbstractedFS):
         # Each level of the path takes the existing entry of that name in
         # any letter case; an exact match wins.
@@ -172,6 +182,7 @@ def main():
 
     if args.cut_data:
         Handler.dtp_handler = CuttingDTP
+        Handler.passive_dtp = NarrowPassiveDTP
     if args.ignore_case:
         Handler.abstracted_fs = FoldingFS
     Handler.authorizer = authorizer

@@ -102,6 +102,19 @@ LocalFtpServer::LocalFtpServer(const QString& root, const Options& options) {
     start(args, QStringLiteral("PORT"));
 }
 
+qint64 LocalFtpServer::cutWhileSendingSize() {
+    // The last figure of tcp_wmem is the most a send buffer grows to; the
+    // server's fixed receive buffer and first read take well under the
+    // megabyte added.
+    qint64 sendBuffer = 4 << 20;
+    QFile limits(QStringLiteral("/proc/sys/net/ipv4/tcp_wmem"));
+    if (limits.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> figures = limits.readAll().simplified().split(' ');
+        if (figures.size() == 3) sendBuffer = qMax(sendBuffer, figures[2].toLongLong());
+    }
+    return sendBuffer + (1 << 20);
+}
+
 LocalHttpServer::LocalHttpServer(const QString& root) {
     start({QStringLiteral(RARAV_SOURCE_DIR "/tests/support/http_server.py"), QStringLiteral("--root"), root},
           QStringLiteral("PORT"));

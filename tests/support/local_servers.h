@@ -53,6 +53,13 @@ public:
     };
     LocalFtpServer(const QString& root, const Options& options);
     explicit LocalFtpServer(const QString& root) : LocalFtpServer(root, Options()) {}
+    // A size of file that the server of cutDataOn cuts while the client is
+    // still sending it (the client fails the write), however late the server
+    // gets to read: more than this system lets a client's send buffer and
+    // the server's data connection hold. A smaller file can sit there whole
+    // before the cut, and the client then hears of the cut as the server's
+    // "426" reply instead.
+    static qint64 cutWhileSendingSize();
 };
 
 // vsftpd, which stores what it receives in ASCII mode as it arrived, so that
