@@ -335,3 +335,62 @@ TEST_F(FtpUploadTest, AServerThatCannotStoreAPageIsShownInItsOwnWords) {
     EXPECT_EQ(statuses.last(), "451 Failure writing to local file.");
     EXPECT_EQ(user.read("uploadold.tmp"), oldList);
 }
+
+// A server that reads the whole of a file and only then refuses it (the
+// transfer aborted, the disk full) keeps a part of it. The run fails in the
+// server's words and keeps both lists; a shared log part is taken down, as
+// the part left would pass for the file on a server that tells no sizes;
+// the next run sends the file whole, and nothing else is lost. A page and a
+// shared log part go up by different steps.
+TEST_F(FtpUploadTest, AFileRefusedAfterItWasSentWholeGoesUpWholeNextTime) {
+    struct Case {
+        const char* refused;
+        const char* reply;
+        bool logPart;
+    };
+    const Case cases[] = {
+        {"index.htm", "426 Connection closed; transfer aborted.", false},
+        {"index.htm:552", "552 Exceeded storage allocation.", false},
+        {"back.gif", "426 Connection closed; transfer aborted.", true},
+        {"back.gif:452", "452 Insufficient storage space in system.", true},
+    };
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    const QString body = "<p>" + QString(100000, 'y') + "</p>";
+    const QByteArray picture = "GIF89a" + QByteArray(100000, 'b');
+    data.write("RaravLog/RaravParts/back.gif", picture);
+    data.write("RaravLog/RaravParts/kept.gif", "GIF89a-kept");
+    addPart("back.gif", "ALL", 0);
+    addPart("kept.gif", "ALL", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        TempFolder serverRoot;
+        serverRoot.write("www/RaravLog/RaravParts/kept.gif", "GIF89a-kept");
+        writeList("upload.tmp", {page(sitePath(), "diary.htm"), page(sitePath(), "index.htm", body)});
+        writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+        {
+            LocalFtpServer::Options options;
+            options.refuseAfter << c.refused;
+            LocalFtpServer refusing(serverRoot.path(), options);
+            ASSERT_TRUE(refusing.running());
+            setServer(refusing.port());
+            ASSERT_EQ(upload(), FtpUpload::Ending::Failed) << progress.body.toStdString();
+            EXPECT_TRUE(progress.body.contains(c.reply)) << progress.body.toStdString();
+            EXPECT_FALSE(progress.body.contains("不明なエラー"));
+            EXPECT_EQ(statuses.last(), c.reply);
+            EXPECT_TRUE(QFile::exists(userPath() + "upload.tmp"));
+            EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
+            if (c.logPart) EXPECT_FALSE(QFile::exists(serverRoot.path() + "www/RaravLog/RaravParts/back.gif"));
+            EXPECT_EQ(serverRoot.read("www/diary.htm"), "<p>x</p>");
+            EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/kept.gif"), "GIF89a-kept");
+        }
+        LocalFtpServer whole(serverRoot.path());
+        ASSERT_TRUE(whole.running());
+        setServer(whole.port());
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+        EXPECT_EQ(serverRoot.read("www/index.htm"), body.toLatin1());
+        EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/back.gif"), picture);
+        EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/kept.gif"), "GIF89a-kept");
+        EXPECT_TRUE(serverRoot.read("www/RaravLog/200604.htm").startsWith("<p>x</p>"));
+        EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    }
+}

@@ -10,6 +10,10 @@ server: a name that differs only in case from an existing one is that file.
 --slow names a file whose upload the server answers half a second late.
 --fail-write names a file whose upload the server receives whole and then
 answers "451 Failure writing to local file.", as a server whose disk is full.
+--refuse-after NAME[:CODE] receives the whole upload of NAME, keeps only the
+first half of it on disk and then answers with that code (426 unless told),
+as a server that gave up on the file after the client had sent it all; it
+may be given more than once.
 --list-also adds a line to every name listing (NLST) as it stands, as a
 server that lists paths or entries of other folders does.
 --idle hangs up on a client silent that many seconds, after "421"; with
@@ -47,6 +51,7 @@ def main():
     parser.add_argument("--ignore-case", action="store_true")
     parser.add_argument("--slow", default="")
     parser.add_argument("--fail-write", default="")
+    parser.add_argument("--refuse-after", action="append", default=[])
     parser.add_argument("--list-also", action="append", default=[])
     parser.add_argument("--idle", type=float, default=0)
     parser.add_argument("--idle-stays-open", action="store_true")
@@ -60,11 +65,28 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
 
+    refusals = {}
+    for entry in args.refuse_after:
+        name, _, code = entry.partition(":")
+        refusals[name] = int(code or 426)
+    refusal_texts = {426: "Connection closed; transfer aborted.",
+                     451: "Requested action aborted: local error in processing.",
+                     452: "Insufficient storage space in system.",
+                     552: "Exceeded storage allocation."}
+
     class FailingWrites(DTPHandler):
         def close(self):
-            if (not self._closed and self.receive and args.fail_write and self.file_obj is not None
-                    and os.path.basename(self.file_obj.name) == args.fail_write):
+            name = os.path.basename(self.file_obj.name) if self.file_obj is not None else ""
+            if not self._closed and self.receive and args.fail_write and name == args.fail_write:
                 self._resp = ("451 Failure writing to local file.", logging.debug)
+            # Only a transfer the client finished is refused: the reply
+            # comes after the server has read every byte.
+            if (not self._closed and self.receive and self.transfer_finished and name in refusals
+                    and not self.file_obj.closed):
+                self.file_obj.flush()
+                self.file_obj.truncate(self.file_obj.tell() // 2)
+                code = refusals[name]
+                self._resp = ("%d %s" % (code, refusal_texts.get(code, "Transfer refused.")), logging.debug)
             super().close()
 
     class Handler(FTPHandler):
@@ -143,7 +165,7 @@ def main():
                 return super().handle_timeout()
             self.respond("421 Control connection timed out.")
 
-    class CuttingDTP(DTPHandler):
+    class CuttingDTP(FailingWrites):
         def handle_read(self):
             super().handle_read()
             name = os.path.basename(getattr(self.file_obj, "name", ""))

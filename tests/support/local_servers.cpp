@@ -91,6 +91,7 @@ LocalFtpServer::LocalFtpServer(const QString& root, const Options& options) {
     if (options.ignoreCase) args << QStringLiteral("--ignore-case");
     if (!options.slowOn.isEmpty()) args << QStringLiteral("--slow") << options.slowOn;
     if (!options.failWriteOn.isEmpty()) args << QStringLiteral("--fail-write") << options.failWriteOn;
+    for (const QString& refused : options.refuseAfter) args << QStringLiteral("--refuse-after") << refused;
     for (const QString& line : options.listAlso) args << QStringLiteral("--list-also") << line;
     if (options.idleSeconds > 0) args << QStringLiteral("--idle") << QString::number(options.idleSeconds);
     if (options.lateAfter > 0) args << QStringLiteral("--late-after") << QString::number(options.lateAfter);

@@ -42,6 +42,9 @@ public:
         bool ignoreCase = false;  // names match in any letter case, as on Windows
         QString slowOn;  // a file name whose upload the server answers half a second late
         QString failWriteOn;  // a file name the server receives, then answers 451 as on a full disk
+        // "name" or "name:code": the server receives the whole file, keeps
+        // its first half and answers with that code (426 unless given).
+        QStringList refuseAfter;
         QStringList listAlso;  // lines the server adds to every name listing
         double idleSeconds = 0;  // says "421" to a client silent this long and hangs up (0: never)
         bool idleStaysOpen = false;  // says "421" but keeps the connection
