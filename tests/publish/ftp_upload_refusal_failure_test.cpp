@@ -379,7 +379,9 @@ TEST_F(FtpUploadTest, AFileRefusedAfterItWasSentWholeGoesUpWholeNextTime) {
             EXPECT_EQ(statuses.last(), c.reply);
             EXPECT_TRUE(QFile::exists(userPath() + "upload.tmp"));
             EXPECT_TRUE(QFile::exists(userPath() + "uploadlog.tmp"));
-            if (c.logPart) EXPECT_FALSE(QFile::exists(serverRoot.path() + "www/RaravLog/RaravParts/back.gif"));
+            if (c.logPart) {
+                EXPECT_FALSE(QFile::exists(serverRoot.path() + "www/RaravLog/RaravParts/back.gif"));
+            }
             EXPECT_EQ(serverRoot.read("www/diary.htm"), "<p>x</p>");
             EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/kept.gif"), "GIF89a-kept");
         }
