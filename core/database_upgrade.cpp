@@ -310,9 +310,17 @@ void BackupDatabase(const QString& userPath) {
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
     DatabaseFile::settle(database);
     // The backup is the one good copy left when rarav.mdb is damaged; a file
-    // that is not a whole database never replaces it.
-    if (const QString damage = Shell::databaseDamage(database); !damage.isEmpty())
-        failWith(QStringLiteral("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n") + damage);
+    // that is not a whole database never replaces it. One another program
+    // holds is not damaged, and is told as held.
+    QString damage;
+    try {
+        damage = Shell::databaseDamage(database);
+    } catch (const RuntimeError& e) {
+        failWith(QStringLiteral("他のプログラムがrarav.mdbを使っているため、バックアップを作成できません。\r\n"
+                                "他のプログラムを終了してから、もう一度実行してください。\r\n") +
+                 e.description);
+    }
+    if (!damage.isEmpty()) failWith(QStringLiteral("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n") + damage);
     // A backup killed half-way left its copy beside the backup.
     Files::removeLeftoverTemporariesOf(userPath + kBackupFile);
     // Another client committing while the file is copied would leave the

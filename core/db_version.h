@@ -13,7 +13,8 @@ namespace Shell {
 int GetDBVersion(const QString& databasePath);
 // Why the file is not a whole, readable entry database; empty when it is.
 // Reads every page of the file, so it belongs before a copy of the file is
-// trusted, not on every start.
+// trusted, not on every start. A file another program holds past the wait
+// is no damage: that throws RuntimeError (ErrorNumber::DatabaseLocked).
 QString databaseDamage(const QString& databasePath);
 // The version this program's databases have.
 constexpr int kCurrentDBVersion = 230;

@@ -38,9 +38,11 @@ QList<std::pair<qsizetype, QByteArray>> unreadableTexts(Database& oldDb, const T
 }
 
 // Written as read, those characters would stand for good in place of the
-// bytes: a column the row's values carry over as read takes the bytes back.
+// bytes: a column the row's values carry over as read takes the bytes back,
+// and so do the values told of the added row (the search index is made of
+// the bytes the row holds).
 void restoreUnreadableTexts(Database& newDb, const TableCopy& copy, qint64 row, const QVariantList& source,
-                            const QVariantList& values, const QList<std::pair<qsizetype, QByteArray>>& texts) {
+                            QVariantList& values, const QList<std::pair<qsizetype, QByteArray>>& texts) {
     for (const auto& [column, bytes] : texts) {
         const QString& name = copy.sourceColumns[column];
         qsizetype target = copy.targetColumns.size() - 1;
@@ -49,6 +51,7 @@ void restoreUnreadableTexts(Database& newDb, const TableCopy& copy, qint64 row, 
         newDb.exec(
             QStringLiteral("UPDATE %1 SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(quoted(copy.table), quoted(name)),
             {bytes, row});
+        values[target] = bytes;
     }
 }
 

@@ -44,8 +44,16 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     // Said as the system says it, as every other reason here is.
     if (existed && S_ISDIR(old.st_mode)) return failedWith(EISDIR);
     // Followed here, as the system follows it: QSaveFile reads a link's
-    // ".." as part of a path.
-    QSaveFile f(throughLinks(path));
+    // ".." as part of a path, and follows one that cannot be followed by its
+    // own reading, which names another file: that link is replaced itself,
+    // as the write without a sync replaces it.
+    const QString target = throughLinks(path);
+    struct stat link;
+    if (target == path && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        Current replaced(path, false);
+        return replaceFile(replaced, sync, writingAll(bytes));
+    }
+    QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly)) {
         writeError = f.errorString();
         return false;

@@ -64,6 +64,9 @@ QString throughLinks(const QString& path) {
             next = real;
             if (!whole) next += (next.endsWith('/') ? "" : "/") + last;
         }
+        // Read back as text, such a name would lead to another file, named
+        // with replacement characters.
+        if (QFile::encodeName(QFile::decodeName(next)) != next) return path;
         at = next;
     }
     return path;

@@ -23,7 +23,9 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync = Sync:
 // rename then replaces the target and the link stays. A target that does
 // not exist yet is created where the link points, as the system follows it
 // (the folders on its way as they are on the disk). The path itself where
-// the links go round in a circle or end in one that cannot be followed.
+// the links go round in a circle or end in one that cannot be followed, or
+// lead to a name in bytes that are no UTF-8 (another tool's CP932), which no
+// text can name: such a link is replaced itself by a write.
 QString throughLinks(const QString& path);
 // The same without a sync, the bytes coming from fill(fd) a piece at a time:
 // for a page of megabytes that is never held whole. False when fill or any

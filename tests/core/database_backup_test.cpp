@@ -2,6 +2,7 @@
 #include "platform/database.h"
 #include "core/database_upgrade.h"
 #include "tests/core/database_fixtures.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
 #include <QFile>
@@ -34,6 +35,26 @@ TEST(BackupDatabase, NeverReplacesTheBackupWithADamagedFile) {
     makeOldDatabase(tmp.file("rarav.mdb"), 150);
     DatabaseUpgrade::BackupDatabase(tmp.path());
     EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), bytesOf(tmp.file("rarav.mdb")));
+}
+
+// A diary another program keeps to itself (the sqlite3 shell in the middle
+// of a long change) is not damaged: the backup is refused in words that say
+// so, not as a broken diary the user would turn to the backup for, and the
+// old backup stays.
+TEST(BackupDatabase, ADiaryAnotherProgramHoldsIsToldAsHeldNotAsDamaged) {
+    TempFolder tmp;
+    makeOldDatabase(tmp.file("rarav.mdb"), 230);
+    const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 150));
+    {
+        SqliteShellLock other(tmp.file("rarav.mdb"), -1, "BEGIN EXCLUSIVE");
+        try {
+            DatabaseUpgrade::BackupDatabase(tmp.path());
+            ADD_FAILURE() << "backed up";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("他のプログラムがrarav.mdbを使っているため")) << e.description.toStdString();
+        }
+    }
+    EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
 }
 
 // The backup holds the same diary, so it is kept from the same accounts: a

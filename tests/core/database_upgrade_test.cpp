@@ -156,17 +156,21 @@ TEST(UpgradeDatabase, DayForms) {
 
 // The rebuild makes the search index while it copies the rows; the index it
 // leaves is the one a build from the rebuilt rows makes, whatever kind of
-// value the old file held in Title and Contents.
+// value the old file held in Title and Contents, text in bytes that are no
+// UTF-8 (a plug-in writing CP932) among them.
 TEST(UpgradeDatabase, MakesTheIndexAFullBuildMakes) {
     struct Case {
         const char* name;
         QVariant title, contents;
+        bool asText = false;  // the bytes stored as text
     };
     const Case cases[] = {
         {"text", QStringLiteral("猫😀猫 Good Day"), QStringLiteral("散歩の日\r\n100% a_b ")},
         {"none", QVariant(), QStringLiteral("")},
         {"number", qlonglong(-120), qlonglong(9007199254740993LL)},
         {"bytes", QByteArray("\xff\xfe z\x00\x01", 6), QByteArray("\xe7\x8c\xab\xe7", 4)},
+        {"text no utf-8", Codepage::fromUnicode(QStringLiteral("日記〜テスト")), QByteArray("\xe7\x8c\xab\xe7 z\x00", 7),
+         true},
         {"fraction", 0.1, 1.0 / 3},
     };
     for (const Case& c : cases) {
@@ -186,6 +190,10 @@ TEST(UpgradeDatabase, MakesTheIndexAFullBuildMakes) {
                 insert(old, "Contents",
                        {{"Day", "2006/2/3"}, {"Number", i}, {"Title", i % 2 ? c.title : QVariant(i)},
                         {"Contents", i % 3 ? c.contents : QVariant(QStringLiteral("本文%1").arg(i))}});
+            if (c.asText)
+                for (const char* column : {"Title", "Contents"})
+                    old.exec(QStringLiteral("UPDATE Contents SET %1 = CAST(%1 AS TEXT) WHERE typeof(%1) = 'blob'")
+                                 .arg(column));
             t.commit();
         }
         Recorder progress;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QtEndian>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -261,6 +263,47 @@ TEST(Files, WritesGoWhereTheSystemTakesALinkByDotDot) {
         EXPECT_EQ(t.read("site/new.htm"), "mine");
         EXPECT_TRUE(QFileInfo(t.file("site/page.htm")).isSymLink());
     }
+}
+
+// A link whose target is named in bytes that are no UTF-8 (CP932, made by
+// another tool) cannot be named as text: a write never goes to another file
+// named with replacement characters, saying it succeeded while the page the
+// link shows stays as it was. The link is replaced, as one in a circle is,
+// and the file it led to stays.
+TEST(Files, AWriteThroughALinkToANameThatIsNoUtf8GoesNowhereElse) {
+    TempFolder t;
+    const QByteArray target = QFile::encodeName(t.path()) + "/\x93\xfa\x8b\x4c.htm";
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "old", 3), 3);
+    ::close(fd);
+    const auto read = [&target] {
+        QByteArray bytes(16, '\0');
+        const int in = ::open(target.constData(), O_RDONLY);
+        const ssize_t n = in >= 0 ? ::read(in, bytes.data(), bytes.size()) : -1;
+        if (in >= 0) ::close(in);
+        return n < 0 ? QByteArray("(none)") : bytes.left(n);
+    };
+    // Counted as the system lists them: Qt leaves out a name it cannot read.
+    const auto names = [&t] {
+        int n = 0;
+        DIR* folder = ::opendir(QFile::encodeName(t.path()).constData());
+        while (const dirent* e = folder ? ::readdir(folder) : nullptr) n += e->d_name[0] != '.';
+        if (folder) ::closedir(folder);
+        return n;
+    };
+    for (const Files::Sync sync : {Files::Sync::None, Files::Sync::ToDisk}) {
+        SCOPED_TRACE(int(sync));
+        const QByteArray bytes = sync == Files::Sync::None ? "unsynced" : "synced";
+        QFile::remove(t.file("page.htm"));
+        ASSERT_EQ(::symlink("\x93\xfa\x8b\x4c.htm", QFile::encodeName(t.file("page.htm")).constData()), 0);
+        EXPECT_TRUE(Files::writeAtomic(t.file("page.htm"), bytes, sync));
+        EXPECT_EQ(t.read("page.htm"), bytes);
+        EXPECT_EQ(read(), "old");
+        EXPECT_EQ(names(), 2);
+    }
+    // A name Qt cannot name is not removed with the folder.
+    ::unlink(target.constData());
 }
 
 // A copy is the source's bytes and date under the target's name and
