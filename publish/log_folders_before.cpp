@@ -67,7 +67,7 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList
             // the run makes at its end is the run's, outside the folder.
             if (page.isSymLink() && !page.exists()) {
                 const QString end = Files::throughLinks(path + name);
-                if (end != path + name && !QFileInfo::exists(end)) folder.toNowhere.insert(name, end);
+                if (end != path + name) folder.toNowhere.insert(name, end);
             }
         }
         folders_ << folder;

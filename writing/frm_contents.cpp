@@ -1,4 +1,5 @@
 #include "writing/frm_contents.h"
+#include "writing/held_diary_text.h"
 #include "core/combo_boxes.h"
 
 #include "platform/clock.h"
@@ -311,11 +312,9 @@ bool frmContents::saveEntry(int number) {
         } catch (const RuntimeError& failure) {
             // The reason lets the user act (a full disk, a locked or read-only
             // file); a diary another program holds is told in our words.
-            const QString reason =
-                failure.number == ErrorNumber::DatabaseLocked
-                    ? QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、保存できません。\r\n"
-                                     "他のプログラムの処理が終わってから、もう一度保存してください。")
-                    : failure.description;
+            const QString reason = failure.number == ErrorNumber::DatabaseLocked
+                                       ? Writing::heldDiaryText(QStringLiteral("保存"))
+                                       : failure.description;
             Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
             return false;
         }

@@ -1,4 +1,5 @@
 #include "writing/frm_find.h"
+#include "writing/held_diary_text.h"
 
 #include "platform/files.h"
 #include "platform/prompts.h"
@@ -176,10 +177,8 @@ void frmFind::Btn_OK_Click() {
         } catch (const RuntimeError& e) {
             // The window stays open with the conditions, to try again; the
             // page shown before stays as it was.
-            Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked
-                                ? QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、検索できません。\r\n"
-                                                 "他のプログラムの処理が終わってから、もう一度検索してください。")
-                                : e.description,
+            Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked ? Writing::heldDiaryText(QStringLiteral("検索"))
+                                                                    : e.description,
                             Prompts::vbCritical);
             return;
         }

@@ -1,0 +1,16 @@
+#pragma once
+// What a window says when another program (the sqlite3 shell, a plug-in)
+// holds the diary past the wait: who holds it, and to try again once it is
+// done, instead of SQLite's "database is locked".
+#include <QString>
+
+namespace Writing {
+
+// doing: what could not be done ("検索", "保存").
+inline QString heldDiaryText(const QString& doing) {
+    return QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、%1できません。\r\n"
+                          "他のプログラムの処理が終わってから、もう一度%1してください。")
+        .arg(doing);
+}
+
+}  // namespace Writing
