@@ -22,8 +22,10 @@ namespace {
 // A text column's bytes another program stored that are no UTF-8 (a
 // plug-in writing the ANSI code page) read as replacement characters: the
 // columns of an old row where that happened, with the bytes themselves.
-QList<std::pair<qsizetype, QByteArray>> unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r) {
+QList<std::pair<qsizetype, QByteArray>> unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r,
+                                                        bool utf8File) {
     QList<std::pair<qsizetype, QByteArray>> found;
+    if (!utf8File) return found;
     for (qsizetype i = 1; i < r.size(); ++i) {
         const QVariant& v = r[i];
         if (v.typeId() != QMetaType::QString || !v.toString().contains(QChar::ReplacementCharacter)) continue;
@@ -72,6 +74,11 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(quoted(copy.table), columnList(copy.targetColumns), marks.join(','));
 
+        // Only a file that stores its text as UTF-8 gives back, cast to bytes,
+        // what a plug-in wrote; one in UTF-16 (another tool's) gives the
+        // UTF-16 of its text, which is no text of the new file.
+        const bool utf8File =
+            oldDb.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8")) == 0;
         Transaction tx(newDb);
         PacedProgress paced(progress);
         qint64 counter = 0;
@@ -86,7 +93,7 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
                 if (copy.map(row, values)) {
                     newDb.exec(insert, values);
                     const qint64 added = newDb.lastInsertId();
-                    if (const auto texts = unreadableTexts(oldDb, copy, r); !texts.isEmpty())
+                    if (const auto texts = unreadableTexts(oldDb, copy, r, utf8File); !texts.isEmpty())
                         restoreUnreadableTexts(newDb, copy, added, row, values, texts);
                     if (copy.added) copy.added(added, values);
                 }

@@ -46,8 +46,15 @@ QString throughLinks(const QString& path) {
     QByteArray at = QFile::encodeName(path);
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st;
-        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return depth == 0 ? path : QFile::decodeName(at);
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (depth == 0) return path;
+            // Only the end is named as text: read back so, a name in bytes
+            // that are no UTF-8 would lead to another file, named with
+            // replacement characters. The links on the way are followed as
+            // bytes, whatever their names.
+            const QString end = QFile::decodeName(at);
+            return QFile::encodeName(end) == at ? end : path;
+        }
         char target[PATH_MAX];
         const ssize_t n = ::readlink(at.constData(), target, sizeof target);
         if (n <= 0 || size_t(n) == sizeof target) return path;
@@ -64,9 +71,6 @@ QString throughLinks(const QString& path) {
             next = real;
             if (!whole) next += (next.endsWith('/') ? "" : "/") + last;
         }
-        // Read back as text, such a name would lead to another file, named
-        // with replacement characters.
-        if (QFile::encodeName(QFile::decodeName(next)) != next) return path;
         at = next;
     }
     return path;

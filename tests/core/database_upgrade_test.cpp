@@ -223,6 +223,31 @@ TEST(UpgradeDatabase, MakesTheIndexAFullBuildMakes) {
     }
 }
 
+// An old diary another tool keeps in UTF-16: its text, a U+FFFD among it,
+// comes over as it reads, not as the UTF-16 bytes it is stored in.
+TEST(UpgradeDatabase, TextOfADiaryKeptInUtf16ComesOverAsItReads) {
+    Folders f;
+    TempFolder made;
+    makeOldDatabase(made.file("old.mdb"), 230);
+    const QString title = QStringLiteral("a\uFFFDb 〜¥−🍣");
+    {
+        // The same tables, in a file made in UTF-16 (one cannot be attached
+        // to the other).
+        const Recordset tables = Database(made.file("old.mdb"), Database::Mode::ReadOnly)
+                                     .query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                            "'sqlite\\_%' ESCAPE '\\' AND sql NOT LIKE 'CREATE VIRTUAL%'");
+        Database utf16(f.database(), Database::Mode::Create);
+        utf16.exec("PRAGMA encoding = 'UTF-16le'");
+        for (const QVariantList& t : tables.rows) utf16.exec(t[0].toString());
+        utf16.exec("INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/03', 1, ?)", {title});
+        ASSERT_EQ(utf16.scalar("PRAGMA encoding").toString(), "UTF-16le");
+    }
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+    Database db(f.database(), Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT Title FROM Contents WHERE Day = '2006/05/03'").toString(), title);
+}
+
 // A plug-in writing the ANSI code page stores text that is no UTF-8 (CP932
 // bytes). The rebuild carries those bytes as they stand, as text, in every
 // table, and a day so stored stays the entry's day: read through UTF-8 they

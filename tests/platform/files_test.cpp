@@ -302,7 +302,21 @@ TEST(Files, AWriteThroughALinkToANameThatIsNoUtf8GoesNowhereElse) {
         EXPECT_EQ(read(), "old");
         EXPECT_EQ(names(), 2);
     }
-    // A name Qt cannot name is not removed with the folder.
+    // A link on the way named so is followed as the system follows it: the
+    // end, a name text can hold, is written.
+    QFile::remove(t.file("page.htm"));
+    t.write("real.htm", "old");
+    const QByteArray between = QFile::encodeName(t.path()) + "/\x93\xfa.lnk";
+    ASSERT_EQ(::symlink("real.htm", between.constData()), 0);
+    ASSERT_EQ(::symlink("\x93\xfa.lnk", QFile::encodeName(t.file("page.htm")).constData()), 0);
+    for (const Files::Sync sync : {Files::Sync::None, Files::Sync::ToDisk}) {
+        const QByteArray bytes = sync == Files::Sync::None ? "unsynced" : "synced";
+        EXPECT_TRUE(Files::writeAtomic(t.file("page.htm"), bytes, sync));
+        EXPECT_EQ(t.read("real.htm"), bytes);
+        EXPECT_TRUE(QFileInfo(t.file("page.htm")).isSymLink());
+    }
+    // Names Qt cannot name are not removed with the folder.
+    ::unlink(between.constData());
     ::unlink(target.constData());
 }
 
