@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,12 +46,24 @@ struct IdleConnection;
 struct ThreadConnections {
     QHash<sqlite3*, PreparedStatements> prepared;
     std::vector<IdleConnection> idle;
+    // Connections whose cache is still SQLite's default: opened while
+    // another program kept the file to itself.
+    QSet<sqlite3*> defaultCache;
     ~ThreadConnections();
 };
 thread_local ThreadConnections connections;
 
+// A month's entries are read through the day index, one table page after
+// another; SQLite's 2 MB default cache holds too little of a diary of many
+// years for a kept connection to find them there the next time. The setting
+// reads the schema, which needs the file's lock: tried without waiting, so
+// that opening a file another program holds waits only as the caller's
+// statements do, and tried again once a statement has read the schema.
+bool setCache(sqlite3* db) { return sqlite3_exec(db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr) == SQLITE_OK; }
+
 void closeConnection(sqlite3* db) {
     if (!db) return;
+    connections.defaultCache.remove(db);
     const auto it = connections.prepared.find(db);
     if (it != connections.prepared.end()) {
         for (sqlite3_stmt* st : *it) sqlite3_finalize(st);
@@ -102,6 +115,8 @@ public:
         if (!stmt_) return;
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
+        if (!connections.defaultCache.isEmpty() && connections.defaultCache.contains(db_) && setCache(db_))
+            connections.defaultCache.remove(db_);
         PreparedStatements& kept = connections.prepared[db_];
         if (kept.contains(sql_) || kept.size() >= kMaxPrepared) {
             sqlite3_finalize(stmt_);
@@ -286,11 +301,8 @@ Database::Database(const QString& path, Mode mode) : path_(path), mode_(mode) {
         db_ = nullptr;
         throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("データベースを開けません: ") + path + ' ' + msg);
     }
+    if (!setCache(db_)) connections.defaultCache.insert(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // A month's entries are read through the day index, one table page
-    // after another; SQLite's 2 MB default cache holds too little of a diary
-    // of many years for a kept connection to find them there the next time.
-    sqlite3_exec(db_, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     // A diary from an earlier build keeps the index whose triggers tokenize
     // with the program's own tokenizer until its first search replaces it.
     LegacySearchIndex::registerTokenizer(db_);

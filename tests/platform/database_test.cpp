@@ -1,10 +1,14 @@
 #include "platform/database.h"
 
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -149,6 +153,35 @@ TEST(Database, EachOperationReadsTheFileNowAtThePath) {
 
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_THROW(Database(path, Database::Mode::ReadOnly), RuntimeError);
+}
+
+// Another program (the sqlite3 shell) keeping the diary to itself: a
+// connection opened meanwhile waits as long as its caller lets it, not the
+// fixed wait of a statement first, and reads with its full cache once the
+// file is free.
+TEST(Database, AConnectionOpenedOnAHeldFileWaitsOnlyAsItsCallerSays) {
+    TempFolder t;
+    ASSERT_TRUE(QDir().mkpath(t.file("日記🍣 \"<&>")));
+    const QString path = t.file("日記🍣 \"<&>/rarav.mdb");
+    Database(path, Database::Mode::Create).execScript(QStringLiteral("CREATE TABLE T (x INTEGER); INSERT INTO T VALUES (1);"));
+    // On a thread of its own: no connection of this one is kept to reuse.
+    std::thread([&] {
+        std::optional<SqliteShellLock> held(std::in_place, path, -1, "BEGIN EXCLUSIVE");
+        QElapsedTimer clock;
+        clock.start();
+        Database db(path, Database::Mode::ReadOnly);
+        db.waitForLocks(100);
+        try {
+            db.scalar(QStringLiteral("SELECT x FROM T"));
+            ADD_FAILURE() << "read a file another program held";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, ErrorNumber::DatabaseLocked);
+        }
+        EXPECT_LT(clock.elapsed(), 3000);
+        held.reset();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT x FROM T")).toInt(), 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -8192);
+    }).join();
 }
 
 // A writer killed in the middle of its change (the sqlite3 shell closed, a
