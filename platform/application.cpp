@@ -9,8 +9,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n%1: %2").arg(e.number).arg(e.description),
-                        Prompts::vbCritical);
+        Prompts::MsgBox(e.shownText(), Prompts::vbCritical);
     } catch (const std::exception& e) {
         Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n%1").arg(QString::fromUtf8(e.what())),
                         Prompts::vbCritical);

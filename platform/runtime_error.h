@@ -10,6 +10,10 @@ struct RuntimeError : std::runtime_error {
     QString description;
     RuntimeError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), number(number), description(description) {}
+    // The failure as the user is told it when no window has words of its own.
+    QString shownText() const {
+        return QStringLiteral("エラーが発生しました。\r\n%1: %2").arg(number).arg(description);
+    }
 };
 
 namespace ErrorNumber {

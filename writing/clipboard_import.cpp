@@ -5,6 +5,7 @@
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "platform/runtime_error.h"
 #include "core/shared_state.h"
 #include "writing/clipboard_text.h"
 
@@ -128,16 +129,29 @@ QString listed(const QStringList& lines) {
            QStringLiteral("ほか%1件").arg(lines.size() - kListedLines);
 }
 
+QString refusedPart(const QStringList& refused) {
+    if (refused.isEmpty()) return QString();
+    return kCrLf + kCrLf + QStringLiteral("次の%1件の日記は読み込みませんでした。").arg(refused.size()) + kCrLf +
+           listed(refused);
+}
+
 // One message for the whole import: the days stored, then every record
 // skipped for its form and why.
 void reportDone(const QStringList& days, const QStringList& refused = {}) {
-    QString text = QStringLiteral("読み込み完了!") + kCrLf +
-                   (days.isEmpty() ? QStringLiteral("読み込んだ日記はありません。") : listed(days));
-    if (!refused.isEmpty())
-        text += kCrLf + kCrLf + QStringLiteral("次の%1件の日記は読み込みませんでした。").arg(refused.size()) + kCrLf +
-                listed(refused);
+    const QString text = QStringLiteral("読み込み完了!") + kCrLf +
+                         (days.isEmpty() ? QStringLiteral("読み込んだ日記はありません。") : listed(days)) +
+                         refusedPart(refused);
     Prompts::MsgBox(text, refused.isEmpty() ? Prompts::vbInformation : Prompts::vbExclamation);
     Shell::setStatusText(QStringLiteral("Clipboardから読み込み完了！"));
+}
+
+// The failure that stopped the import part way, and the days stored before
+// it: they stay, and the same text read again asks before writing over them.
+void reportStopped(const RuntimeError& failure, const QStringList& days, const QStringList& refused) {
+    Prompts::MsgBox(failure.shownText() + kCrLf + kCrLf +
+                        QStringLiteral("次の%1件の日記は読み込みました。").arg(days.size()) + kCrLf + listed(days) +
+                        refusedPart(refused),
+                    Prompts::vbCritical);
 }
 
 }  // namespace
@@ -148,20 +162,26 @@ bool importTagged(const QString& databasePath, const QString& text, int withHtml
         Prompts::MsgBox(QStringLiteral("クリップボードの中に有効なデータがありませんでした。"), Prompts::vbCritical);
         return false;
     }
-    Database db(databasePath);
     QStringList stored, refused;
-    for (const Record& r : parsed.records) {
-        if (!r.error.isEmpty()) {
-            refused << r.error;
-        } else if (!hasEntry(db, r.day)) {
-            storeEntry(db, r.day, r.title, bodyToStore(r.body, withHtml), false);
-            stored << r.day;
-        } else if (askOverwrite(r.day)) {
-            storeEntry(db, r.day, r.title, bodyToStore(r.body, withHtml), true);
-            stored << r.day;
-        } else if (const std::optional<QString> day = storeOnOtherDay(db, r, withHtml)) {
-            stored << *day;
+    try {
+        Database db(databasePath);
+        for (const Record& r : parsed.records) {
+            if (!r.error.isEmpty()) {
+                refused << r.error;
+            } else if (!hasEntry(db, r.day)) {
+                storeEntry(db, r.day, r.title, bodyToStore(r.body, withHtml), false);
+                stored << r.day;
+            } else if (askOverwrite(r.day)) {
+                storeEntry(db, r.day, r.title, bodyToStore(r.body, withHtml), true);
+                stored << r.day;
+            } else if (const std::optional<QString> day = storeOnOtherDay(db, r, withHtml)) {
+                stored << *day;
+            }
         }
+    } catch (const RuntimeError& failure) {
+        if (stored.isEmpty()) throw;
+        reportStopped(failure, stored, refused);
+        return false;
     }
     reportDone(stored, refused);
     return true;

@@ -1,6 +1,9 @@
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/writing/writing_fixture.h"
 #include "writing/clipboard_import.h"
+
+#include <optional>
 
 namespace {
 
@@ -270,6 +273,67 @@ TEST_F(ClipboardImportTest, TheDayChangedWhileAskingLosesNothing) {
             EXPECT_TRUE(tagged(record("2005/01/04", "題", "本文")));
         }
         EXPECT_EQ(titles(QStringLiteral("2005/01/04")), c.stored);
+    }
+}
+
+// The import stops at a failure on its second entry: another program holding
+// the diary past the wait, or a write refused. The entry stored before it
+// stays as it was read, and the message tells the failure and that day, so
+// that the user knows what the next import of the same text will ask about.
+// A failure before anything was stored is told as any other.
+TEST_F(ClipboardImportTest, AnImportStoppedPartWayNamesTheDaysStored) {
+    const QString title = QStringLiteral("〜 ¥ 🍣");
+    const QString body = QStringLiteral("\"引用\" <b> & 🍣\n二行目");
+    const QString text = record("2005/01/02", title, body) + "\n" + record("2005-01-09", "x", "y") + "\n" +
+                         record("2005/01/03", "二件目", "b") + "\n" + record("2005/01/04", "三件目", "c");
+    struct Case {
+        const char* name;
+        bool fromTheFirst;
+        bool hold;  // else writes are refused
+        QString reason;
+    };
+    const Case cases[] = {
+        {"another program holds the diary", false, true, QStringLiteral("\r\n3001: ")},
+        {"a write refused", false, false, QStringLiteral("read-only")},
+        {"refused from the first entry on", true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database(Shell::state().databasePath()).execScript(QStringLiteral(
+            "DROP TRIGGER IF EXISTS refuseInsert; DROP TRIGGER IF EXISTS refuseUpdate; DELETE FROM Contents;"));
+        addFullRow("2005/01/03", 1);
+        status.clear();
+        std::optional<SqliteShellLock> other;
+        {
+            ScopedPrompts p;
+            if (c.fromTheFirst) {
+                refuseWrites();
+                EXPECT_THROW(tagged(text), RuntimeError);
+                EXPECT_TRUE(p->shown.isEmpty());
+            } else {
+                p->whilePrompting = [&](const QString& prompt) {
+                    if (!prompt.contains(kOverwrite)) return;
+                    if (c.hold)
+                        other.emplace(Shell::state().databasePath(), -1, "BEGIN EXCLUSIVE");
+                    else
+                        refuseWrites();
+                };
+                p->expectMessage(QStringLiteral("2005/01/03") + kOverwrite, Prompts::vbYes)
+                    .expectMessage(QStringLiteral("\r\n\r\n次の1件の日記は読み込みました。\r\n2005/01/02\r\n\r\n"
+                                                  "次の1件の日記は読み込みませんでした。\r\n2件目の日記の日付「2005-01-09」"),
+                                   Prompts::vbOK, Prompts::vbCritical);
+                EXPECT_FALSE(tagged(text));
+                ASSERT_EQ(p->shown.size(), 2);
+                EXPECT_TRUE(p->shown[1].startsWith(QStringLiteral("エラーが発生しました。")));
+                EXPECT_TRUE(p->shown[1].contains(c.reason)) << p->shown[1].toStdString();
+            }
+        }
+        other.reset();
+        EXPECT_TRUE(status.isEmpty());
+        QStringList expected = {"2005/01/03|1|old|old body|||晴れ|旅行|2005/01/02 10:00:00|0||"};
+        if (!c.fromTheFirst)
+            expected.prepend(QStringLiteral("2005/01/02|1|%1|%2|NULL|NULL|NULL|NULL||0||").arg(title, Files::toCrLf(body)));
+        EXPECT_EQ(expected, table());
     }
 }
 
