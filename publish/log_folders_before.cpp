@@ -33,8 +33,8 @@ QString LogFoldersBefore::asideName(const QString& page) const {
     return QLatin1Char('.') + page + QStringLiteral(".~kept~") + mark_;
 }
 
-LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList& stems)
-    : stems_(stems), mark_(QString::number(QRandomGenerator::system()->generate(), 36)) {
+LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QSet<QString>& pages)
+    : pages_(pages), mark_(QString::number(QRandomGenerator::system()->generate(), 36)) {
     QStringList seen;
     for (const QString& path : folders) {
         Folder folder{path, false, {}, {}, {}};
@@ -74,32 +74,35 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QStringList
     }
 }
 
-bool LogFoldersBefore::isPage(const QString& name) const {
-    if (!name.endsWith(QLatin1String(".htm"))) return false;
-    for (const QString& stem : stems_)
-        if (name.startsWith(stem)) return true;
-    return false;
-}
+bool LogFoldersBefore::isPage(const QString& name) const { return pages_.contains(name); }
 
 void LogFoldersBefore::drop() const {
     for (const Folder& folder : folders_)
         for (const QString& name : folder.kept) Files::removeFile(folder.path + asideName(name));
 }
 
-void LogFoldersBefore::putBack(const QSet<QString>& written) const {
+void LogFoldersBefore::putBack(const QSet<QString>& written, const QString& pageFolder,
+                               const QSet<QString>& partWay) const {
     QStringList restored;
     for (const Folder& folder : folders_) {
         if (!folder.known) continue;
+        const bool pagesHere = folder.path == pageFolder;
+        const auto mayHaveWritten = [&](const QString& name) {
+            return written.contains(name) || (pagesHere && partWay.contains(name));
+        };
         for (const QString& name : folder.kept)
             if (Files::putBack(folder.path + asideName(name), folder.path + name)) restored << folder.path + name;
+        // The end was no file as the run began: one there now, under a name
+        // the run may have written through, is the run's.
         for (auto link = folder.toNowhere.cbegin(); link != folder.toNowhere.cend(); ++link)
-            if (written.contains(link.key()) && Files::throughLinks(folder.path + link.key()) == link.value() &&
+            if (mayHaveWritten(link.key()) && Files::throughLinks(folder.path + link.key()) == link.value() &&
                 QFileInfo(link.value()).isFile())
                 Files::removeFile(link.value());
         // Listed again: a page maker that failed part way never named the
         // pages it wrote.
         for (const QString& name : Files::namesIn(folder.path))
-            if (isPage(name) && !folder.pages.contains(name)) Files::removeFile(folder.path + name);
+            if (isPage(name) && !folder.pages.contains(name) && mayHaveWritten(name))
+                Files::removeFile(folder.path + name);
     }
     // The old pages on the disk again, as they were before the run.
     Files::syncFiles(restored);

@@ -1,8 +1,9 @@
 #pragma once
 // The log folders as a log run found them, which a run that fails leaves
 // them as again: the pages of its months new to a folder are taken away, the
-// ones it replaced put back. Only names a month's pages can have are looked
-// at; a name the user has that the run did not write stays as it is.
+// ones it replaced put back. Only the names the page maker can give a
+// month's pages are looked at; any other name the user has stays as it is,
+// however like a page's it begins.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -15,18 +16,22 @@ class LogFoldersBefore {
 public:
     // Lists each folder (once where two name one folder, the site's log
     // folder being the data folder's, say) and keeps aside the pages it
-    // holds, ".htm" names that begin with one of stems: a month never made
-    // costs nothing more than the listing. Run before the first page lands.
-    LogFoldersBefore(const QStringList& folders, const QStringList& stems);
+    // holds under one of pages, the names the run's months' pages can have:
+    // a month never made costs nothing more than the listing. Run before
+    // the first page lands.
+    LogFoldersBefore(const QStringList& folders, const QSet<QString>& pages);
 
     // The run stands: the pages kept aside go.
     void drop() const;
     // The run failed: every folder as it was. A folder that could not be
-    // listed tells nothing of what it held, and is left as it is. written:
-    // the names of the pages the run listed as written, the only ones whose
-    // links to nowhere it wrote through for certain; the file at the end of
-    // any other is another program's, and stays.
-    void putBack(const QSet<QString>& written) const;
+    // listed tells nothing of what it held, and is left as it is. Of what
+    // is new in a folder, a page or a file at the end of a link to nowhere
+    // there, only what the run may have written goes: under the names of
+    // written, the pages it listed as written, and in pageFolder, where the
+    // page maker writes, under those of partWay, every name it can give
+    // the month it failed in before listing its pages. The file at the end
+    // of any other link is another program's, and stays.
+    void putBack(const QSet<QString>& written, const QString& pageFolder, const QSet<QString>& partWay) const;
 
 private:
     struct Folder {
@@ -39,7 +44,7 @@ private:
     bool isPage(const QString& name) const;
     QString asideName(const QString& page) const;
 
-    QStringList stems_;
+    QSet<QString> pages_;
     QString mark_;
     QList<Folder> folders_;
 };

@@ -18,7 +18,7 @@
 #include "core/shared_state.h"
 #include "core/year_text.h"
 #include "site/month_entries.h"
-#include "site/page_text.h"
+#include "site/month_page.h"
 #include "site/upload_list.h"
 
 #include <QDate>
@@ -205,22 +205,30 @@ LogMade monthNames(const LogMonthRequest& m) {
     return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
 }
 
-// What the names the page maker can give the months' pages begin with: the
-// month page's and its divided pages' "yyyymm", the day pages' "yyyy_mm_".
-QStringList pageStems(const QList<LogMonthRequest>& months) {
-    QStringList stems;
-    for (const LogMonthRequest& m : months) {
-        const LogMade names = monthNames(m);
-        stems << names.LogFileName.chopped(4) << dayFileStem(names.LogMonth + QLatin1Char('/'));
-    }
-    stems.removeDuplicates();
-    return stems;
+// Every name the page maker can give the pages of a month.
+QSet<QString> pageNames(const LogMade& month) {
+    const QStringList names = HTML0::pastLogPageNames(month.LogFileName, month.LogMonth);
+    return QSet<QString>(names.cbegin(), names.cend());
 }
 
-QSet<QString> pageNames(const QList<UploadLine>& written) {
+QSet<QString> pageNames(const QList<LogMonthRequest>& months) {
+    QSet<QString> names;
+    for (const LogMonthRequest& m : months) names.unite(pageNames(monthNames(m)));
+    return names;
+}
+
+QSet<QString> listedNames(const QList<UploadLine>& written) {
     QSet<QString> names;
     for (const UploadLine& line : written) names.insert(line.name);
     return names;
+}
+
+// The log folders as they were before a run that failed: the month its page
+// maker failed in, if it did, wrote its pages in pageFolder without listing
+// them.
+void putBack(const LogFoldersBefore& before, const QList<UploadLine>& written, const QString& pageFolder,
+             const std::optional<LogMade>& partWay) {
+    before.putBack(listedNames(written), pageFolder, partWay ? pageNames(*partWay) : QSet<QString>());
 }
 
 }  // namespace
@@ -261,12 +269,15 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     makeFolder(dataLogParts);
     // Listed, and the pages there kept aside, while the diary is read, and
     // waited for before the first page lands in either folder.
-    const QStringList stems = pageStems(months);
-    const Background::Work<LogFoldersBefore> listing([&] { return LogFoldersBefore({dataLog, siteLog}, stems); });
+    const QSet<QString> pages = pageNames(months);
+    const Background::Work<LogFoldersBefore> listing([&] { return LogFoldersBefore({dataLog, siteLog}, pages); });
 
     Recordset everyPage;
     QList<RunMonth> run;
     QList<UploadLine> written;
+    // The month whose page maker has begun and whose pages are not yet
+    // listed: should the run fail, any of its pages may have been written.
+    std::optional<LogMade> partWay;
     const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
     try {
         // Within the run: a diary another program keeps to itself past the
@@ -321,9 +332,11 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
                 if (record.begun()) record.readsDone();
                 if (i == 0) listing.get();
+                partWay = made;
                 MakeMonthPage(dataLog + made.LogFileName, made.LogMonth, 2, true, false);
             }
             written += readUploadList(state.UserPath + QStringLiteral("uplogtmp.tmp"));
+            partWay.reset();
         }
         if (!record.begun()) record.begin(run, parts, siteLogParts, dataLogParts);
         record.readsDone();
@@ -367,11 +380,11 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         const QStringList moved = record.moved();
         for (const QString& name : moved) Files::removeFile(parts + name);
     } catch (const RuntimeError& e) {
-        listing.get().putBack(pageNames(written));
+        putBack(listing.get(), written, dataLog, partWay);
         if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
         throw;
     } catch (...) {
-        listing.get().putBack(pageNames(written));
+        putBack(listing.get(), written, dataLog, partWay);
         throw;
     }
     listing.get().drop();

@@ -111,10 +111,9 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
             const int page = map[d];
             const bool onOtherPage = page != 0 && raravDivide == 1;
             if (onOtherPage && useFileName2Day == 1)
-                cell += QLatin1String("<a href=./") + dayFileStem(days[cursor]) + QLatin1String(".htm");
+                cell += QLatin1String("<a href=./") + dayPageName(days[cursor]);
             else if (onOtherPage)
-                cell += QLatin1String("<a href=./") + baseName + QLatin1Char('_') + twoDigits(page) +
-                        QLatin1String(".htm#") + dateText;
+                cell += QLatin1String("<a href=./") + dividedPageName(baseName, page) + QLatin1Char('#') + dateText;
             else
                 cell += QLatin1String("<a href=./") + baseName + QLatin1String(".htm#") + dateText;
             cell += target + QString::number(d) + QLatin1String("</a>");

@@ -165,10 +165,9 @@ void pageMoveBlock(QString& out, const BodySettings& s, const QString& baseName,
     } else if (pageNumber >= 2) {
         if (s.useFileName2Day == 1) {
             const QString day = firstDayOnPage(entries, map, pageNumber - 1);
-            if (!day.isEmpty()) line(out, pageLink(dayFileStem(day) + QStringLiteral(".htm"), s.previousWord));
+            if (!day.isEmpty()) line(out, pageLink(dayPageName(day), s.previousWord));
         } else {
-            line(out, pageLink(baseName + QLatin1Char('_') + twoDigits(pageNumber - 1) + QStringLiteral(".htm"),
-                               s.previousWord));
+            line(out, pageLink(dividedPageName(baseName, pageNumber - 1), s.previousWord));
         }
     }
     // The oldest day lies on the highest page. Without division the map's
@@ -187,10 +186,9 @@ void pageMoveBlock(QString& out, const BodySettings& s, const QString& baseName,
         line(out, pageLink(baseName + QStringLiteral(".htm"), s.topWord));
     } else if (s.useFileName2Day == 1) {
         const QString day = firstDayOnPage(entries, map, pageNumber + 1);
-        if (!day.isEmpty()) line(out, pageLink(dayFileStem(day) + QStringLiteral(".htm"), s.nextWord));
+        if (!day.isEmpty()) line(out, pageLink(dayPageName(day), s.nextWord));
     } else {
-        line(out, pageLink(baseName + QLatin1Char('_') + twoDigits(pageNumber + 1) + QStringLiteral(".htm"),
-                           s.nextWord));
+        line(out, pageLink(dividedPageName(baseName, pageNumber + 1), s.nextWord));
     }
     line(out, QStringLiteral("</DIV>"));
 }
@@ -218,9 +216,9 @@ PageOut WriteRaravPage(const SiteContext& ctx, const QString& pagePath, int rara
             const QString day = firstDayOnPage(entries, map, pageNumber);
             if (day.isEmpty())
                 throw RuntimeError(52, QStringLiteral("ファイル名または番号が不正です。(%1)").arg(pageNumber));
-            page.path = PathParts::GetFolderPath(pagePath) + QLatin1Char('/') + dayFileStem(day) + QStringLiteral(".htm");
+            page.path = PathParts::GetFolderPath(pagePath) + QLatin1Char('/') + dayPageName(day);
         } else {
-            page.path = pathBase(pagePath) + QLatin1Char('_') + twoDigits(pageNumber) + QStringLiteral(".htm");
+            page.path = dividedPageName(pathBase(pagePath), pageNumber);
         }
     }
 

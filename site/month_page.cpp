@@ -48,11 +48,11 @@ QString dayListLine(const DayListStyle& s, const MonthEntry& e, const DayPageMap
     const int page = map[e.dayOfMonth()];
     if (s.divide == 1 && page != 0) {
         if (s.fileName2Day == 1)
-            link = QStringLiteral("<a href=\"./") % dayFileStem(e.day) %
-                   (s.addTitle == 1 ? QStringLiteral(".htm#") % anchor % QStringLiteral("\">") : QStringLiteral(".htm\">"));
+            link = QStringLiteral("<a href=\"./") % dayPageName(e.day) %
+                   (s.addTitle == 1 ? QLatin1Char('#') % anchor % QStringLiteral("\">") : QStringLiteral("\">"));
         else
-            link = QStringLiteral("<a href=\"./") % s.bodyBaseName % QLatin1Char('_') % twoDigits(page) %
-                   QStringLiteral(".htm#") % anchor % QStringLiteral("\">");
+            link = QStringLiteral("<a href=\"./") % dividedPageName(s.bodyBaseName, page) % QLatin1Char('#') % anchor %
+                   QStringLiteral("\">");
     } else {
         link = QStringLiteral("<a href=\"#") % anchor % QStringLiteral("\">");
     }
@@ -225,16 +225,22 @@ MonthPages composeMonth(const SiteContext& ctx, const QString& pagePath, const Q
     if (frames) written << bodyFile << calendarFrame.path;
     if (divide == 1 && fileName2Day == 1) {
         for (qsizetype i = onTop == 1 ? 1 : 0; i < days.size(); ++i)
-            written << PathParts::GetFolderPath(pagePath) + QLatin1Char('/') + dayFileStem(days[i]) +
-                           QStringLiteral(".htm");
+            written << PathParts::GetFolderPath(pagePath) + QLatin1Char('/') + dayPageName(days[i]);
     } else if (divide == 1) {
         for (int n = 1; n <= map.lastPage; ++n)
-            written << pathBase(bodyFile) + QLatin1Char('_') + twoDigits(n) + QStringLiteral(".htm");
+            written << dividedPageName(pathBase(bodyFile), n);
     }
     return made;
 }
 
 }  // namespace
+
+QStringList pastLogPageNames(const QString& topName, const QString& monthPrefix) {
+    QStringList names{topName};
+    for (int n = 1; n <= 31; ++n)
+        names << dividedPageName(pathBase(topName), n) << dayPageName(monthPrefix + QLatin1Char('/') + twoDigits(n));
+    return names;
+}
 
 void MakeMonthPage(const QString& pagePath, const QString& monthPrefix, int mode, bool writeUploadList,
                    bool includePrivate, const std::function<void()>& meanwhile) {

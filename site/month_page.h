@@ -6,6 +6,7 @@
 #include "site/month_feeds.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace HTML0 {
@@ -27,5 +28,12 @@ void MakeMonthPage(const QString& pagePath, const QString& monthPrefix, int mode
 void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QString& monthPrefix, int mode,
                    bool writeUploadList, bool includePrivate, const FeedWriter& feeds,
                    const std::function<void()>& meanwhile = {});
+
+// Every name the pages of a past-log month ("yyyy/mm") can be given beside
+// its top page topName, however the design divides them: the top page, its
+// divided pages and its days' pages. A month holds no more than 31 days, and
+// so no more divided pages; a day stored in another form than "yyyy/mm/dd"
+// makes a name not among them.
+QStringList pastLogPageNames(const QString& topName, const QString& monthPrefix);
 
 }  // namespace HTML0

@@ -265,3 +265,9 @@ QString dayFileStem(const QString& day) {
     QString s = day;
     return s.replace(QLatin1Char('/'), QLatin1Char('_'));
 }
+
+QString dividedPageName(const QString& base, int n) {
+    return base + QLatin1Char('_') + twoDigits(n) + QStringLiteral(".htm");
+}
+
+QString dayPageName(const QString& day) { return dayFileStem(day) + QStringLiteral(".htm"); }

@@ -114,3 +114,8 @@ QString fileBase(const QString& path);
 QString twoDigits(int n);
 // The day with "/" made "_": "2005/03/14" -> "2005_03_14".
 QString dayFileStem(const QString& day);
+// Divided page n of the page set whose top page is base and an extension
+// (its folder before it, when base has one): "200604", 3 -> "200604_03.htm".
+QString dividedPageName(const QString& base, int n);
+// The page that holds one day alone: "2005/03/14" -> "2005_03_14.htm".
+QString dayPageName(const QString& day);

@@ -271,6 +271,38 @@ TEST_F(LogMakerTest, AFailedRunLeavesAnotherProgramsFileAtTheEndOfALinkItNeverWr
     EXPECT_EQ(Files::readText(mine + "notes.htm"), "the user's");
 }
 
+// The page maker writes some of a month's pages through links to nowhere and
+// fails before listing them, in the last month of a run: the files it made at
+// their ends go. What another program makes meanwhile stays: at the end of a
+// link named like a page but as no page is, or as a page of an earlier
+// month of the run that its page maker never wrote, and a file new beside
+// the pages whose name only begins like theirs.
+TEST_F(LogMakerTest, APageMakerThatFailsPartWayLeavesNoFileAtTheEndOfALinkItWroteThrough) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    const QString ends = sitePath() + "〜🍣 ends/";
+    ASSERT_TRUE(QDir().mkpath(ends) && QDir().mkpath(dataLog));
+    const QStringList run{"200604.htm", "200604_02.htm", "2006_04_05.htm"};
+    const QStringList others{"200604 notes.htm", "200603_02.htm"};
+    for (const QString& name : run + others) ASSERT_TRUE(QFile::link(ends + name, dataLog + name));
+    const Publish::MonthPageWriter partWay = [&](const QString& path, const QString& month, int mode, bool list,
+                                                 bool withPrivate) {
+        if (month != "2006/04") return writer()(path, month, mode, list, withPrivate);
+        for (const QString& name : run) Files::writeText(dataLog + name, "the run's", true);
+        for (const QString& name : others) Files::writeText(ends + name, "another program's", true);
+        Files::writeText(dataLog + "200604 copy.htm", "another program's", true);
+        throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+    };
+    EXPECT_THROW(Publish::makeLogs({{"2006", "3"}, {"2006", "4"}}, partWay), RuntimeError);
+    for (const QString& name : run) {
+        EXPECT_TRUE(QFileInfo(dataLog + name).isSymLink()) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(ends + name)) << name.toStdString();
+    }
+    for (const QString& name : others) EXPECT_EQ(Files::readText(ends + name), "another program's") << name.toStdString();
+    EXPECT_EQ(data.read("RaravLog/200604 copy.htm"), "another program's");
+    EXPECT_FALSE(QFile::exists(dataLog + "200603.htm"));
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
 // A page in a log folder that is itself a link (the site's, say) leading by
 // ".." to nowhere leads where the system takes it, not where its path reads:
 // the user's file under the name it reads as stays as it was through a

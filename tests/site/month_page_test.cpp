@@ -318,6 +318,29 @@ TEST_F(DividedMonth, PastLogPageIgnoresFramesFeedsAndDivision) {
     EXPECT_EQ(upload("uplogtmp.tmp"), L({"T/site,200503.htm", "T/site,200503_01.htm"}));
 }
 
+// Each page a past-log month is given, however the design divides it, down
+// to a page for each of its 31 days, has a name among the month's page
+// names; a name only beginning like them is none of them.
+TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
+    for (int d = 2; d <= 31; ++d)
+        if (d != 3 && d != 15 && d != 20 && d != 28 && d != 30)
+            entry(QStringLiteral("2005/03/%1").arg(d, 2, 10, QLatin1Char('0')).toUtf8().constData(), 1, "題");
+    const QStringList names = HTML0::pastLogPageNames(QStringLiteral("200503.htm"), QStringLiteral("2005/03"));
+    for (const char* onTop : {"0", "1"}) {
+        for (const char* byDay : {"0", "1"}) {
+            SCOPED_TRACE(std::string("on top ") + onTop + ", by day " + byDay);
+            frame(QStringLiteral("[Divide]\nLogDivide=1\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=%1\nUseFileName2Day=%2\n")
+                      .arg(QLatin1String(onTop), QLatin1String(byDay)));
+            make(QStringLiteral("200503.htm"), 2);
+            const QStringList written = upload("uplogtmp.tmp");
+            EXPECT_EQ(written.size(), 31 + (onTop[0] == '0' ? 1 : 0));
+            for (const QString& line : written) EXPECT_TRUE(names.contains(line.section(',', 1))) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("2005_03_31.htm")));
+    EXPECT_FALSE(names.contains(QStringLiteral("200503 notes.htm")));
+}
+
 // A page half-written by a killed run is removed by the next past-log page
 // in its folder, also when the folder was made again since; other files
 // stay.
