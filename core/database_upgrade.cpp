@@ -1,6 +1,7 @@
 #include "core/database_upgrade.h"
 #include "core/table_copy.h"
 
+#include "platform/codepage.h"
 #include "platform/database.h"
 #include "platform/dates.h"
 #include "platform/files.h"
@@ -76,7 +77,7 @@ void numberAfterTheirDays(Database& newDb, const QList<qint64>& rows) {
                    {row, row});
 }
 
-TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay, Unnumbered& unnumbered) {
+TableCopy contentsCopy(int v, QHash<QByteArray, int>& numbersOfDay, Unnumbered& unnumbered) {
     TableCopy c;
     c.table = QStringLiteral("Contents");
     c.startLine = QStringLiteral("日記の内容のコピーを開始。");
@@ -92,9 +93,13 @@ TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay, Unnumbered& unn
                        QStringLiteral("Weather"),   QStringLiteral("Genre"),       QStringLiteral("Number"),
                        QStringLiteral("PublishTime"), QStringLiteral("Private"),   QStringLiteral("TrackBack"),
                        QStringLiteral("Extend"),    QStringLiteral("Excerpt"),     QStringLiteral("ImportMark")};
-    c.map = [v, &numbersOfDay, &unnumbered](const QVariantList& row, QVariantList& out) {
+    c.map = [v, &numbersOfDay, &unnumbered](const OldRow& row, QVariantList& out, TextBytes& texts) {
         int i = 0;
         const QString day = normalizedDay(row[i++].toString());
+        // A day that is no date stays as it stands, in the bytes another
+        // program stored it in when they are no UTF-8.
+        QByteArray dayBytes = row.bytesOf(0);
+        if (day != row[0].toString()) dayBytes.clear();
         out << day << row[i] << row[i + 1];
         i += 2;
         if (v >= 110) {
@@ -109,8 +114,11 @@ TableCopy contentsCopy(int v, QHash<QString, int>& numbersOfDay, Unnumbered& unn
             i += 2;
         } else {
             // Older layouts had no entry number; several rows of one day
-            // become its entries 1, 2, ... in table order.
-            out << ++numbersOfDay[day] << day + QStringLiteral(" 00:00:00");
+            // become its entries 1, 2, ... in table order. The time is made
+            // of the day as it is kept, its bytes too.
+            const QString time = QStringLiteral(" 00:00:00");
+            out << ++numbersOfDay[dayBytes.isNull() ? day.toUtf8() : dayBytes] << day + time;
+            if (!dayBytes.isNull()) texts.append({out.size() - 1, dayBytes + time.toLatin1()});
         }
         if (v >= 200) {
             out << yesNo(row[i]) << row[i + 1] << row[i + 2] << row[i + 3];
@@ -140,7 +148,7 @@ TableCopy fileDbCopy(int v, Database& newDb, QHash<QString, qint64>& templateRow
     if (v >= 150) c.sourceColumns << QStringLiteral("Number");
     c.targetColumns = {QStringLiteral("FileName"), QStringLiteral("Day"), QStringLiteral("Number"),
                        QStringLiteral("Uploaded"), QStringLiteral("Logged")};
-    c.map = [v, &newDb, &templateRows](const QVariantList& row, QVariantList& out) {
+    c.map = [v, &newDb, &templateRows](const OldRow& row, QVariantList& out, TextBytes&) {
         const QString oldDay = row[1].toString();
         const bool all = oldDay == QStringLiteral("ALL");
         const QString day = all ? oldDay : normalizedDay(oldDay);
@@ -167,8 +175,8 @@ TableCopy logDbCopy() {
     c.endLine = QStringLiteral("ログ登録データベースのコピーを終了。");
     c.sourceColumns = {QStringLiteral("LogMonth"), QStringLiteral("LogFileName")};
     c.targetColumns = c.sourceColumns;
-    c.map = [](const QVariantList& row, QVariantList& out) {
-        out = row;
+    c.map = [](const OldRow& row, QVariantList& out, TextBytes&) {
+        out = row.values;
         return true;
     };
     return c;
@@ -182,8 +190,8 @@ TableCopy memoCopy(int v) {
     c.sourceColumns = {QStringLiteral("PublishTime"), QStringLiteral("Title"), QStringLiteral("Memo")};
     if (v >= 230) c.sourceColumns << QStringLiteral("No") << QStringLiteral("Category") << QStringLiteral("IsPass");
     c.targetColumns = c.sourceColumns;
-    c.map = [](const QVariantList& row, QVariantList& out) {
-        out = row;
+    c.map = [](const OldRow& row, QVariantList& out, TextBytes&) {
+        out = row.values;
         return true;
     };
     return c;
@@ -196,9 +204,15 @@ void writeTextBlocks(Database& oldDb, const QString& dataPath, UpgradeProgress& 
                                  QStringLiteral("Footer_Log")};
     const QStringList files = {QStringLiteral("default_up.htm"), QStringLiteral("default_down.htm"),
                                QStringLiteral("default_up_log.htm"), QStringLiteral("default_down_log.htm")};
+    // Each text with its bytes, for one a plug-in stored in bytes that are
+    // no UTF-8.
+    QString withBytes = columnList(columns);
+    for (const QString& column : columns) withBytes += QStringLiteral(", CAST(%1 AS BLOB)").arg(quoted(column));
     Recordset rs;
+    bool utf8File = false;
     try {
-        rs = oldDb.query(QStringLiteral("SELECT %1 FROM [Option] LIMIT 1").arg(columnList(columns)));
+        rs = oldDb.query(QStringLiteral("SELECT %1 FROM [Option] LIMIT 1").arg(withBytes));
+        utf8File = storesUtf8(oldDb);
     } catch (const RuntimeError& e) {
         failWith(QStringLiteral("オプションを読めません。\r\n") + e.description);
     }
@@ -207,8 +221,21 @@ void writeTextBlocks(Database& oldDb, const QString& dataPath, UpgradeProgress& 
     Files::makeFolder(folder);
     for (int i = 0; i < columns.size(); ++i) {
         const QString path = folder + files[i];
-        if (!Files::writeText(path, rs.text(0, columns[i]) + QStringLiteral("\r\n"), true))
-            failWith(QStringLiteral("ファイルに書き込めません: ") + path);
+        const QString text = rs.rows[0][i].toString();
+        const QByteArray bytes = rs.rows[0][columns.size() + i].toByteArray();
+        bool written = false;
+        if (utf8File && text.contains(QChar::ReplacementCharacter) && bytes != text.toUtf8()) {
+            // Read through UTF-8 such a text is replacement characters: the
+            // block holds the characters the old program and its plug-ins
+            // wrote in CP932, or else the bytes as they stand.
+            bool valid = false;
+            const QString decoded = Codepage::unmarkedText(bytes, &valid);
+            written = valid ? Files::writeText(path, decoded + QStringLiteral("\r\n"), true)
+                            : Files::writeAtomic(path, bytes + "\r\n");
+        } else {
+            written = Files::writeText(path, text + QStringLiteral("\r\n"), true);
+        }
+        if (!written) failWith(QStringLiteral("ファイルに書き込めません: ") + path);
         progress.setValue(i + 1);
         yield();
     }
@@ -249,7 +276,7 @@ void fillNewDatabase(int v, const QString& oldPath, const QString& newPath, cons
         failWith(QStringLiteral("検索用の索引を作成できません。\r\n") + e.description);
     }
     SearchIndex::ConcurrentBuild index(yield);
-    QHash<QString, int> numbersOfDay;
+    QHash<QByteArray, int> numbersOfDay;
     Unnumbered unnumbered;
     TableCopy contents = contentsCopy(v, numbersOfDay, unnumbered);
     contents.added = [&index, &unnumbered](qint64 row, const QVariantList& values) {

@@ -1,6 +1,7 @@
 #include "core/table_copy.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <limits>
 
 namespace DatabaseUpgrade {
@@ -17,14 +18,16 @@ QString columnList(const QStringList& columns) {
 
 void yield() { QCoreApplication::processEvents(); }
 
+bool storesUtf8(Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8")) == 0;
+}
+
 namespace {
 
-// A text column's bytes another program stored that are no UTF-8 (a
-// plug-in writing the ANSI code page) read as replacement characters: the
-// columns of an old row where that happened, with the bytes themselves.
-QList<std::pair<qsizetype, QByteArray>> unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r,
-                                                        bool utf8File) {
-    QList<std::pair<qsizetype, QByteArray>> found;
+// The columns of an old row whose text reads as replacement characters for
+// bytes that are no UTF-8, with the bytes themselves.
+TextBytes unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r, bool utf8File) {
+    TextBytes found;
     if (!utf8File) return found;
     for (qsizetype i = 1; i < r.size(); ++i) {
         const QVariant& v = r[i];
@@ -39,20 +42,25 @@ QList<std::pair<qsizetype, QByteArray>> unreadableTexts(Database& oldDb, const T
     return found;
 }
 
-// Written as read, those characters would stand for good in place of the
-// bytes: a column the row's values carry over as read takes the bytes back,
-// and so do the values told of the added row (the search index is made of
-// the bytes the row holds).
-void restoreUnreadableTexts(Database& newDb, const TableCopy& copy, qint64 row, const QVariantList& source,
-                            QVariantList& values, const QList<std::pair<qsizetype, QByteArray>>& texts) {
-    for (const auto& [column, bytes] : texts) {
+// A column the row's values carry over as read takes the bytes back.
+void addCarriedTexts(const TableCopy& copy, const OldRow& row, const QVariantList& values, TextBytes& texts) {
+    for (const auto& [column, bytes] : row.unreadable) {
         const QString& name = copy.sourceColumns[column];
         qsizetype target = copy.targetColumns.size() - 1;
         while (target >= 0 && copy.targetColumns[target].compare(name, Qt::CaseInsensitive) != 0) --target;
-        if (target < 0 || values.value(target) != source[column]) continue;
-        newDb.exec(
-            QStringLiteral("UPDATE %1 SET %2 = CAST(? AS TEXT) WHERE rowid = ?").arg(quoted(copy.table), quoted(name)),
-            {bytes, row});
+        if (target < 0 || values.value(target) != row[column]) continue;
+        const bool made = std::any_of(texts.begin(), texts.end(), [target](const auto& t) { return t.first == target; });
+        if (!made) texts.append({target, bytes});
+    }
+}
+
+// The added row takes the bytes as text, and so do the values told of it
+// (the search index is made of the bytes the row holds).
+void restoreTexts(Database& newDb, const TableCopy& copy, qint64 row, QVariantList& values, const TextBytes& texts) {
+    for (const auto& [target, bytes] : texts) {
+        newDb.exec(QStringLiteral("UPDATE %1 SET %2 = CAST(? AS TEXT) WHERE rowid = ?")
+                       .arg(quoted(copy.table), quoted(copy.targetColumns[target])),
+                   {bytes, row});
         values[target] = bytes;
     }
 }
@@ -74,11 +82,7 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(quoted(copy.table), columnList(copy.targetColumns), marks.join(','));
 
-        // Only a file that stores its text as UTF-8 gives back, cast to bytes,
-        // what a plug-in wrote; one in UTF-16 (another tool's) gives the
-        // UTF-16 of its text, which is no text of the new file.
-        const bool utf8File =
-            oldDb.scalar(QStringLiteral("PRAGMA encoding")).toString().compare(QLatin1String("UTF-8")) == 0;
+        const bool utf8File = storesUtf8(oldDb);
         Transaction tx(newDb);
         PacedProgress paced(progress);
         qint64 counter = 0;
@@ -88,13 +92,14 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
             if (slice.isEmpty()) break;
             for (const QVariantList& r : slice.rows) {
                 paced.beforeRow(counter);
-                const QVariantList row = r.mid(1);
+                const OldRow row{r.mid(1), unreadableTexts(oldDb, copy, r, utf8File)};
                 QVariantList values;
-                if (copy.map(row, values)) {
+                TextBytes texts;
+                if (copy.map(row, values, texts)) {
                     newDb.exec(insert, values);
                     const qint64 added = newDb.lastInsertId();
-                    if (const auto texts = unreadableTexts(oldDb, copy, r, utf8File); !texts.isEmpty())
-                        restoreUnreadableTexts(newDb, copy, added, row, values, texts);
+                    addCarriedTexts(copy, row, values, texts);
+                    restoreTexts(newDb, copy, added, values, texts);
                     if (copy.added) copy.added(added, values);
                 }
                 ++counter;

@@ -22,15 +22,40 @@ constexpr int kSliceRows = 500;
 // was -1).
 inline int yesNo(const QVariant& v) { return v.toBool() ? 1 : 0; }
 
+// Whether the file stores its text as UTF-8: only then does a text cast to
+// bytes give back what a plug-in wrote; one in UTF-16 (another tool's) gives
+// the UTF-16 of its text, which is no text of the new file.
+bool storesUtf8(Database& db);
+
+// Texts another program stored in bytes that are no UTF-8 (a plug-in
+// writing the ANSI code page), which read as replacement characters and,
+// written as read, would stand so for good: each with its column and bytes.
+using TextBytes = QList<std::pair<qsizetype, QByteArray>>;
+
+// One row of an old table as read, in sourceColumns order.
+struct OldRow {
+    QVariantList values;
+    TextBytes unreadable;  // by source column
+    const QVariant& operator[](qsizetype column) const { return values[column]; }
+    // The bytes of the column when it is such a text; null otherwise.
+    QByteArray bytesOf(qsizetype column) const {
+        for (const auto& [c, bytes] : unreadable)
+            if (c == column) return bytes;
+        return {};
+    }
+};
+
 struct TableCopy {
     QString table;
     QString startLine;
     QString endLine;
     QStringList sourceColumns;
     QStringList targetColumns;
-    // Values for targetColumns from one old row (in sourceColumns order);
-    // returns false when the row was merged into an existing one instead.
-    std::function<bool(const QVariantList& row, QVariantList& values)> map;
+    // Values for targetColumns from one old row; returns false when the row
+    // was merged into an existing one instead. A value the map makes of an
+    // unreadable text is added to texts, by target column, with the bytes it
+    // is to hold; a column carried over as read takes its bytes back without.
+    std::function<bool(const OldRow& row, QVariantList& values, TextBytes& texts)> map;
     // Told of each row added to the new table, with its row id there.
     std::function<void(qint64 row, const QVariantList& values)> added;
     // Run after the last row, within the copy's transaction.

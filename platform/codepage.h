@@ -59,6 +59,12 @@ bool hasByteOrderMark(const QByteArray& bytes);
 // CP932 half-width kana in pairs are well-formed two-byte UTF-8 by accident
 // and stay CP932; ASCII alone reads the same either way.
 bool isPlainUtf8(QByteArrayView bytes);
+// Text another program stored with no word on its encoding, in bytes that
+// are no UTF-8 as a whole (a plug-in writing the ANSI code page into a
+// database that keeps UTF-8): each line read as a file without a mark is,
+// so that a line a tool writing UTF-8 added reads too. valid, when given,
+// tells whether every line read without a replacement character.
+QString unmarkedText(QByteArrayView bytes, bool* valid = nullptr);
 // Text to add to a file whose bytes are these, in the file's own encoding
 // (CP932 for an empty file): false when a CP932 file cannot hold the text,
 // and the file must be written anew.

@@ -68,16 +68,24 @@ int longestUtf8(QByteArrayView bytes) {
     return longest;
 }
 
+// Each line of bytes, its line feed included, in order.
+template <typename Read>
+void forEachLine(QByteArrayView bytes, Read read) {
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\n') ++end;
+        read(bytes.sliced(from, qMin(end + 1, bytes.size()) - from));
+        from = end + 1;
+    }
+}
+
 // Text after a mark that is not all UTF-8: lines appended by a tool that
 // wrote CP932 into a marked file. Each line is read in the encoding that
 // reads it, so that no CP932 line becomes replacement characters.
 QString mixedLines(QByteArrayView bytes) {
     QString text;
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype end = from;
-        while (end < bytes.size() && bytes[end] != '\n') ++end;
-        const QByteArrayView line = bytes.sliced(from, qMin(end + 1, bytes.size()) - from);
+    forEachLine(bytes, [&text](QByteArrayView line) {
         if (longestUtf8(line) >= 0) {
             text += utf8Text(line);
         } else {
@@ -85,8 +93,7 @@ QString mixedLines(QByteArrayView bytes) {
             const QString cp932 = toUnicode(line.toByteArray(), &valid);
             text += valid ? cp932 : utf8Text(line);
         }
-        from = end + 1;
-    }
+    });
     return text;
 }
 
@@ -115,6 +122,22 @@ bool isPlainUtf8(QByteArrayView bytes) {
     bool cp932 = true;
     toUnicode(bytes.toByteArray(), &cp932);
     return !cp932;
+}
+
+QString unmarkedText(QByteArrayView bytes, bool* valid) {
+    QString text;
+    bool whole = true;
+    forEachLine(bytes, [&text, &whole](QByteArrayView line) {
+        if (isPlainUtf8(line)) {
+            text += utf8Text(line);
+        } else {
+            bool cp932 = true;
+            text += toUnicode(line.toByteArray(), &cp932);
+            whole = whole && cp932;
+        }
+    });
+    if (valid) *valid = whole;
+    return text;
 }
 
 bool encodeForFile(const QByteArray& fileBytes, const QString& text, QByteArray& out) {

@@ -290,3 +290,77 @@ TEST(UpgradeDatabase, TextThatIsNoUtf8KeepsItsBytes) {
               (s + ' ' + c).toStdString());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE typeof(Title) <> 'text'").toInt(), 0);
 }
+
+// The oldest layouts make an entry's time of its day and write the header and
+// footer texts into text blocks. Text another client stored there in CP932
+// bytes, which read through UTF-8 as replacement characters, keeps its
+// characters in both, beside text it stored in UTF-8; two days whose bytes
+// read alike stay two days.
+TEST(UpgradeDatabase, CodePageTextOfTheOldestLayoutsKeepsItsCharacters) {
+    const QByteArray sjis = Codepage::fromUnicode(QStringLiteral("〜¥−日記"));
+    const QByteArray sjisAlike = Codepage::fromUnicode(QStringLiteral("〜¥−月記"));
+    const QByteArray sushi = QStringLiteral("寿司🍣").toUtf8();
+    const QByteArray cut = sjis.chopped(1);  // CP932 cut inside its last character
+    const QByteArray sushiBlock = Codepage::fromUnicode(QStringLiteral("寿司&#x1F363;"));
+    struct Block {
+        const char* column;
+        const char* file;
+        QByteArray stored, written;
+    };
+    const Block blocks[] = {
+        {"Header", "default_up.htm", sjis, sjis},  // as the old program wrote it
+        {"Footer", "default_down.htm", sushi, sushiBlock},
+        {"Header_Log", "default_up_log.htm", sjis + "\n" + sushi, sjis + "\r\n" + sushiBlock},
+        {"Footer_Log", "default_down_log.htm", cut, cut},  // no text in either: its bytes as they stand
+    };
+    struct Entry {
+        const char* title;
+        QByteArray day;
+        int number;
+    };
+    const Entry entries[] = {{"one", sjis, 1}, {"two", sjis, 2}, {"alike", sjisAlike, 1}};
+    for (const int v : {0, 100, 110, 150}) {
+        SCOPED_TRACE(v);
+        Folders f;
+        makeOldDatabase(f.database(), v);
+        {
+            Database old(f.database());
+            for (const Entry& e : entries)
+                insert(old, "Contents", {{"Day", e.day}, {"Number", e.number}, {"Title", e.title}, {"Contents", sushi},
+                                         {"PublishTime", sjis + " 08:00:00"}});
+            for (const QString& column : old.columnsOf("Contents"))
+                old.exec(QStringLiteral("UPDATE Contents SET %1 = CAST(%1 AS TEXT) WHERE typeof(%1) = 'blob'").arg(column));
+            if (v <= 100)
+                for (const Block& b : blocks)
+                    old.exec(QStringLiteral("UPDATE [Option] SET %1 = CAST(? AS TEXT)").arg(b.column), {b.stored});
+        }
+        Recorder progress;
+        DatabaseUpgrade::UpgradeDatabase(v, progress, f.paths);
+
+        Database db(f.database(), Database::Mode::ReadOnly);
+        const Recordset rs = db.query("SELECT Title, CAST(Day AS BLOB), Number, CAST(PublishTime AS BLOB), "
+                                      "CAST(Contents AS BLOB) FROM Contents WHERE Title IN ('one', 'two', 'alike') "
+                                      "ORDER BY rowid");
+        ASSERT_EQ(rs.size(), 3);
+        for (qsizetype i = 0; i < rs.size(); ++i) {
+            const Entry& e = entries[i];
+            SCOPED_TRACE(e.title);
+            EXPECT_EQ(rs.rows[i][0].toString(), e.title);
+            EXPECT_EQ(rs.rows[i][1].toByteArray(), e.day);
+            EXPECT_EQ(rs.rows[i][2].toInt(), e.number);
+            // The older layouts had no time: it is made of the day.
+            EXPECT_EQ(rs.rows[i][3].toByteArray(), v >= 150 ? sjis + " 08:00:00" : e.day + " 00:00:00");
+            EXPECT_EQ(rs.rows[i][4].toByteArray(), sushi);
+        }
+
+        for (const Block& b : blocks) {
+            const QString path = f.paths.dataPath + "Customize/" + b.file;
+            EXPECT_EQ(Files::exists(path), v <= 100);
+            if (v > 100) continue;
+            EXPECT_EQ(bytesOf(path), b.written + "\r\n") << b.file;
+            if (b.stored != cut) {
+                EXPECT_FALSE(Files::readText(path).contains(QChar::ReplacementCharacter)) << b.file;
+            }
+        }
+    }
+}
