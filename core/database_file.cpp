@@ -55,6 +55,15 @@ void ChangeWatch::holdUnchanged() {
                            QStringLiteral("更新中に他のプログラムがrarav.mdbを変更しました。") + kTryAgain);
 }
 
+bool keepsLog(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = file.read(20);
+    // The versions that write and read the file: 2 for a write-ahead log.
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3", 16)) && header[18] == 2 &&
+           header[19] == 2;
+}
+
 void removeLeftLogs(const QString& database) {
     const QFileInfo info(database);
     const QString file = info.isSymLink() ? info.canonicalFilePath() : database;

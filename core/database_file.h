@@ -14,6 +14,12 @@ namespace DatabaseFile {
 // Throws RuntimeError when another program holds part of the log back.
 void settle(const QString& path);
 
+// Whether the file says that it keeps a write-ahead log (another client
+// turned it to one): its committed pages then lie in the file and the log
+// beside it, which only SQLite's own reading puts together. Read from the
+// file's first bytes, past any lock; false for a file that is no database.
+bool keepsLog(const QString& path);
+
 // Removes the journal and the write-ahead log beside the file that is about
 // to be replaced (the file a symbolic link points to): left beside the new
 // file, SQLite would play them into it. Called before the new file takes

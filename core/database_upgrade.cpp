@@ -334,8 +334,12 @@ QString normalizedDay(const QString& day) {
 
 void BackupDatabase(const QString& userPath) {
     const QString database = userPath + kDatabaseFile;
+    const QString backup = userPath + kBackupFile;
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
-    DatabaseFile::settle(database);
+    // A diary in write-ahead-log mode is copied through SQLite, whose reads
+    // take the log's commits with the file's pages: folded first, the log
+    // would only keep the backup waiting for every read another client holds.
+    if (!DatabaseFile::keepsLog(database)) DatabaseFile::settle(database);
     // The backup is the one good copy left when rarav.mdb is damaged; a file
     // that is not a whole database never replaces it. One another program
     // holds is not damaged, and is told as held.
@@ -349,19 +353,23 @@ void BackupDatabase(const QString& userPath) {
     }
     if (!damage.isEmpty()) failWith(QStringLiteral("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n") + damage);
     // A backup killed half-way left its copy beside the backup.
-    Files::removeLeftoverTemporariesOf(userPath + kBackupFile);
+    Files::removeLeftoverTemporariesOf(backup);
     // Another client committing while the file is copied would leave the
     // copy pages from before and after its commit: a read held over the copy
-    // keeps every commit waiting until the copy is made.
+    // keeps every commit waiting until the copy is made. With a write-ahead
+    // log it keeps none waiting, and the file alone lacks the commits still
+    // in the log, while a checkpoint writes pages into it under a copy:
+    // there the copy is SQLite's, of the pages the held read sees. The mode
+    // stands while the read is held.
     Database held(database, Database::Mode::ReadOnly);
     ReadSnapshot reading(held);
     held.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!Files::copyFile(database, userPath + kBackupFile))
-        failWith(QStringLiteral("バックアップファイルを作成できません: ") + userPath + kBackupFile);
+    const bool copied = DatabaseFile::keepsLog(database) ? held.writeCopy(backup) : Files::copyFile(database, backup);
+    if (!copied) failWith(QStringLiteral("バックアップファイルを作成できません: ") + backup);
     // The copy holds the whole diary: it is kept from the same accounts as
     // the database, whatever permissions an earlier backup or the default gave.
-    if (!takePermissions(database, userPath + kBackupFile))
-        failWith(QStringLiteral("バックアップファイルの権限を設定できません: ") + userPath + kBackupFile);
+    if (!takePermissions(database, backup))
+        failWith(QStringLiteral("バックアップファイルの権限を設定できません: ") + backup);
 }
 
 void UpgradeDatabase(int version, UpgradeProgress& progress) {

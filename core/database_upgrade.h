@@ -32,7 +32,10 @@ inline const QString kTemplateFile = QStringLiteral("default.mdb");
 
 // Copies rarav.mdb to diarymdb.bak, replacing an older backup. Any journal
 // SQLite left beside the file is settled first, so that the copy holds every
-// committed change. Throws RuntimeError, leaving the backup as it was, when
+// committed change; a diary another client turned to a write-ahead log is
+// copied through SQLite instead, the log's commits with it, into a file of
+// its own in rollback-journal mode. Either way the backup is the diary as
+// one commit left it. Throws RuntimeError, leaving the backup as it was, when
 // rarav.mdb is not a whole, readable database or the copy cannot be made.
 void BackupDatabase(const QString& userPath);
 

@@ -53,6 +53,17 @@ public:
     QStringList columnsOf(const QString& table);
     qint64 lastInsertId() const;
 
+    // Replaces the file `to` with the database as this connection reads it
+    // (inside a ReadSnapshot: as the snapshot shows it), copied page by page
+    // through SQLite: the commits another client left in a write-ahead log
+    // are in the copy, and a checkpoint writing pages into the file
+    // meanwhile tears nothing. The copy keeps no log of its own: it is marked
+    // for a rollback journal whatever the database's mode, a file that reads
+    // alone wherever it is put. Written as Files::copyFile writes: synced,
+    // through links, the old file untouched on any failure (false then,
+    // Files::lastWriteError() telling why).
+    bool writeCopy(const QString& to);
+
     void begin();
     void commit();
     void rollback();

@@ -75,7 +75,8 @@ void takeAccessList(const char* oldPath, int fd);
 using Fill = std::function<bool(int fd)>;
 // Fills a temporary file beside the target (after a sync when asked; with
 // its writing to the disk begun when beginWriting) and leaves it there,
-// named in temp: false, with nothing left behind, when a step failed.
+// named in temp: false, with nothing left behind, when a step failed. temp
+// names the file already while fill runs.
 bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp, bool beginWriting);
 // Renames the staged file over the target; on failure removes it and leaves
 // the target as it was.

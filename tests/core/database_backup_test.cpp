@@ -5,7 +5,9 @@
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -40,82 +42,130 @@ TEST(BackupDatabase, NeverReplacesTheBackupWithADamagedFile) {
 // A diary another program keeps to itself (the sqlite3 shell in the middle
 // of a long change) is not damaged: the backup is refused in words that say
 // so, not as a broken diary the user would turn to the backup for, and the
-// old backup stays.
+// old backup stays. In write-ahead-log mode an exclusive transaction keeps
+// out no reader: there a program holds the diary by keeping the file to
+// itself.
 TEST(BackupDatabase, ADiaryAnotherProgramHoldsIsToldAsHeldNotAsDamaged) {
-    TempFolder tmp;
-    makeOldDatabase(tmp.file("rarav.mdb"), 230);
-    const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 150));
-    {
-        SqliteShellLock other(tmp.file("rarav.mdb"), -1, "BEGIN EXCLUSIVE");
-        try {
-            DatabaseUpgrade::BackupDatabase(tmp.path());
-            ADD_FAILURE() << "backed up";
-        } catch (const RuntimeError& e) {
-            EXPECT_TRUE(e.description.startsWith("他のプログラムがrarav.mdbを使っているため")) << e.description.toStdString();
+    const struct {
+        const char* journal;
+        const char* hold;
+    } cases[] = {{"DELETE", "BEGIN EXCLUSIVE"}, {"WAL", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.journal);
+        TempFolder tmp;
+        makeOldDatabase(tmp.file("rarav.mdb"), 230);
+        sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(c.journal));
+        const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 150));
+        {
+            SqliteShellLock other(tmp.file("rarav.mdb"), -1, c.hold);
+            try {
+                DatabaseUpgrade::BackupDatabase(tmp.path());
+                ADD_FAILURE() << "backed up";
+            } catch (const RuntimeError& e) {
+                EXPECT_TRUE(e.description.startsWith("他のプログラムがrarav.mdbを使っているため")) << e.description.toStdString();
+            }
         }
+        EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
     }
-    EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
 }
 
 // The backup holds the same diary, so it is kept from the same accounts: a
-// new one and one left by an earlier backup alike.
+// new one and one left by an earlier backup alike, whatever the journal.
 TEST(BackupDatabase, TheBackupHasThePermissionsOfTheDatabase) {
-    TempFolder tmp;
-    makeOldDatabase(tmp.file("rarav.mdb"), 230);
-    const QByteArray database = QFile::encodeName(tmp.file("rarav.mdb"));
-    const QByteArray backup = QFile::encodeName(tmp.file("diarymdb.bak"));
-    for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
-        ASSERT_EQ(::chmod(database.constData(), mode), 0);
-        DatabaseUpgrade::BackupDatabase(tmp.path());
-        struct stat st;
-        ASSERT_EQ(::stat(backup.constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode);
-        ASSERT_EQ(::chmod(backup.constData(), 0644), 0);
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        TempFolder tmp;
+        makeOldDatabase(tmp.file("rarav.mdb"), 230);
+        sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+        const QByteArray database = QFile::encodeName(tmp.file("rarav.mdb"));
+        const QByteArray backup = QFile::encodeName(tmp.file("diarymdb.bak"));
+        for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+            ASSERT_EQ(::chmod(database.constData(), mode), 0);
+            DatabaseUpgrade::BackupDatabase(tmp.path());
+            struct stat st;
+            ASSERT_EQ(::stat(backup.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            ASSERT_EQ(::chmod(backup.constData(), 0644), 0);
+        }
     }
 }
 
 // Another client (the sqlite3 shell, a plug-in) commits again and again while
-// the backup is made. The backup is the diary as one commit left it: a copy
-// taking pages from before and after a commit replaced the one good backup
-// with a file that reads wrong or not at all.
+// the backup is made, in write-ahead-log mode folding its log into the file
+// as well. The backup is the diary as one commit left it, that commit no
+// older than the last one done before the backup began: a copy taking pages
+// from before and after a commit, or the file without the log, replaced the
+// one good backup with a file that reads wrong, old, or not at all.
 TEST(BackupDatabase, CommitsOfAnotherClientNeverTearTheBackup) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        const bool logged = QByteArray(journal) == "WAL";
+        TempFolder tmp;
+        const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+        {
+            // Two counters with the file's bulk between them, raised together.
+            Database db(path);
+            db.execScript(QStringLiteral("PRAGMA journal_mode=%1;").arg(journal) +
+                          "CREATE TABLE First (n INTEGER); INSERT INTO First VALUES (0);"
+                          "CREATE TABLE Bulk (b BLOB);"
+                          "WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < 4000) "
+                          "INSERT INTO Bulk SELECT randomblob(4000) FROM i;"
+                          "CREATE TABLE Last (n INTEGER); INSERT INTO Last VALUES (0);");
+        }
+        std::atomic<bool> done{false};
+        std::atomic<int> commits{0};
+        std::thread writer([&] {
+            try {
+                Database db(path);
+                db.exec("PRAGMA synchronous = OFF");
+                while (!done) {
+                    db.execScript("BEGIN IMMEDIATE; UPDATE First SET n = n + 1; UPDATE Last SET n = n + 1; COMMIT;");
+                    ++commits;
+                    if (logged) db.query("PRAGMA wal_checkpoint(PASSIVE)");
+                }
+            } catch (const RuntimeError& e) {
+                ADD_FAILURE() << e.description.toStdString();
+            }
+        });
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            const int before = commits;
+            try {
+                DatabaseUpgrade::BackupDatabase(tmp.path());
+                Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+                EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(backup.scalar("SELECT (SELECT n FROM First) = (SELECT n FROM Last)").toInt(), 1);
+                EXPECT_GE(backup.scalar("SELECT n FROM Last").toInt(), before);
+            } catch (const RuntimeError& e) {
+                ADD_FAILURE() << e.description.toStdString();
+            }
+        }
+        done = true;
+        writer.join();
+        EXPECT_GT(commits.load(), 0);
+    }
+}
+
+// A commit another client left in the write-ahead log, which a read held
+// open by a third keeps from being folded into the file, is in the backup;
+// the backup is a file of its own that reads without a log beside it.
+TEST(BackupDatabase, ACommitStillInTheLogIsInTheBackup) {
     TempFolder tmp;
     const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
-    {
-        // Two counters with the file's bulk between them, raised together.
-        Database db(path);
-        db.execScript("CREATE TABLE First (n INTEGER); INSERT INTO First VALUES (0);"
-                      "CREATE TABLE Bulk (b BLOB);"
-                      "WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < 4000) "
-                      "INSERT INTO Bulk SELECT randomblob(4000) FROM i;"
-                      "CREATE TABLE Last (n INTEGER); INSERT INTO Last VALUES (0);");
-    }
-    std::atomic<bool> done{false};
-    std::atomic<int> commits{0};
-    std::thread writer([&] {
-        try {
-            Database db(path);
-            db.exec("PRAGMA synchronous = OFF");
-            while (!done) {
-                db.execScript("BEGIN IMMEDIATE; UPDATE First SET n = n + 1; UPDATE Last SET n = n + 1; COMMIT;");
-                ++commits;
-            }
-        } catch (const RuntimeError& e) {
-            ADD_FAILURE() << e.description.toStdString();
-        }
-    });
-    for (int i = 0; i < 12; ++i) {
-        SCOPED_TRACE(i);
-        DatabaseUpgrade::BackupDatabase(tmp.path());
-        try {
-            Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
-            EXPECT_EQ(backup.scalar("PRAGMA quick_check").toString(), "ok");
-            EXPECT_EQ(backup.scalar("SELECT (SELECT n FROM First) = (SELECT n FROM Last)").toInt(), 1);
-        } catch (const RuntimeError& e) {
-            ADD_FAILURE() << e.description.toStdString();
-        }
-    }
-    done = true;
-    writer.join();
-    EXPECT_GT(commits.load(), 0);
+    Database writer(path);
+    writer.exec("PRAGMA journal_mode=WAL");
+    writer.exec("PRAGMA wal_autocheckpoint=0");
+    Database reader(path, Database::Mode::ReadOnly);
+    ReadSnapshot reading(reader);
+    reader.scalar("SELECT count(*) FROM Memo");
+    writer.exec("INSERT INTO Memo (Title) VALUES ('only in the log')");
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+
+    DatabaseUpgrade::BackupDatabase(tmp.path());
+    Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+    EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(backup.scalar("SELECT count(*) FROM Memo WHERE Title = 'only in the log'").toInt(), 1);
+    EXPECT_EQ(backup.scalar("PRAGMA journal_mode").toString(), "delete");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"diarymdb.bak", "rarav.mdb", "rarav.mdb-shm", "rarav.mdb-wal"}));
 }
