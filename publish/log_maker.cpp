@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace Publish {
@@ -205,15 +206,18 @@ LogMade monthNames(const LogMonthRequest& m) {
     return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
 }
 
-// Every name the page maker can give the pages of a month.
-QSet<QString> pageNames(const LogMade& month) {
-    const QStringList names = HTML0::pastLogPageNames(month.LogFileName, month.LogMonth);
-    return QSet<QString>(names.cbegin(), names.cend());
+// Whether a name is one the page maker can give a page of one of months.
+LogFoldersBefore::Names pageNames(const QList<LogMade>& months) {
+    return [months](const QString& name) {
+        return std::any_of(months.cbegin(), months.cend(), [&name](const LogMade& m) {
+            return HTML0::isPastLogPageName(name, m.LogFileName, m.LogMonth);
+        });
+    };
 }
 
-QSet<QString> pageNames(const QList<LogMonthRequest>& months) {
-    QSet<QString> names;
-    for (const LogMonthRequest& m : months) names.unite(pageNames(monthNames(m)));
+QList<LogMade> monthNames(const QList<LogMonthRequest>& months) {
+    QList<LogMade> names;
+    for (const LogMonthRequest& m : months) names << monthNames(m);
     return names;
 }
 
@@ -228,7 +232,8 @@ QSet<QString> listedNames(const QList<UploadLine>& written) {
 // them.
 void putBack(const LogFoldersBefore& before, const QList<UploadLine>& written, const QString& pageFolder,
              const std::optional<LogMade>& partWay) {
-    before.putBack(listedNames(written), pageFolder, partWay ? pageNames(*partWay) : QSet<QString>());
+    before.putBack(listedNames(written), pageFolder,
+                   partWay ? pageNames({*partWay}) : LogFoldersBefore::Names());
 }
 
 }  // namespace
@@ -269,7 +274,7 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     makeFolder(dataLogParts);
     // Listed, and the pages there kept aside, while the diary is read, and
     // waited for before the first page lands in either folder.
-    const QSet<QString> pages = pageNames(months);
+    const LogFoldersBefore::Names pages = pageNames(monthNames(months));
     const Background::Work<LogFoldersBefore> listing([&] { return LogFoldersBefore({dataLog, siteLog}, pages); });
 
     Recordset everyPage;
