@@ -19,13 +19,13 @@
 #include "core/year_text.h"
 #include "site/month_entries.h"
 #include "site/month_page.h"
+#include "site/page_text.h"
 #include "site/upload_list.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <optional>
 
 namespace Publish {
@@ -207,11 +207,24 @@ LogMade monthNames(const LogMonthRequest& m) {
 }
 
 // Whether a name is one the page maker can give a page of one of months.
+// Each name is looked at only beside the month its beginning names: a run of
+// years of months lists folders of thousands of pages.
 LogFoldersBefore::Names pageNames(const QList<LogMade>& months) {
-    return [months](const QString& name) {
-        return std::any_of(months.cbegin(), months.cend(), [&name](const LogMade& m) {
-            return HTML0::isPastLogPageName(name, m.LogFileName, m.LogMonth);
-        });
+    QHash<QString, LogMade> byStart;
+    QSet<qsizetype> lengths;
+    for (const LogMade& m : months) {
+        for (const QString& start : {pathBase(m.LogFileName), dayFileStem(m.LogMonth + QLatin1Char('/'))}) {
+            byStart.insert(start, m);
+            lengths.insert(start.size());
+        }
+    }
+    return [byStart, lengths](const QString& name) {
+        for (const qsizetype length : lengths) {
+            const auto month = byStart.constFind(name.left(length));
+            if (month != byStart.cend() && HTML0::isPastLogPageName(name, month->LogFileName, month->LogMonth))
+                return true;
+        }
+        return false;
     };
 }
 
