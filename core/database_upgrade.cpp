@@ -101,6 +101,8 @@ TableCopy contentsCopy(int v, QHash<QByteArray, int>& numbersOfDay, Unnumbered& 
         QByteArray dayBytes = row.bytesOf(0);
         if (day != row[0].toString()) dayBytes.clear();
         out << day << row[i] << row[i + 1];
+        // Read from a BLOB, the day is no value of the row as read.
+        if (!dayBytes.isNull()) texts.append({0, dayBytes});
         i += 2;
         if (v >= 110) {
             out << row[i] << row[i + 1];

@@ -28,10 +28,17 @@ namespace {
 // bytes that are no UTF-8, with the bytes themselves.
 TextBytes unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r, bool utf8File) {
     TextBytes found;
-    if (!utf8File) return found;
     for (qsizetype i = 1; i < r.size(); ++i) {
         const QVariant& v = r[i];
-        if (v.typeId() != QMetaType::QString || !v.toString().contains(QChar::ReplacementCharacter)) continue;
+        // Bound as a BLOB, such bytes read as themselves, in a file of any
+        // encoding, but as text they would be replacement characters too.
+        if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            if (QString::fromUtf8(bytes).toUtf8() != bytes) found.append({i - 1, bytes});
+            continue;
+        }
+        if (!utf8File || v.typeId() != QMetaType::QString || !v.toString().contains(QChar::ReplacementCharacter))
+            continue;
         const QByteArray bytes =
             oldDb.scalar(QStringLiteral("SELECT CAST(%1 AS BLOB) FROM %2 WHERE rowid = ?")
                              .arg(quoted(copy.sourceColumns[i - 1]), quoted(copy.table)),

@@ -68,13 +68,15 @@ int longestUtf8(QByteArrayView bytes) {
     return longest;
 }
 
-// Each line of bytes, its line feed included, in order.
+// Each line of bytes, its line break included, in order. A bare CR ends a
+// line too (a tool that wrote the old Mac's breaks); no byte of a CP932 or
+// UTF-8 character is one.
 template <typename Read>
 void forEachLine(QByteArrayView bytes, Read read) {
     qsizetype from = 0;
     while (from < bytes.size()) {
         qsizetype end = from;
-        while (end < bytes.size() && bytes[end] != '\n') ++end;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
         read(bytes.sliced(from, qMin(end + 1, bytes.size()) - from));
         from = end + 1;
     }

@@ -33,8 +33,8 @@ QString LogFoldersBefore::asideName(const QString& page) const {
     return QLatin1Char('.') + page + QStringLiteral(".~kept~") + mark_;
 }
 
-LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QSet<QString>& pages)
-    : pages_(pages), mark_(QString::number(QRandomGenerator::system()->generate(), 36)) {
+LogFoldersBefore::LogFoldersBefore(const QStringList& folders, Names pages)
+    : isPage_(std::move(pages)), mark_(QString::number(QRandomGenerator::system()->generate(), 36)) {
     QStringList seen;
     for (const QString& path : folders) {
         Folder folder{path, false, {}, {}, {}};
@@ -74,7 +74,7 @@ LogFoldersBefore::LogFoldersBefore(const QStringList& folders, const QSet<QStrin
     }
 }
 
-bool LogFoldersBefore::isPage(const QString& name) const { return pages_.contains(name); }
+bool LogFoldersBefore::isPage(const QString& name) const { return isPage_(name); }
 
 void LogFoldersBefore::drop() const {
     for (const Folder& folder : folders_)
@@ -82,13 +82,13 @@ void LogFoldersBefore::drop() const {
 }
 
 void LogFoldersBefore::putBack(const QSet<QString>& written, const QString& pageFolder,
-                               const QSet<QString>& partWay) const {
+                               const Names& partWay) const {
     QStringList restored;
     for (const Folder& folder : folders_) {
         if (!folder.known) continue;
         const bool pagesHere = folder.path == pageFolder;
         const auto mayHaveWritten = [&](const QString& name) {
-            return written.contains(name) || (pagesHere && partWay.contains(name));
+            return written.contains(name) || (pagesHere && partWay && partWay(name));
         };
         for (const QString& name : folder.kept)
             if (Files::putBack(folder.path + asideName(name), folder.path + name)) restored << folder.path + name;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Publish {
 
@@ -16,10 +17,11 @@ class LogFoldersBefore {
 public:
     // Lists each folder (once where two name one folder, the site's log
     // folder being the data folder's, say) and keeps aside the pages it
-    // holds under one of pages, the names the run's months' pages can have:
-    // a month never made costs nothing more than the listing. Run before
-    // the first page lands.
-    LogFoldersBefore(const QStringList& folders, const QSet<QString>& pages);
+    // holds under a name pages takes for one the run's months' pages can
+    // have: a month never made costs nothing more than the listing. Run
+    // before the first page lands.
+    using Names = std::function<bool(const QString& name)>;
+    LogFoldersBefore(const QStringList& folders, Names pages);
 
     // The run stands: the pages kept aside go.
     void drop() const;
@@ -28,10 +30,10 @@ public:
     // is new in a folder, a page or a file at the end of a link to nowhere
     // there, only what the run may have written goes: under the names of
     // written, the pages it listed as written, and in pageFolder, where the
-    // page maker writes, under those of partWay, every name it can give
-    // the month it failed in before listing its pages. The file at the end
-    // of any other link is another program's, and stays.
-    void putBack(const QSet<QString>& written, const QString& pageFolder, const QSet<QString>& partWay) const;
+    // page maker writes, under those partWay takes (when given), every name
+    // it can give the month it failed in before listing its pages. The file
+    // at the end of any other link is another program's, and stays.
+    void putBack(const QSet<QString>& written, const QString& pageFolder, const Names& partWay) const;
 
 private:
     struct Folder {
@@ -44,7 +46,7 @@ private:
     bool isPage(const QString& name) const;
     QString asideName(const QString& page) const;
 
-    QSet<QString> pages_;
+    Names isPage_;
     QString mark_;
     QList<Folder> folders_;
 };

@@ -19,6 +19,7 @@
 #include "core/year_text.h"
 #include "site/month_entries.h"
 #include "site/month_page.h"
+#include "site/page_text.h"
 #include "site/upload_list.h"
 
 #include <QDate>
@@ -205,15 +206,31 @@ LogMade monthNames(const LogMonthRequest& m) {
     return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
 }
 
-// Every name the page maker can give the pages of a month.
-QSet<QString> pageNames(const LogMade& month) {
-    const QStringList names = HTML0::pastLogPageNames(month.LogFileName, month.LogMonth);
-    return QSet<QString>(names.cbegin(), names.cend());
+// Whether a name is one the page maker can give a page of one of months.
+// Each name is looked at only beside the month its beginning names: a run of
+// years of months lists folders of thousands of pages.
+LogFoldersBefore::Names pageNames(const QList<LogMade>& months) {
+    QHash<QString, LogMade> byStart;
+    QSet<qsizetype> lengths;
+    for (const LogMade& m : months) {
+        for (const QString& start : {pathBase(m.LogFileName), dayFileStem(m.LogMonth + QLatin1Char('/'))}) {
+            byStart.insert(start, m);
+            lengths.insert(start.size());
+        }
+    }
+    return [byStart, lengths](const QString& name) {
+        for (const qsizetype length : lengths) {
+            const auto month = byStart.constFind(name.left(length));
+            if (month != byStart.cend() && HTML0::isPastLogPageName(name, month->LogFileName, month->LogMonth))
+                return true;
+        }
+        return false;
+    };
 }
 
-QSet<QString> pageNames(const QList<LogMonthRequest>& months) {
-    QSet<QString> names;
-    for (const LogMonthRequest& m : months) names.unite(pageNames(monthNames(m)));
+QList<LogMade> monthNames(const QList<LogMonthRequest>& months) {
+    QList<LogMade> names;
+    for (const LogMonthRequest& m : months) names << monthNames(m);
     return names;
 }
 
@@ -228,7 +245,8 @@ QSet<QString> listedNames(const QList<UploadLine>& written) {
 // them.
 void putBack(const LogFoldersBefore& before, const QList<UploadLine>& written, const QString& pageFolder,
              const std::optional<LogMade>& partWay) {
-    before.putBack(listedNames(written), pageFolder, partWay ? pageNames(*partWay) : QSet<QString>());
+    before.putBack(listedNames(written), pageFolder,
+                   partWay ? pageNames({*partWay}) : LogFoldersBefore::Names());
 }
 
 }  // namespace
@@ -269,7 +287,7 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     makeFolder(dataLogParts);
     // Listed, and the pages there kept aside, while the diary is read, and
     // waited for before the first page lands in either folder.
-    const QSet<QString> pages = pageNames(months);
+    const LogFoldersBefore::Names pages = pageNames(monthNames(months));
     const Background::Work<LogFoldersBefore> listing([&] { return LogFoldersBefore({dataLog, siteLog}, pages); });
 
     Recordset everyPage;

@@ -235,11 +235,23 @@ MonthPages composeMonth(const SiteContext& ctx, const QString& pagePath, const Q
 
 }  // namespace
 
-QStringList pastLogPageNames(const QString& topName, const QString& monthPrefix) {
-    QStringList names{topName};
-    for (int n = 1; n <= 31; ++n)
-        names << dividedPageName(pathBase(topName), n) << dayPageName(monthPrefix + QLatin1Char('/') + twoDigits(n));
-    return names;
+bool isPastLogPageName(const QString& name, const QString& topName, const QString& monthPrefix) {
+    if (name == topName) return true;
+    if (!name.endsWith(QLatin1String(".htm"))) return false;
+    const QString stem = name.chopped(4);
+    const QString base = pathBase(topName);
+    if (stem.startsWith(base + QLatin1Char('_'))) {
+        bool number = false;
+        const int n = stem.mid(base.size() + 1).toInt(&number);
+        if (number && n >= 1 && dividedPageName(base, n) == name) return true;
+    }
+    // As the month's entries are read: the day's last two characters.
+    const QString days = dayFileStem(monthPrefix + QLatin1Char('/'));
+    if (!stem.startsWith(days) || stem.size() == days.size()) return false;
+    MonthEntry day;
+    day.day = stem.mid(days.size());
+    const int d = day.dayOfMonth();
+    return d >= 1 && d <= 31;
 }
 
 void MakeMonthPage(const QString& pagePath, const QString& monthPrefix, int mode, bool writeUploadList,

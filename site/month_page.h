@@ -6,7 +6,6 @@
 #include "site/month_feeds.h"
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 namespace HTML0 {
@@ -29,11 +28,13 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
                    bool writeUploadList, bool includePrivate, const FeedWriter& feeds,
                    const std::function<void()>& meanwhile = {});
 
-// Every name the pages of a past-log month ("yyyy/mm") can be given beside
-// its top page topName, however the design divides them: the top page, its
-// divided pages and its days' pages. A month holds no more than 31 days, and
-// so no more divided pages; a day stored in another form than "yyyy/mm/dd"
-// makes a name not among them.
-QStringList pastLogPageNames(const QString& topName, const QString& monthPrefix);
+// Whether name is one the page maker can give a page of a past-log month
+// ("yyyy/mm") beside its top page topName, however the design divides it:
+// the top page, a divided page or a day's page. Pages are named after the
+// days as stored, in whatever form another client stored them
+// ("2006/04/+4"), and a month of more stored days than 31 has more divided
+// pages; only a day whose last two characters read as a day of a month is
+// given a page.
+bool isPastLogPageName(const QString& name, const QString& topName, const QString& monthPrefix);
 
 }  // namespace HTML0

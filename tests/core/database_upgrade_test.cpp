@@ -364,3 +364,28 @@ TEST(UpgradeDatabase, CodePageTextOfTheOldestLayoutsKeepsItsCharacters) {
         }
     }
 }
+
+// CP932 text a plug-in stored in forms the usual one does not cover: a day
+// bound as a BLOB, and header text whose lines end in a bare CR, one in
+// CP932 and the next in UTF-8. Each keeps its characters.
+TEST(UpgradeDatabase, CodePageTextStoredInOtherFormsKeepsItsCharacters) {
+    const QByteArray sjis = Codepage::fromUnicode(QStringLiteral("〜日記ｱｲ"));
+    Folders f;
+    makeOldDatabase(f.database(), 0);
+    {
+        Database old(f.database());
+        insert(old, "Contents", {{"Day", sjis}, {"Title", "blob day"}});
+        old.exec("UPDATE [Option] SET Header = CAST(? AS TEXT)", {sjis + "\r" + QStringLiteral("寿司").toUtf8()});
+    }
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(0, progress, f.paths);
+
+    Database db(f.database(), Database::Mode::ReadOnly);
+    const Recordset rs =
+        db.query("SELECT CAST(Day AS BLOB), CAST(PublishTime AS BLOB) FROM Contents WHERE Title = 'blob day'");
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_EQ(rs.rows[0][0].toByteArray(), sjis);
+    EXPECT_EQ(rs.rows[0][1].toByteArray(), sjis + " 00:00:00");
+    const QString header = Files::readText(f.paths.dataPath + "Customize/default_up.htm");
+    EXPECT_TRUE(header.contains(QStringLiteral("日記ｱｲ\r\n寿司"))) << header.toStdString();
+}

@@ -1,10 +1,12 @@
 #include "platform/runtime_error.h"
+#include "site/month_page.h"
 #include "tests/publish/log_maker_fixture.h"
 #include "tests/support/unreadable_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -301,6 +303,48 @@ TEST_F(LogMakerTest, APageMakerThatFailsPartWayLeavesNoFileAtTheEndOfALinkItWrot
     EXPECT_EQ(data.read("RaravLog/200604 copy.htm"), "another program's");
     EXPECT_FALSE(QFile::exists(dataLog + "200603.htm"));
     EXPECT_TRUE(logRows().isEmpty());
+}
+
+// Days another client stored in odd forms ("2006/04/05 ", "2006/04/+4") are
+// given pages under names made of them as stored, by day or, past 31 stored
+// days, by number: a run whose page maker fails once it has written them
+// puts back the page it replaced and takes away the ones it made.
+TEST_F(LogMakerTest, AFailedRunTakesBackPagesNamedAfterDaysStoredInOddForms) {
+    const QString dataLog = dataPath() + "RaravLog/";
+    const auto restore = qScopeGuard([was = Shell::state().FrameIniFile] { Shell::state().FrameIniFile = was; });
+    Shell::state().FrameIniFile = userPath() + "Frame.ini";
+    const Publish::MonthPageWriter failing = [](const QString& path, const QString& month, int mode, bool list,
+                                                bool withPrivate) {
+        HTML0::MakeMonthPage(path, month, mode, list, withPrivate);
+        throw RuntimeError(ErrorNumber::PermissionDenied, "書き込みできません。");
+    };
+    // By day, each day of the month has one page: the odd days stand for
+    // the 4th and 5th. By number, 32 stored days make 32 pages.
+    struct Case {
+        const char* byDay;
+        QList<int> skipped;  // days of the month not stored in the usual form
+        QString replaced;    // a page of an earlier run, which the run writes again
+        QStringList made;    // pages the run writes that were not there
+    };
+    const QList<Case> cases{{"1", {4, 5}, "2006_04_+4.htm", {"2006_04_05 .htm", "2006_04_01.htm"}},
+                            {"0", {}, "200604_32.htm", {"200604_31.htm", "200604_01.htm"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byDay);
+        Files::writeText(userPath() + "Frame.ini",
+                         QStringLiteral("[Divide]\nLogDivide=1\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=0\n"
+                                        "UseFileName2Day=%1\n").arg(QLatin1String(c.byDay)));
+        Database db(databasePath());
+        db.exec("DELETE FROM Contents");
+        for (const char* day : {"2006/04/05 ", "2006/04/+4"}) db.exec("INSERT INTO Contents (Day, Number) VALUES (?, 1)", {day});
+        for (int d = 1; d <= 30; ++d)
+            if (!c.skipped.contains(d)) db.exec("INSERT INTO Contents (Day, Number) VALUES (?, 1)", {QString::asprintf("2006/04/%02d", d)});
+        data.write("RaravLog/" + c.replaced, "an earlier run's");
+        EXPECT_THROW(Publish::makeLog("2006", "4", failing), RuntimeError);
+        EXPECT_EQ(data.read("RaravLog/" + c.replaced), "an earlier run's");
+        for (const QString& name : c.made) EXPECT_FALSE(QFile::exists(dataLog + name)) << name.toStdString();
+        EXPECT_TRUE(logRows().isEmpty());
+        ASSERT_TRUE(QDir(dataLog).removeRecursively() && QDir().mkpath(dataLog));
+    }
 }
 
 // A page in a log folder that is itself a link (the site's, say) leading by

@@ -325,7 +325,9 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
     for (int d = 2; d <= 31; ++d)
         if (d != 3 && d != 15 && d != 20 && d != 28 && d != 30)
             entry(QStringLiteral("2005/03/%1").arg(d, 2, 10, QLatin1Char('0')).toUtf8().constData(), 1, "題");
-    const QStringList names = HTML0::pastLogPageNames(QStringLiteral("200503.htm"), QStringLiteral("2005/03"));
+    const auto named = [](const QString& name) {
+        return HTML0::isPastLogPageName(name, QStringLiteral("200503.htm"), QStringLiteral("2005/03"));
+    };
     for (const char* onTop : {"0", "1"}) {
         for (const char* byDay : {"0", "1"}) {
             SCOPED_TRACE(std::string("on top ") + onTop + ", by day " + byDay);
@@ -334,11 +336,14 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
             make(QStringLiteral("200503.htm"), 2);
             const QStringList written = upload("uplogtmp.tmp");
             EXPECT_EQ(written.size(), 31 + (onTop[0] == '0' ? 1 : 0));
-            for (const QString& line : written) EXPECT_TRUE(names.contains(line.section(',', 1))) << line.toStdString();
+            for (const QString& line : written) EXPECT_TRUE(named(line.section(',', 1))) << line.toStdString();
         }
     }
-    EXPECT_TRUE(names.contains(QStringLiteral("2005_03_31.htm")));
-    EXPECT_FALSE(names.contains(QStringLiteral("200503 notes.htm")));
+    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_05 .htm"})
+        EXPECT_TRUE(named(QString::fromUtf8(page))) << page;
+    for (const char* other : {"200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
+                              "2005_04_01.htm", "200503_01.html"})
+        EXPECT_FALSE(named(QString::fromUtf8(other))) << other;
 }
 
 // A page half-written by a killed run is removed by the next past-log page
