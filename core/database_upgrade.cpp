@@ -366,7 +366,11 @@ void BackupDatabase(const QString& userPath) {
     Database held(database, Database::Mode::ReadOnly);
     ReadSnapshot reading(held);
     held.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const bool copied = DatabaseFile::keepsLog(database) ? held.writeCopy(backup) : Files::copyFile(database, backup);
+    // The mode is asked of the held connection: a handle of this process
+    // opened on the file and closed again would let go of the read.
+    const bool logged = held.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                            Qt::CaseInsensitive) == 0;
+    const bool copied = logged ? held.writeCopy(backup) : Files::copyFile(database, backup);
     if (!copied) failWith(QStringLiteral("バックアップファイルを作成できません: ") + backup);
     // The copy holds the whole diary: it is kept from the same accounts as
     // the database, whatever permissions an earlier backup or the default gave.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -168,4 +169,43 @@ TEST(BackupDatabase, ACommitStillInTheLogIsInTheBackup) {
     EXPECT_EQ(backup.scalar("PRAGMA journal_mode").toString(), "delete");
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"diarymdb.bak", "rarav.mdb", "rarav.mdb-shm", "rarav.mdb-wal"}));
+}
+
+// Another program (the sqlite3 shell) commits again and again while the
+// backup is made: the read held over the copy keeps it out only while no
+// other handle of this process on the diary is closed, as closing one lets
+// go of every lock the process holds on the file.
+TEST(BackupDatabase, CommitsOfAnotherProgramNeverTearTheBackup) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        TempFolder tmp;
+        const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+        sqliteShell(path, QStringLiteral("PRAGMA journal_mode=%1;").arg(journal) +
+                              "CREATE TABLE First (n INTEGER); INSERT INTO First VALUES (0);"
+                              "CREATE TABLE Bulk (b BLOB);"
+                              "WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < 4000) "
+                              "INSERT INTO Bulk SELECT randomblob(4000) FROM i;"
+                              "CREATE TABLE Last (n INTEGER); INSERT INTO Last VALUES (0);"
+                              "CREATE TRIGGER Both AFTER UPDATE ON First BEGIN UPDATE Last SET n = n + 1; END;");
+        // Each commit one statement, tried again at once when the file is held.
+        QByteArray script = "PRAGMA synchronous=OFF;\n";
+        for (int i = 0; i < 400000; ++i) script += "UPDATE First SET n = n + 1;\n";
+        tmp.write("commits.sql", script);
+        QProcess writer;
+        writer.start(QStringLiteral("sqlite3"), {path, ".read " + tmp.file("commits.sql")});
+        ASSERT_TRUE(writer.waitForStarted());
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            try {
+                DatabaseUpgrade::BackupDatabase(tmp.path());
+                Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+                EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(backup.scalar("SELECT (SELECT n FROM First) = (SELECT n FROM Last)").toInt(), 1);
+            } catch (const RuntimeError& e) {
+                ADD_FAILURE() << e.description.toStdString();
+            }
+        }
+        writer.kill();
+        writer.waitForFinished();
+    }
 }
