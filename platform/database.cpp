@@ -1,7 +1,7 @@
 #include "platform/database.h"
 
 #include "platform/codepage.h"
-#include "platform/file_threads.h"
+#include "platform/database_gate.h"
 #include "platform/legacy_search_index.h"
 
 #include <QElapsedTimer>
@@ -9,9 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -72,8 +70,6 @@ void closeConnection(sqlite3* db) {
     sqlite3_close_v2(db);
 }
 
-const char* gatedFiles();
-
 // A writer killed in the middle of a change (another client, a plug-in)
 // leaves its journal beside the file, and the next reader must play it back
 // before it reads; a read-only connection may not, and is refused. After
@@ -83,7 +79,7 @@ bool playedBackLeftJournal(sqlite3* db) {
     if (sqlite3_extended_errcode(db) != SQLITE_READONLY_ROLLBACK) return false;
     sqlite3* writer = nullptr;
     bool ok = sqlite3_open_v2(sqlite3_db_filename(db, "main"), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                              gatedFiles()) == SQLITE_OK;
+                              DatabaseGate::files()) == SQLITE_OK;
     if (ok) {
         sqlite3_busy_timeout(writer, Database::kBusyTimeoutMs);
         ok = sqlite3_exec(writer, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -226,46 +222,6 @@ sqlite3* takeIdle(const QString& path, Database::Mode mode, dev_t device, ino_t 
     return nullptr;
 }
 
-// The system's file layer as SQLite has it, but for the removal of a
-// rollback journal, which is the moment a commit takes effect: a commit made
-// through commitWhen() waits there on its thread until what must precede it
-// is done. Everything else passes straight through.
-thread_local const std::function<bool()>* commitGate = nullptr;
-sqlite3_vfs* systemFiles = nullptr;
-
-int removeFile(sqlite3_vfs*, const char* path, int syncFolder) {
-    if (!path || !QByteArrayView(path).endsWith("-journal")) return systemFiles->xDelete(systemFiles, path, syncFolder);
-    if (const std::function<bool()>* gate = commitGate) {
-        commitGate = nullptr;
-        // The journal stays, so that the change is rolled back.
-        if (!(*gate)()) return SQLITE_IOERR_DELETE;
-    }
-    // Freeing the journal's blocks waits for the disk to be told of them,
-    // which the commit need not wait for: while a descriptor holds the file
-    // open, the removal takes only its name, and the blocks go when that
-    // descriptor is closed, off this thread.
-    const int held = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const int rc = systemFiles->xDelete(systemFiles, path, syncFolder);
-    if (held >= 0 && FileThreads::freedOnLocalDisk(held))
-        FileThreads::closeLater(held);
-    else if (held >= 0)
-        ::close(held);
-    return rc;
-}
-
-const char* gatedFiles() {
-    static sqlite3_vfs gated = [] {
-        systemFiles = sqlite3_vfs_find(nullptr);
-        sqlite3_vfs v = *systemFiles;
-        v.pNext = nullptr;
-        v.zName = "rarav-gated";
-        v.xDelete = removeFile;
-        return v;
-    }();
-    static const bool registered = sqlite3_vfs_register(&gated, 0) == SQLITE_OK;
-    return registered ? gated.zName : nullptr;
-}
-
 }  // namespace
 
 int Recordset::column(const QString& name) const {
@@ -295,7 +251,7 @@ Database::Database(const QString& path, Mode mode) : path_(path), mode_(mode) {
     int flags = SQLITE_OPEN_FULLMUTEX;
     flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, gatedFiles()) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, DatabaseGate::files()) != SQLITE_OK) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         closeConnection(db_);
         db_ = nullptr;
@@ -478,11 +434,11 @@ void Database::commitWhen(const std::function<bool()>& ready) {
         rollback();
         throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: the change was not committed"));
     }
-    if (journalRemoved) commitGate = &ready;
+    if (journalRemoved) DatabaseGate::gateNextCommit(&ready);
     try {
         commit();
     } catch (...) {
-        commitGate = nullptr;
+        DatabaseGate::gateNextCommit(nullptr);
         // The journal left behind is played back now, by this connection,
         // which may write: a reader finding it first could not.
         try {
@@ -493,7 +449,7 @@ void Database::commitWhen(const std::function<bool()>& ready) {
         reusable_ = false;
         throw;
     }
-    commitGate = nullptr;
+    DatabaseGate::gateNextCommit(nullptr);
 }
 
 MappedReads::MappedReads(Database& db) : db_(db) {
