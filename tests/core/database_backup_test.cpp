@@ -2,6 +2,7 @@
 #include "platform/database.h"
 #include "core/database_upgrade.h"
 #include "tests/core/database_fixtures.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -87,6 +88,37 @@ TEST(BackupDatabase, TheBackupHasThePermissionsOfTheDatabase) {
             ASSERT_EQ(::stat(backup.constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, mode);
             ASSERT_EQ(::chmod(backup.constData(), 0644), 0);
+        }
+    }
+}
+
+// A backup kept read-only (by the user, or given a read-only diary's mode) is
+// replaced as any other, whatever the diary's journal, by an account without
+// an administrator's powers.
+TEST(BackupDatabase, AReadOnlyBackupIsReplacedInEitherJournalMode) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        for (const mode_t diaryMode : {mode_t(0644), mode_t(0444)}) {
+            SCOPED_TRACE(journal + QString(" %1").arg(diaryMode, 0, 8).toStdString());
+            TempFolder tmp;
+            makeOldDatabase(tmp.file("rarav.mdb"), 230);
+            sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+            makeOldDatabase(tmp.file("diarymdb.bak"), 150);
+            const QByteArray backup = QFile::encodeName(tmp.file("diarymdb.bak"));
+            ASSERT_EQ(::chmod(backup.constData(), 0444), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(tmp.file("rarav.mdb")).constData(), diaryMode), 0);
+            {
+                OrdinaryPowers user;
+                try {
+                    DatabaseUpgrade::BackupDatabase(tmp.path());
+                } catch (const RuntimeError& e) {
+                    ADD_FAILURE() << e.description.toStdString();
+                }
+            }
+            struct stat st;
+            ASSERT_EQ(::stat(backup.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, diaryMode);
+            Database copy(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+            EXPECT_EQ(copy.scalar("SELECT count(*) FROM Contents").toInt(), 3);
         }
     }
 }
