@@ -64,11 +64,16 @@ bool keepsLog(const QString& path) {
            header[19] == 2;
 }
 
-void removeLeftLogs(const QString& database) {
+bool removeLeftLogs(const QString& database) {
     const QFileInfo info(database);
     const QString file = info.isSymLink() ? info.canonicalFilePath() : database;
-    if (file.isEmpty()) return;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+    if (file.isEmpty()) return true;
+    bool removed = true;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString log = file + QLatin1String(suffix);
+        removed = (QFile::remove(log) || !QFileInfo::exists(log)) && removed;
+    }
+    return removed;
 }
 
 bool isDatabaseOrLog(const QString& path, const QString& database) {

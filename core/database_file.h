@@ -24,7 +24,8 @@ bool keepsLog(const QString& path);
 // to be replaced (the file a symbolic link points to): left beside the new
 // file, SQLite would play them into it. Called before the new file takes
 // its place, so that a kill in between leaves them beside no file but their own.
-void removeLeftLogs(const QString& database);
+// False when one stays.
+bool removeLeftLogs(const QString& database);
 
 // Whether path names the database file (by any name or link) or the journal
 // or a log beside it, which a file chosen for an export must never replace.

@@ -372,6 +372,11 @@ void BackupDatabase(const QString& userPath) {
                                                                                             Qt::CaseInsensitive) == 0;
     const bool copied = logged ? held.writeCopy(backup) : Files::copyFile(database, backup);
     if (!copied) failWith(QStringLiteral("バックアップファイルを作成できません: ") + backup);
+    // A journal or log another program left beside the old backup would be
+    // played into the new one by whatever opens it next. Removed only now,
+    // so that a backup that could not be replaced keeps its own.
+    if (!DatabaseFile::removeLeftLogs(backup))
+        failWith(QStringLiteral("diarymdb.bakの横に残ったログを削除できません: ") + backup);
     // The copy holds the whole diary: it is kept from the same accounts as
     // the database, whatever permissions an earlier backup or the default gave.
     if (!takePermissions(database, backup))

@@ -241,3 +241,54 @@ TEST(BackupDatabase, CommitsOfAnotherProgramNeverTearTheBackup) {
         writer.waitForFinished();
     }
 }
+
+// What a program writing a database of its own at path left beside it when
+// it was killed: the rollback journal of a change larger than its cache, or
+// the write-ahead log of commits not yet folded into the file.
+static QByteArray leftLog(const QString& path, const char* suffix) {
+    const bool logged = QByteArray(suffix) == "-wal";
+    Database db(path, Database::Mode::Create);
+    db.execScript(QStringLiteral("PRAGMA journal_mode=%1; PRAGMA wal_autocheckpoint=0; PRAGMA cache_size=1;"
+                                 "CREATE TABLE Other (b BLOB);")
+                      .arg(logged ? "WAL" : "DELETE"));
+    const QString rows = "INSERT INTO Other SELECT randomblob(3000) FROM "
+                         "(WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < 200) SELECT x FROM i);";
+    if (logged) {
+        db.execScript(rows);
+        return bytesOf(path + suffix);
+    }
+    db.execScript("BEGIN;" + rows);
+    const QByteArray journal = bytesOf(path + suffix);
+    db.execScript("ROLLBACK;");
+    return journal;
+}
+
+// A journal or write-ahead log another program left beside the old backup
+// belongs to that file: beside the new one SQLite would play it into the
+// copy whoever opens it next (the program itself, the sqlite3 shell), and
+// the backup would read as another database or as a torn one.
+TEST(BackupDatabase, ALogLeftBesideTheOldBackupIsNotPlayedIntoTheNewOne) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        for (const char* suffix : {"-journal", "-wal"}) {
+            SCOPED_TRACE(std::string(journal) + suffix);
+            TempFolder tmp;
+            makeOldDatabase(tmp.file("rarav.mdb"), 230);
+            sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+            const QByteArray log = leftLog(tmp.file("other.db"), suffix);
+            ASSERT_FALSE(log.isEmpty());
+            tmp.write("diarymdb.bak", bytesOf(tmp.file("other.db")));
+            tmp.write(QString("diarymdb.bak") + suffix, log);
+
+            DatabaseUpgrade::BackupDatabase(tmp.path());
+            EXPECT_FALSE(QFileInfo::exists(tmp.file("diarymdb.bak") + suffix));
+            try {
+                Database backup(tmp.file("diarymdb.bak"));
+                EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(backup.scalar("SELECT count(*) FROM Contents").toInt(), 3);
+            } catch (const RuntimeError& e) {
+                ADD_FAILURE() << e.description.toStdString();
+            }
+        }
+    }
+}
+
