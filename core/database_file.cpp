@@ -82,6 +82,10 @@ bool isDatabaseOrLog(const QString& path, const QString& database) {
         ::stat(QFile::encodeName(database).constData(), &diary) == 0 && chosen.st_dev == diary.st_dev &&
         chosen.st_ino == diary.st_ino)
         return true;
+    return leadsToDatabaseOrLog(path, database);
+}
+
+bool leadsToDatabaseOrLog(const QString& path, const QString& database) {
     // The logs need not be there yet: they are named beside the file itself.
     const QString file = QFileInfo(database).canonicalFilePath();
     // A link names where it leads, which a write through it creates.
@@ -89,7 +93,7 @@ bool isDatabaseOrLog(const QString& path, const QString& database) {
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty()) return false;
     const QString named = QDir(folder).filePath(target.fileName());
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         if (named == file + QLatin1String(suffix)) return true;
     return false;
 }

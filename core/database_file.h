@@ -30,6 +30,10 @@ bool removeLeftLogs(const QString& database);
 // Whether path names the database file (by any name or link) or the journal
 // or a log beside it, which a file chosen for an export must never replace.
 bool isDatabaseOrLog(const QString& path, const QString& database);
+// The same for a file replaced by a rename, through links, where only the
+// name it ends at counts: another name of the same file (a hard link) is
+// replaced by the rename alone.
+bool leadsToDatabaseOrLog(const QString& path, const QString& database);
 
 // A rebuild reads a copy of the database for a long while and then puts its
 // own file in the database's place: whatever another client committed

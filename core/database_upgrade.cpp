@@ -338,6 +338,13 @@ void BackupDatabase(const QString& userPath) {
     const QString database = userPath + kDatabaseFile;
     const QString backup = userPath + kBackupFile;
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
+    // A backup written through a link to the diary or its log would put the
+    // copy in the diary's place, under the connections of other clients
+    // whose later commits then go to the file it replaced, and leave no
+    // backup at all.
+    if (DatabaseFile::leadsToDatabaseOrLog(backup, database))
+        failWith(QStringLiteral("diarymdb.bakがrarav.mdbまたはそのログを指しているため、バックアップを作成できません: ") +
+                 backup);
     // A diary in write-ahead-log mode is copied through SQLite, whose reads
     // take the log's commits with the file's pages: folded first, the log
     // would only keep the backup waiting for every read another client holds.

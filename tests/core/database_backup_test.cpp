@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -292,3 +293,49 @@ TEST(BackupDatabase, ALogLeftBesideTheOldBackupIsNotPlayedIntoTheNewOne) {
     }
 }
 
+// A diarymdb.bak that is a link to the diary or to its log (or a diary that
+// is a link to diarymdb.bak) would have the copy put in the diary's place,
+// under the connections of other clients whose later commits then go to the
+// file it replaced, and there would be no backup: it is refused, the diary
+// left as it was. Another name of the diary's file (a hard link) is only a
+// name, which the backup replaces.
+TEST(BackupDatabase, ABackupThatLeadsToTheDiaryIsRefused) {
+    const struct {
+        const char* backup;  // the link diarymdb.bak, or "" for a diary that is a link to it
+        const char* diary;   // the file the diary is, beside the user's folder
+    } cases[] = {{"rarav.mdb", "user/rarav.mdb"},
+                 {"../user/rarav.mdb", "user/rarav.mdb"},
+                 {"rarav.mdb-wal", "user/rarav.mdb"},
+                 {"rarav.mdb-journal", "user/rarav.mdb"},
+                 {"", "user/diarymdb.bak"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.backup) + " " + c.diary);
+        TempFolder tmp;
+        ASSERT_TRUE(QDir(tmp.path()).mkdir("user"));
+        const QString user = tmp.file("user/");
+        makeOldDatabase(tmp.file(c.diary), 230);
+        sqliteShell(tmp.file(c.diary), "PRAGMA journal_mode=WAL;");
+        if (*c.backup) ASSERT_TRUE(QFile::link(c.backup, user + "diarymdb.bak"));
+        else ASSERT_TRUE(QFile::link("diarymdb.bak", user + "rarav.mdb"));
+        const QByteArray diary = bytesOf(tmp.file(c.diary));
+        try {
+            DatabaseUpgrade::BackupDatabase(user);
+            ADD_FAILURE() << "backed up";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("diarymdb.bakがrarav.mdbまたはそのログを指しているため"))
+                << e.description.toStdString();
+        }
+        EXPECT_EQ(bytesOf(tmp.file(c.diary)), diary);
+        EXPECT_TRUE(QFileInfo(user + (*c.backup ? "diarymdb.bak" : "rarav.mdb")).isSymLink());
+    }
+    TempFolder tmp;
+    const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(tmp.file("diarymdb.bak")).constData()), 0);
+    DatabaseUpgrade::BackupDatabase(tmp.path());
+    struct stat diary, backup;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &diary), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(tmp.file("diarymdb.bak")).constData(), &backup), 0);
+    EXPECT_NE(diary.st_ino, backup.st_ino);
+    EXPECT_EQ(diary.st_nlink, 1u);
+    EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), bytesOf(path));
+}
