@@ -56,12 +56,20 @@ void ChangeWatch::holdUnchanged() {
 }
 
 bool keepsLog(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray header = file.read(20);
-    // The versions that write and read the file: 2 for a write-ahead log.
-    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3", 16)) && header[18] == 2 &&
-           header[19] == 2;
+    // Asked of SQLite, not read through a handle of this process's own:
+    // closing that would let go of the locks every connection this process
+    // keeps on the file holds, and another program closing the diary would
+    // take itself for its last reader and remove the log they still read.
+    try {
+        Database db(path, Database::Mode::ReadOnly);
+        // A file another program keeps to itself is not waited for here.
+        db.waitForLocks(0);
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                    Qt::CaseInsensitive) == 0;
+    } catch (const RuntimeError&) {
+        return false;
+    }
 }
 
 bool removeLeftLogs(const QString& database) {

@@ -16,8 +16,8 @@ void settle(const QString& path);
 
 // Whether the file says that it keeps a write-ahead log (another client
 // turned it to one): its committed pages then lie in the file and the log
-// beside it, which only SQLite's own reading puts together. Read from the
-// file's first bytes, past any lock; false for a file that is no database.
+// beside it, which only SQLite's own reading puts together. False for a
+// file that is no database or that another program keeps to itself.
 bool keepsLog(const QString& path);
 
 // Removes the journal and the write-ahead log beside the file that is about

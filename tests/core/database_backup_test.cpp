@@ -339,3 +339,31 @@ TEST(BackupDatabase, ABackupThatLeadsToTheDiaryIsRefused) {
     EXPECT_EQ(diary.st_nlink, 1u);
     EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), bytesOf(path));
 }
+
+// The program reads the diary (a page, a search) and backs it up later in
+// the same run, while another program (the sqlite3 shell) commits into its
+// write-ahead log, comes and goes. The connections the program keeps go on
+// holding the diary open, so that the other program, closing, never takes
+// itself for the last and removes the log they read: a later backup then
+// read the removed log, and lacked a commit made before it began.
+TEST(BackupDatabase, CommitsInTheLogAfterAnEarlierBackupOfTheRunAreInTheNext) {
+    TempFolder tmp;
+    const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+    sqliteShell(path, "PRAGMA journal_mode=WAL; CREATE TABLE Counter (n INTEGER); INSERT INTO Counter VALUES (0);");
+    {
+        Database page(path);
+        page.scalar("SELECT count(*) FROM Contents");
+    }
+    DatabaseUpgrade::BackupDatabase(tmp.path());
+    sqliteShell(path, "UPDATE Counter SET n = 1;");
+    {
+        SqliteShellLock reader(path, -1, "BEGIN; SELECT count(*) FROM Contents");
+        sqliteShell(path, "UPDATE Counter SET n = 2;");
+        DatabaseUpgrade::BackupDatabase(tmp.path());
+    }
+    Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+    EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(backup.scalar("SELECT n FROM Counter").toInt(), 2);
+    Database diary(path, Database::Mode::ReadOnly);
+    EXPECT_EQ(diary.scalar("SELECT n FROM Counter").toInt(), 2);
+}
