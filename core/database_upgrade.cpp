@@ -351,11 +351,16 @@ void BackupDatabase(const QString& userPath) {
     if (!DatabaseFile::keepsLog(database)) DatabaseFile::settle(database);
     // The backup is the one good copy left when rarav.mdb is damaged; a file
     // that is not a whole database never replaces it. One another program
-    // holds is not damaged, and is told as held.
+    // holds is not damaged, and is told as held; nor is one SQLite may not
+    // read here.
     QString damage;
     try {
         damage = Shell::databaseDamage(database);
     } catch (const RuntimeError& e) {
+        if (e.number == ErrorNumber::DatabaseReadOnly)
+            failWith(QStringLiteral("rarav.mdbまたはそのフォルダーに書き込めないため、rarav.mdbを読めません。"
+                                    "diarymdb.bakは置き換えません。\r\n") +
+                     e.description);
         failWith(QStringLiteral("他のプログラムがrarav.mdbを使っているため、バックアップを作成できません。\r\n"
                                 "他のプログラムを終了してから、もう一度実行してください。\r\n") +
                  e.description);

@@ -367,3 +367,30 @@ TEST(BackupDatabase, CommitsInTheLogAfterAnEarlierBackupOfTheRunAreInTheNext) {
     Database diary(path, Database::Mode::ReadOnly);
     EXPECT_EQ(diary.scalar("SELECT n FROM Counter").toInt(), 2);
 }
+
+// A diary in a folder the program may not write to (a disk shared read-only)
+// cannot be backed up there; in write-ahead-log mode SQLite cannot even read
+// it, as it must make the file of the log's index beside it. Neither is a
+// damaged diary, which the user would replace with the old backup.
+TEST(BackupDatabase, ADiaryInAFolderThatCannotBeWrittenIsNotToldAsDamaged) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        TempFolder tmp;
+        makeOldDatabase(tmp.file("rarav.mdb"), 230);
+        sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+        const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 150));
+        const QByteArray folder = QFile::encodeName(tmp.path());
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        {
+            OrdinaryPowers user;
+            try {
+                DatabaseUpgrade::BackupDatabase(tmp.path());
+                ADD_FAILURE() << "backed up";
+            } catch (const RuntimeError& e) {
+                EXPECT_FALSE(e.description.contains("壊れている")) << e.description.toStdString();
+            }
+        }
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
+    }
+}
