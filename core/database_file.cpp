@@ -56,19 +56,32 @@ void ChangeWatch::holdUnchanged() {
 }
 
 bool keepsLog(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray header = file.read(20);
-    // The versions that write and read the file: 2 for a write-ahead log.
-    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3", 16)) && header[18] == 2 &&
-           header[19] == 2;
+    // Asked of SQLite, not read through a handle of this process's own:
+    // closing that would let go of the locks every connection this process
+    // keeps on the file holds, and another program closing the diary would
+    // take itself for its last reader and remove the log they still read.
+    try {
+        Database db(path, Database::Mode::ReadOnly);
+        // A file another program keeps to itself is not waited for here.
+        db.waitForLocks(0);
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
+                                                                                    Qt::CaseInsensitive) == 0;
+    } catch (const RuntimeError&) {
+        return false;
+    }
 }
 
-void removeLeftLogs(const QString& database) {
+bool removeLeftLogs(const QString& database) {
     const QFileInfo info(database);
     const QString file = info.isSymLink() ? info.canonicalFilePath() : database;
-    if (file.isEmpty()) return;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+    if (file.isEmpty()) return true;
+    bool removed = true;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString log = file + QLatin1String(suffix);
+        removed = (QFile::remove(log) || !QFileInfo::exists(log)) && removed;
+    }
+    return removed;
 }
 
 bool isDatabaseOrLog(const QString& path, const QString& database) {
@@ -77,6 +90,10 @@ bool isDatabaseOrLog(const QString& path, const QString& database) {
         ::stat(QFile::encodeName(database).constData(), &diary) == 0 && chosen.st_dev == diary.st_dev &&
         chosen.st_ino == diary.st_ino)
         return true;
+    return leadsToDatabaseOrLog(path, database);
+}
+
+bool leadsToDatabaseOrLog(const QString& path, const QString& database) {
     // The logs need not be there yet: they are named beside the file itself.
     const QString file = QFileInfo(database).canonicalFilePath();
     // A link names where it leads, which a write through it creates.
@@ -84,7 +101,7 @@ bool isDatabaseOrLog(const QString& path, const QString& database) {
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty()) return false;
     const QString named = QDir(folder).filePath(target.fileName());
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         if (named == file + QLatin1String(suffix)) return true;
     return false;
 }

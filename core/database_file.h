@@ -16,19 +16,24 @@ void settle(const QString& path);
 
 // Whether the file says that it keeps a write-ahead log (another client
 // turned it to one): its committed pages then lie in the file and the log
-// beside it, which only SQLite's own reading puts together. Read from the
-// file's first bytes, past any lock; false for a file that is no database.
+// beside it, which only SQLite's own reading puts together. False for a
+// file that is no database or that another program keeps to itself.
 bool keepsLog(const QString& path);
 
 // Removes the journal and the write-ahead log beside the file that is about
 // to be replaced (the file a symbolic link points to): left beside the new
 // file, SQLite would play them into it. Called before the new file takes
 // its place, so that a kill in between leaves them beside no file but their own.
-void removeLeftLogs(const QString& database);
+// False when one stays.
+bool removeLeftLogs(const QString& database);
 
 // Whether path names the database file (by any name or link) or the journal
 // or a log beside it, which a file chosen for an export must never replace.
 bool isDatabaseOrLog(const QString& path, const QString& database);
+// The same for a file replaced by a rename, through links, where only the
+// name it ends at counts: another name of the same file (a hard link) is
+// replaced by the rename alone.
+bool leadsToDatabaseOrLog(const QString& path, const QString& database);
 
 // A rebuild reads a copy of the database for a long while and then puts its
 // own file in the database's place: whatever another client committed

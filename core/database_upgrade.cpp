@@ -338,17 +338,29 @@ void BackupDatabase(const QString& userPath) {
     const QString database = userPath + kDatabaseFile;
     const QString backup = userPath + kBackupFile;
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
+    // A backup written through a link to the diary or its log would put the
+    // copy in the diary's place, under the connections of other clients
+    // whose later commits then go to the file it replaced, and leave no
+    // backup at all.
+    if (DatabaseFile::leadsToDatabaseOrLog(backup, database))
+        failWith(QStringLiteral("diarymdb.bakがrarav.mdbまたはそのログを指しているため、バックアップを作成できません: ") +
+                 backup);
     // A diary in write-ahead-log mode is copied through SQLite, whose reads
     // take the log's commits with the file's pages: folded first, the log
     // would only keep the backup waiting for every read another client holds.
     if (!DatabaseFile::keepsLog(database)) DatabaseFile::settle(database);
     // The backup is the one good copy left when rarav.mdb is damaged; a file
     // that is not a whole database never replaces it. One another program
-    // holds is not damaged, and is told as held.
+    // holds is not damaged, and is told as held; nor is one SQLite may not
+    // read here.
     QString damage;
     try {
         damage = Shell::databaseDamage(database);
     } catch (const RuntimeError& e) {
+        if (e.number == ErrorNumber::DatabaseReadOnly)
+            failWith(QStringLiteral("rarav.mdbまたはそのフォルダーに書き込めないため、rarav.mdbを読めません。"
+                                    "diarymdb.bakは置き換えません。\r\n") +
+                     e.description);
         failWith(QStringLiteral("他のプログラムがrarav.mdbを使っているため、バックアップを作成できません。\r\n"
                                 "他のプログラムを終了してから、もう一度実行してください。\r\n") +
                  e.description);
@@ -372,6 +384,11 @@ void BackupDatabase(const QString& userPath) {
                                                                                             Qt::CaseInsensitive) == 0;
     const bool copied = logged ? held.writeCopy(backup) : Files::copyFile(database, backup);
     if (!copied) failWith(QStringLiteral("バックアップファイルを作成できません: ") + backup);
+    // A journal or log another program left beside the old backup would be
+    // played into the new one by whatever opens it next. Removed only now,
+    // so that a backup that could not be replaced keeps its own.
+    if (!DatabaseFile::removeLeftLogs(backup))
+        failWith(QStringLiteral("diarymdb.bakの横に残ったログを削除できません: ") + backup);
     // The copy holds the whole diary: it is kept from the same accounts as
     // the database, whatever permissions an earlier backup or the default gave.
     if (!takePermissions(database, backup))

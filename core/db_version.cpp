@@ -183,7 +183,7 @@ QString databaseDamage(const QString& databasePath) {
         if (problems != QStringList{QStringLiteral("ok")}) return problems.join(QStringLiteral("\r\n"));
         return QString();
     } catch (const RuntimeError& e) {
-        if (e.number == ErrorNumber::DatabaseLocked) throw;
+        if (e.number == ErrorNumber::DatabaseLocked || e.number == ErrorNumber::DatabaseReadOnly) throw;
         return e.description;
     }
 }

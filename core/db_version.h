@@ -14,7 +14,9 @@ int GetDBVersion(const QString& databasePath);
 // Why the file is not a whole, readable entry database; empty when it is.
 // Reads every page of the file, so it belongs before a copy of the file is
 // trusted, not on every start. A file another program holds past the wait
-// is no damage: that throws RuntimeError (ErrorNumber::DatabaseLocked).
+// is no damage: that throws RuntimeError (ErrorNumber::DatabaseLocked), as
+// one SQLite cannot read without writing where it may not does
+// (ErrorNumber::DatabaseReadOnly: a log's index in a read-only folder).
 QString databaseDamage(const QString& databasePath);
 // The version this program's databases have.
 constexpr int kCurrentDBVersion = 230;

@@ -21,6 +21,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // say so in its own words.
 int errorNumberOf(int code) {
     const int primary = code & 0xFF;
+    if (primary == SQLITE_READONLY) return ErrorNumber::DatabaseReadOnly;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? ErrorNumber::DatabaseLocked
                                                                : ErrorNumber::DatabaseError;
 }

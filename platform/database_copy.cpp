@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,13 @@ namespace {
 // database's own, which says whether the file keeps a write-ahead log
 // (bytes 18 and 19, 2 for one, 1 for a rollback journal).
 bool copyPages(sqlite3* source, const QByteArray& path, int fd, bool logged) {
+    // The file has the mode of the one it replaces, which may be read-only
+    // (a backup given a read-only diary's): SQLite, opening it by its name,
+    // may write it only while its owner may.
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    const mode_t mode = st.st_mode & 07777;
+    if (!(mode & S_IWUSR) && ::fchmod(fd, mode | S_IWUSR) != 0) return false;
     sqlite3* copy = nullptr;
     // Put in place only once whole and synced, the copy needs no journal
     // and no sync of SQLite's.
@@ -33,7 +41,7 @@ bool copyPages(sqlite3* source, const QByteArray& path, int fd, bool logged) {
     // write to).
     if (ok && logged && ::pwrite(fd, "\1\1", 2, 18) != 2) return false;
     if (!ok) errno = error ? error : EIO;
-    return ok;
+    return ok && ((mode & S_IWUSR) || ::fchmod(fd, mode) == 0);
 }
 
 }  // namespace

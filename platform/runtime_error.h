@@ -28,4 +28,7 @@ constexpr int PathNotFound = 76;
 constexpr int DatabaseError = 3000;
 // Another connection holds the lock the statement waited for.
 constexpr int DatabaseLocked = 3001;
+// The statement had to write where it may not: the file, or the folder its
+// journal or log index goes in, is read-only to this account.
+constexpr int DatabaseReadOnly = 3002;
 }  // namespace ErrorNumber

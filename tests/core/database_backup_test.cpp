@@ -2,6 +2,7 @@
 #include "platform/database.h"
 #include "core/database_upgrade.h"
 #include "tests/core/database_fixtures.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -87,6 +89,37 @@ TEST(BackupDatabase, TheBackupHasThePermissionsOfTheDatabase) {
             ASSERT_EQ(::stat(backup.constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, mode);
             ASSERT_EQ(::chmod(backup.constData(), 0644), 0);
+        }
+    }
+}
+
+// A backup kept read-only (by the user, or given a read-only diary's mode) is
+// replaced as any other, whatever the diary's journal, by an account without
+// an administrator's powers.
+TEST(BackupDatabase, AReadOnlyBackupIsReplacedInEitherJournalMode) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        for (const mode_t diaryMode : {mode_t(0644), mode_t(0444)}) {
+            SCOPED_TRACE(journal + QString(" %1").arg(diaryMode, 0, 8).toStdString());
+            TempFolder tmp;
+            makeOldDatabase(tmp.file("rarav.mdb"), 230);
+            sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+            makeOldDatabase(tmp.file("diarymdb.bak"), 150);
+            const QByteArray backup = QFile::encodeName(tmp.file("diarymdb.bak"));
+            ASSERT_EQ(::chmod(backup.constData(), 0444), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(tmp.file("rarav.mdb")).constData(), diaryMode), 0);
+            {
+                OrdinaryPowers user;
+                try {
+                    DatabaseUpgrade::BackupDatabase(tmp.path());
+                } catch (const RuntimeError& e) {
+                    ADD_FAILURE() << e.description.toStdString();
+                }
+            }
+            struct stat st;
+            ASSERT_EQ(::stat(backup.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, diaryMode);
+            Database copy(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+            EXPECT_EQ(copy.scalar("SELECT count(*) FROM Contents").toInt(), 3);
         }
     }
 }
@@ -207,5 +240,157 @@ TEST(BackupDatabase, CommitsOfAnotherProgramNeverTearTheBackup) {
         }
         writer.kill();
         writer.waitForFinished();
+    }
+}
+
+// What a program writing a database of its own at path left beside it when
+// it was killed: the rollback journal of a change larger than its cache, or
+// the write-ahead log of commits not yet folded into the file.
+static QByteArray leftLog(const QString& path, const char* suffix) {
+    const bool logged = QByteArray(suffix) == "-wal";
+    Database db(path, Database::Mode::Create);
+    db.execScript(QStringLiteral("PRAGMA journal_mode=%1; PRAGMA wal_autocheckpoint=0; PRAGMA cache_size=1;"
+                                 "CREATE TABLE Other (b BLOB);")
+                      .arg(logged ? "WAL" : "DELETE"));
+    const QString rows = "INSERT INTO Other SELECT randomblob(3000) FROM "
+                         "(WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < 200) SELECT x FROM i);";
+    if (logged) {
+        db.execScript(rows);
+        return bytesOf(path + suffix);
+    }
+    db.execScript("BEGIN;" + rows);
+    const QByteArray journal = bytesOf(path + suffix);
+    db.execScript("ROLLBACK;");
+    return journal;
+}
+
+// A journal or write-ahead log another program left beside the old backup
+// belongs to that file: beside the new one SQLite would play it into the
+// copy whoever opens it next (the program itself, the sqlite3 shell), and
+// the backup would read as another database or as a torn one.
+TEST(BackupDatabase, ALogLeftBesideTheOldBackupIsNotPlayedIntoTheNewOne) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        for (const char* suffix : {"-journal", "-wal"}) {
+            SCOPED_TRACE(std::string(journal) + suffix);
+            TempFolder tmp;
+            makeOldDatabase(tmp.file("rarav.mdb"), 230);
+            sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+            const QByteArray log = leftLog(tmp.file("other.db"), suffix);
+            ASSERT_FALSE(log.isEmpty());
+            tmp.write("diarymdb.bak", bytesOf(tmp.file("other.db")));
+            tmp.write(QString("diarymdb.bak") + suffix, log);
+
+            DatabaseUpgrade::BackupDatabase(tmp.path());
+            EXPECT_FALSE(QFileInfo::exists(tmp.file("diarymdb.bak") + suffix));
+            try {
+                Database backup(tmp.file("diarymdb.bak"));
+                EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+                EXPECT_EQ(backup.scalar("SELECT count(*) FROM Contents").toInt(), 3);
+            } catch (const RuntimeError& e) {
+                ADD_FAILURE() << e.description.toStdString();
+            }
+        }
+    }
+}
+
+// A diarymdb.bak that is a link to the diary or to its log (or a diary that
+// is a link to diarymdb.bak) would have the copy put in the diary's place,
+// under the connections of other clients whose later commits then go to the
+// file it replaced, and there would be no backup: it is refused, the diary
+// left as it was. Another name of the diary's file (a hard link) is only a
+// name, which the backup replaces.
+TEST(BackupDatabase, ABackupThatLeadsToTheDiaryIsRefused) {
+    const struct {
+        const char* backup;  // the link diarymdb.bak, or "" for a diary that is a link to it
+        const char* diary;   // the file the diary is, beside the user's folder
+    } cases[] = {{"rarav.mdb", "user/rarav.mdb"},
+                 {"../user/rarav.mdb", "user/rarav.mdb"},
+                 {"rarav.mdb-wal", "user/rarav.mdb"},
+                 {"rarav.mdb-journal", "user/rarav.mdb"},
+                 {"", "user/diarymdb.bak"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.backup) + " " + c.diary);
+        TempFolder tmp;
+        ASSERT_TRUE(QDir(tmp.path()).mkdir("user"));
+        const QString user = tmp.file("user/");
+        makeOldDatabase(tmp.file(c.diary), 230);
+        sqliteShell(tmp.file(c.diary), "PRAGMA journal_mode=WAL;");
+        if (*c.backup) ASSERT_TRUE(QFile::link(c.backup, user + "diarymdb.bak"));
+        else ASSERT_TRUE(QFile::link("diarymdb.bak", user + "rarav.mdb"));
+        const QByteArray diary = bytesOf(tmp.file(c.diary));
+        try {
+            DatabaseUpgrade::BackupDatabase(user);
+            ADD_FAILURE() << "backed up";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("diarymdb.bakがrarav.mdbまたはそのログを指しているため"))
+                << e.description.toStdString();
+        }
+        EXPECT_EQ(bytesOf(tmp.file(c.diary)), diary);
+        EXPECT_TRUE(QFileInfo(user + (*c.backup ? "diarymdb.bak" : "rarav.mdb")).isSymLink());
+    }
+    TempFolder tmp;
+    const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(tmp.file("diarymdb.bak")).constData()), 0);
+    DatabaseUpgrade::BackupDatabase(tmp.path());
+    struct stat diary, backup;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &diary), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(tmp.file("diarymdb.bak")).constData(), &backup), 0);
+    EXPECT_NE(diary.st_ino, backup.st_ino);
+    EXPECT_EQ(diary.st_nlink, 1u);
+    EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), bytesOf(path));
+}
+
+// The program reads the diary (a page, a search) and backs it up later in
+// the same run, while another program (the sqlite3 shell) commits into its
+// write-ahead log, comes and goes. The connections the program keeps go on
+// holding the diary open, so that the other program, closing, never takes
+// itself for the last and removes the log they read: a later backup then
+// read the removed log, and lacked a commit made before it began.
+TEST(BackupDatabase, CommitsInTheLogAfterAnEarlierBackupOfTheRunAreInTheNext) {
+    TempFolder tmp;
+    const QString path = makeOldDatabase(tmp.file("rarav.mdb"), 230);
+    sqliteShell(path, "PRAGMA journal_mode=WAL; CREATE TABLE Counter (n INTEGER); INSERT INTO Counter VALUES (0);");
+    {
+        Database page(path);
+        page.scalar("SELECT count(*) FROM Contents");
+    }
+    DatabaseUpgrade::BackupDatabase(tmp.path());
+    sqliteShell(path, "UPDATE Counter SET n = 1;");
+    {
+        SqliteShellLock reader(path, -1, "BEGIN; SELECT count(*) FROM Contents");
+        sqliteShell(path, "UPDATE Counter SET n = 2;");
+        DatabaseUpgrade::BackupDatabase(tmp.path());
+    }
+    Database backup(tmp.file("diarymdb.bak"), Database::Mode::ReadOnly);
+    EXPECT_EQ(backup.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(backup.scalar("SELECT n FROM Counter").toInt(), 2);
+    Database diary(path, Database::Mode::ReadOnly);
+    EXPECT_EQ(diary.scalar("SELECT n FROM Counter").toInt(), 2);
+}
+
+// A diary in a folder the program may not write to (a disk shared read-only)
+// cannot be backed up there; in write-ahead-log mode SQLite cannot even read
+// it, as it must make the file of the log's index beside it. Neither is a
+// damaged diary, which the user would replace with the old backup.
+TEST(BackupDatabase, ADiaryInAFolderThatCannotBeWrittenIsNotToldAsDamaged) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        TempFolder tmp;
+        makeOldDatabase(tmp.file("rarav.mdb"), 230);
+        sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
+        const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 150));
+        const QByteArray folder = QFile::encodeName(tmp.path());
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        {
+            OrdinaryPowers user;
+            try {
+                DatabaseUpgrade::BackupDatabase(tmp.path());
+                ADD_FAILURE() << "backed up";
+            } catch (const RuntimeError& e) {
+                EXPECT_FALSE(e.description.contains("壊れている")) << e.description.toStdString();
+            }
+        }
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
     }
 }
