@@ -55,6 +55,17 @@ void ChangeWatch::holdUnchanged() {
                            QStringLiteral("更新中に他のプログラムがrarav.mdbを変更しました。") + kTryAgain);
 }
 
+bool ChangeWatch::copyTo(const QString& path) {
+    bool logged = false;
+    try {
+        logged = watching_ && db_.scalar(QStringLiteral("PRAGMA journal_mode"))
+                                  .toString()
+                                  .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    } catch (const RuntimeError&) {
+    }
+    return logged ? db_.writeCopy(path) : Files::copyFile(db_.path(), path, Files::Sync::None);
+}
+
 bool keepsLog(const QString& path) {
     // Asked of SQLite, not read through a handle of this process's own:
     // closing that would let go of the locks every connection this process

@@ -53,6 +53,13 @@ public:
     // the watch began, or holds the lock (a transaction left open).
     void holdUnchanged();
 
+    // Copies the file (to a working copy, synced or not): one in
+    // write-ahead-log mode through the watching connection, as a handle of
+    // this process's own, once closed, would let go of the lock that
+    // connection holds on it, and another program closing the file would
+    // remove the log the watch reads and commit into a new one it never sees.
+    bool copyTo(const QString& path);
+
 private:
     Database db_;
     qint64 version_ = 0;

@@ -431,7 +431,7 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     DatabaseFile::ChangeWatch watch(database);
     // old.mdb and new.mdb are working copies: new.mdb reaches the disk with
     // its first commit, before it replaces rarav.mdb.
-    if (!Files::copyFile(database, oldPath, Files::Sync::None))
+    if (!watch.copyTo(oldPath))
         failWith(QStringLiteral("old.mdbを作成できません: ") + oldPath);
     const QString templatePath = folders.myPath + kTemplateFile;
     if (!Files::exists(templatePath) || !Files::copyFile(templatePath, newPath, Files::Sync::None))

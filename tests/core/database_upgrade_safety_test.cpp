@@ -124,6 +124,38 @@ TEST(UpgradeDatabase, AnEntryWrittenDuringTheRebuildIsKept) {
     }
 }
 
+// Another program (the sqlite3 shell) reads the diary's write-ahead log and
+// closes it while the rebuild works, then commits. The rebuild's own reading
+// of the file must not let go of the lock its watching connection holds on
+// it: the shell, closing, would take itself for the diary's last reader, fold
+// and remove the log, and commit into a new one the watch never sees, and
+// the rebuilt file would replace the diary without the commit.
+TEST(UpgradeDatabase, ACommitInALogAnotherProgramMadeAnewStopsTheReplacement) {
+    Folders f;
+    makeOldDatabase(f.database(), 230);
+    auto sqlite3 = [&](const QString& sql) { return sqliteShell(f.database(), sql); };
+    sqlite3("PRAGMA journal_mode=WAL;");
+    struct WritingMeanwhile : Recorder {
+        std::function<void()> write;
+        void log(const QString& line) override {
+            Recorder::log(line);
+            if (line == QStringLiteral("日記の内容のコピーを開始。")) write();
+        }
+    } progress;
+    progress.write = [&] {
+        sqlite3("SELECT count(*) FROM Contents;");
+        sqlite3("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, 'late', 'shell');");
+    };
+    try {
+        DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+        ADD_FAILURE() << "the rebuild replaced the changed diary";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains("他のプログラムがrarav.mdbを変更しました")) << e.description.toStdString();
+    }
+    EXPECT_EQ(sqlite3("PRAGMA quick_check;"), QStringLiteral("ok"));
+    EXPECT_EQ(sqlite3("SELECT count(*) FROM Contents WHERE Title = 'late';"), QStringLiteral("1"));
+}
+
 // The sqlite3 shell began a transaction before the rebuild and commits after
 // it: the rebuild cannot replace the file under it, and the entry stands.
 TEST(UpgradeDatabase, AnOpenTransactionOfAnotherClientStopsTheReplacement) {
