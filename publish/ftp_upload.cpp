@@ -292,10 +292,12 @@ FtpUpload::Ending FtpUpload::run() {
         recordUploadedParts();
     } catch (const RuntimeError& e) {
         // Everything is on the server; the parts merely go up again next time.
-        if (!isDiaryLocked(e)) throw;
+        const bool readOnly = e.number == ErrorNumber::DatabaseReadOnly;
+        if (!isDiaryLocked(e) && !readOnly) throw;
         uploadedParts_.clear();
-        unrecorded = QStringLiteral("\r\n(日記のデータベースを他のプログラムが使用中のため、送った部品ファイルを"
-                                    "記録できませんでした。次回のアップロードでもう一度送ります。)");
+        unrecorded = (readOnly ? QStringLiteral("\r\n(日記のデータベースに書き込めないため、")
+                               : QStringLiteral("\r\n(日記のデータベースを他のプログラムが使用中のため、")) +
+                     QStringLiteral("送った部品ファイルを記録できませんでした。次回のアップロードでもう一度送ります。)");
     }
 
     ftp_->close();

@@ -2,8 +2,11 @@
 #include "publish/diary_lock.h"
 #include "publish/internet_error_text.h"
 #include "tests/publish/ftp_upload_fixture.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
+
+#include <sys/stat.h>
 
 using Publish::FtpUpload;
 
@@ -310,6 +313,29 @@ TEST_F(FtpUploadTest, ADiaryHeldByAnotherProgramDoesNotFailTheUpload) {
     EXPECT_FALSE(progress.body.contains("不明なエラー"));
     EXPECT_TRUE(onServer("www/RaravParts/b.gif"));
     EXPECT_EQ(fileRows("FileName, Uploaded"), (QList<QVariantList>{{"a.gif", 1}, {"b.gif", 0}}));
+}
+
+// A diary the user may read but not write (a file kept read-only, a disk
+// shared so): every file goes up all the same, so the run succeeds and says
+// that the parts were not recorded and go up again next time.
+TEST_F(FtpUploadTest, ADiaryThatCannotBeWrittenDoesNotFailTheUpload) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravParts"));
+    saveSite({"index.htm"});
+    sitePart("a.gif");
+    // A file of its own, so that no connection kept from before writes it.
+    const QString readOnly = databasePath() + ".ro";
+    ASSERT_TRUE(QFile::copy(databasePath(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(databasePath()).constData()), 0);
+    {
+        OrdinaryPowers user;
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    }
+    EXPECT_TRUE(progress.body.contains("書き込めないため")) << progress.body.toStdString();
+    EXPECT_TRUE(progress.body.contains("次回のアップロードでもう一度送ります。")) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("www/RaravParts/a.gif"));
+    EXPECT_EQ(fileRows("Uploaded"), QList<QVariantList>{{0}});
 }
 
 // A server that takes a page and then cannot store it (a full disk) says so
