@@ -20,6 +20,12 @@ QString diaryLockedText(const QString& step) {
         .arg(step);
 }
 
+QString diaryReadOnlyText(const QString& step) {
+    return QStringLiteral("日記のデータベース（rarav.mdb）またはそのフォルダーに書き込めないため、%1できませんでした。"
+                          "何も変更していません。書き込めるようにしてから、もう一度実行して下さい。")
+        .arg(step);
+}
+
 DiaryLockBound::DiaryLockBound(int ms) : before_(gBoundMs) { gBoundMs = ms; }
 DiaryLockBound::~DiaryLockBound() { gBoundMs = before_; }
 

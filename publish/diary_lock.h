@@ -14,6 +14,9 @@ int diaryLockBoundMs();
 bool isDiaryLocked(const RuntimeError& e);
 // The message for a step (e.g. "Log化") that could not wait any longer.
 QString diaryLockedText(const QString& step);
+// The message for a step that had to write a diary this account may not
+// write (a read-only file, or a folder where its journal cannot be made).
+QString diaryReadOnlyText(const QString& step);
 
 // A shorter wait within a scope, for the tests.
 class DiaryLockBound {

@@ -400,6 +400,8 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     } catch (const RuntimeError& e) {
         putBack(listing.get(), written, dataLog, partWay);
         if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
+        if (e.number == ErrorNumber::DatabaseReadOnly)
+            throw RuntimeError(e.number, diaryReadOnlyText(QStringLiteral("Log化")));
         throw;
     } catch (...) {
         putBack(listing.get(), written, dataLog, partWay);

@@ -1,6 +1,7 @@
 #include "platform/runtime_error.h"
 #include "publish/diary_lock.h"
 #include "tests/publish/log_maker_fixture.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 
@@ -93,6 +94,37 @@ TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
     EXPECT_EQ(Files::readText(list), dataLog + ",200603.htm\r\n" + dataLog + ",200604.htm\r\n" + dataLog +
                                          ",200604_01.htm\r\n" + dataLog + ",200605.htm\r\n" + dataLog +
                                          ",200605_01.htm\r\n");
+}
+
+// A diary the user may read but not write (a file kept read-only): the run
+// cannot record its log, says why in words the user can act on, and nothing
+// of it stays.
+TEST_F(LogMakerTest, ADiaryThatCannotBeWrittenLeavesNoHalfMadeLog) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const QString list = userPath() + "uploadlog.tmp";
+    // A file of its own, so that no connection kept from before writes it.
+    const QString readOnly = databasePath() + ".ro";
+    ASSERT_TRUE(QFile::copy(databasePath(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(databasePath()).constData()), 0);
+    {
+        OrdinaryPowers user;
+        try {
+            Publish::makeLog("2006", "4", writer());
+            ADD_FAILURE() << "made in a diary that cannot be written";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("日記のデータベース（rarav.mdb）またはそのフォルダーに書き込めないため、"
+                                                 "Log化できませんでした。"))
+                << e.description.toStdString();
+        }
+    }
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_FALSE(QFile::exists(list));
+    EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_TRUE(QDir(dataPath() + "RaravLog").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
 }
 
 // Another program holds the whole diary for a moment just as the last month
