@@ -112,8 +112,10 @@ bool leadsToDatabaseOrLog(const QString& path, const QString& database) {
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty()) return false;
     const QString named = QDir(folder).filePath(target.fileName());
+    // Nor may the file's own journal or log be the database, which would be
+    // removed as one another program left.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        if (named == file + QLatin1String(suffix)) return true;
+        if (named == file + QLatin1String(suffix) || (*suffix && file == named + QLatin1String(suffix))) return true;
     return false;
 }
 

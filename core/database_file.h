@@ -28,7 +28,8 @@ bool keepsLog(const QString& path);
 bool removeLeftLogs(const QString& database);
 
 // Whether path names the database file (by any name or link) or the journal
-// or a log beside it, which a file chosen for an export must never replace.
+// or a log beside it, or a file whose journal or log the database is, which
+// a file chosen for an export must never replace.
 bool isDatabaseOrLog(const QString& path, const QString& database);
 // The same for a file replaced by a rename, through links, where only the
 // name it ends at counts: another name of the same file (a hard link) is

@@ -296,8 +296,9 @@ TEST(BackupDatabase, ALogLeftBesideTheOldBackupIsNotPlayedIntoTheNewOne) {
 // A diarymdb.bak that is a link to the diary or to its log (or a diary that
 // is a link to diarymdb.bak) would have the copy put in the diary's place,
 // under the connections of other clients whose later commits then go to the
-// file it replaced, and there would be no backup: it is refused, the diary
-// left as it was. Another name of the diary's file (a hard link) is only a
+// file it replaced, and there would be no backup; a diary that is a link to
+// where diarymdb.bak's journal or log goes would be removed as one another
+// program left. Either is refused, the diary left as it was. Another name of the diary's file (a hard link) is only a
 // name, which the backup replaces.
 TEST(BackupDatabase, ABackupThatLeadsToTheDiaryIsRefused) {
     const struct {
@@ -307,7 +308,9 @@ TEST(BackupDatabase, ABackupThatLeadsToTheDiaryIsRefused) {
                  {"../user/rarav.mdb", "user/rarav.mdb"},
                  {"rarav.mdb-wal", "user/rarav.mdb"},
                  {"rarav.mdb-journal", "user/rarav.mdb"},
-                 {"", "user/diarymdb.bak"}};
+                 {"", "user/diarymdb.bak"},
+                 {"", "user/diarymdb.bak-wal"},
+                 {"", "user/diarymdb.bak-journal"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.backup) + " " + c.diary);
         TempFolder tmp;
@@ -316,7 +319,7 @@ TEST(BackupDatabase, ABackupThatLeadsToTheDiaryIsRefused) {
         makeOldDatabase(tmp.file(c.diary), 230);
         sqliteShell(tmp.file(c.diary), "PRAGMA journal_mode=WAL;");
         if (*c.backup) ASSERT_TRUE(QFile::link(c.backup, user + "diarymdb.bak"));
-        else ASSERT_TRUE(QFile::link("diarymdb.bak", user + "rarav.mdb"));
+        else ASSERT_TRUE(QFile::link(QFileInfo(c.diary).fileName(), user + "rarav.mdb"));
         const QByteArray diary = bytesOf(tmp.file(c.diary));
         try {
             DatabaseUpgrade::BackupDatabase(user);
