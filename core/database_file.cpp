@@ -20,6 +20,8 @@ const QString kTryAgain = QStringLiteral("\r\n他のプログラムを終了し�
 void settle(const QString& path) { const ChangeWatch settled(path); }
 
 ChangeWatch::ChangeWatch(const QString& path) : db_(path, Database::Mode::ReadWrite) {
+    // Its callers copy the file by its bytes once it is settled.
+    db_.closeWhenDone();
     bool folded = true;
     try {
         // The read rolls back a hot journal; the version is taken before the

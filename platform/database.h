@@ -84,6 +84,12 @@ public:
     void waitForLocks(int boundMs, std::function<void()> meanwhile = {}, std::function<bool()> wanted = {});
 
     const QString& path() const { return path_; }
+    // The connection is closed with the object, not kept for the next: a
+    // caller about to read the file through a handle of its own, whose
+    // closing lets go of every lock this process holds on the file, leaves
+    // no connection that goes on reading a write-ahead log another program
+    // may then take for unread and remove.
+    void closeWhenDone() { reusable_ = false; }
     // How long a statement waits for a lock another connection holds before
     // it fails with ErrorNumber::DatabaseLocked; kBusyTimeoutMs unless set.
     static constexpr int kBusyTimeoutMs = 5000;

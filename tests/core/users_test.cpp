@@ -342,3 +342,33 @@ TEST(UserList, MovingSingleUserDataIntoItsOwnFolderIsRefused) {
 }
 
 }  // namespace
+
+// The single user's diary in write-ahead-log mode, which another program
+// (the sqlite3 shell) reads, closes, and then commits into while it stays
+// open, between two moves of the same run: the second move carries the
+// commit. Reading the diary's bytes through a handle of the program's own let
+// go of the lock the connection it settled the diary with holds, so that the
+// shell, closing, removed the log that connection still read, and the commit
+// in the new log was neither folded into the file nor moved.
+TEST(UserList, AMoveMadeAgainCarriesWhatAnotherProgramCommittedSince) {
+    TempFolder t;
+    const QString single = t.file(QStringLiteral("UserData/rarav.mdb"));
+    ASSERT_TRUE(QDir().mkpath(t.file(QStringLiteral("UserData"))));
+    sqliteShell(single, "PRAGMA journal_mode=WAL; CREATE TABLE Contents (Title TEXT); INSERT INTO Contents VALUES ('first');");
+    const QString d = t.path() + QStringLiteral("taro/");
+    ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
+    sqliteShell(single, "SELECT count(*) FROM Contents;");
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {single});
+    ASSERT_TRUE(shell.waitForStarted());
+    shell.write("INSERT INTO Contents VALUES ('〜¥−🍣');\n.print done\n");
+    QByteArray out;
+    while (!out.contains("done") && shell.waitForReadyRead(10000)) out += shell.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("done"));
+    ASSERT_TRUE(UserList::moveSingleUserData(t.path(), d));
+    shell.write(".quit\n");
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    EXPECT_EQ(sqliteShell(d + QStringLiteral("rarav.mdb"), "SELECT group_concat(Title, '|') FROM Contents;"),
+              QStringLiteral("first|〜¥−🍣"));
+}
