@@ -19,6 +19,20 @@
 
 using namespace DbFixtures;
 
+namespace {
+
+// Progress that lets another client write once the rebuild has begun
+// copying the diary's contents.
+struct WritingMeanwhile : Recorder {
+    std::function<void()> write;
+    void log(const QString& line) override {
+        Recorder::log(line);
+        if (line == QStringLiteral("日記の内容のコピーを開始。")) write();
+    }
+};
+
+}  // namespace
+
 // A rarav.mdb that is a symbolic link to a database kept elsewhere (a synced
 // folder) stays a link: the rebuilt database replaces the file it points to.
 TEST(UpgradeDatabase, ALinkedDatabaseIsRebuiltWhereTheLinkPoints) {
@@ -87,13 +101,7 @@ TEST(UpgradeDatabase, AnEntryWrittenDuringTheRebuildIsKept) {
         makeOldDatabase(f.database(), 230);
         auto sqlite3 = [&](const QString& sql) { return sqliteShell(f.database(), sql); };
         sqlite3(QStringLiteral("PRAGMA journal_mode=%1;").arg(mode));
-        struct WritingMeanwhile : Recorder {
-            std::function<void()> write;
-            void log(const QString& line) override {
-                Recorder::log(line);
-                if (line == QStringLiteral("日記の内容のコピーを開始。")) write();
-            }
-        } progress;
+        WritingMeanwhile progress;
         progress.write = [&] {
             // A plug-in's own connection beside the program's, both kept open.
             Database program(f.database());
@@ -135,13 +143,7 @@ TEST(UpgradeDatabase, ACommitInALogAnotherProgramMadeAnewStopsTheReplacement) {
     makeOldDatabase(f.database(), 230);
     auto sqlite3 = [&](const QString& sql) { return sqliteShell(f.database(), sql); };
     sqlite3("PRAGMA journal_mode=WAL;");
-    struct WritingMeanwhile : Recorder {
-        std::function<void()> write;
-        void log(const QString& line) override {
-            Recorder::log(line);
-            if (line == QStringLiteral("日記の内容のコピーを開始。")) write();
-        }
-    } progress;
+    WritingMeanwhile progress;
     progress.write = [&] {
         sqlite3("SELECT count(*) FROM Contents;");
         sqlite3("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, 'late', 'shell');");
