@@ -30,6 +30,9 @@ bool running = false;
 
 void removeDatabaseFile(const QString& path) {
     QFile::remove(path);
+    // A name still a link (in a folder that cannot be written) leads to
+    // someone else's file, whose journal and logs are none of the rebuild's.
+    if (QFileInfo(path).isSymLink()) return;
     DatabaseFile::removeLeftLogs(path);
     // A transaction over the file and one attached to it leaves a journal
     // of its own, named after the file and a random part.
@@ -427,6 +430,12 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
 
     progress.log(QStringLiteral("テンポラリファイル作成中。"));
     removeWorkingCopies(folders.userPath);
+    // A working copy's name that could not be removed (a link left in a
+    // folder that cannot be written) would have the copy written where it
+    // leads.
+    for (const QString& copy : {oldPath, newPath})
+        if (QFileInfo(copy).exists() || QFileInfo(copy).isSymLink())
+            failWith(QStringLiteral("作業用のファイルを削除できません: ") + copy);
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
     DatabaseFile::ChangeWatch watch(database);
     // old.mdb and new.mdb are working copies: new.mdb reaches the disk with

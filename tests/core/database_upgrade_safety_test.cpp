@@ -6,6 +6,7 @@
 #include "core/database_upgrade.h"
 #include "core/db_version.h"
 #include "tests/core/database_fixtures.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -295,4 +296,31 @@ TEST(UpgradeDatabase, CopiesAKilledRunLeftAreRemovedByTheNext) {
     DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
     for (const QString& name : left) EXPECT_FALSE(Files::exists(f.tmp.file(name))) << name.toStdString();
     for (const QString& name : others) EXPECT_TRUE(Files::exists(f.tmp.file(name))) << name.toStdString();
+}
+
+// A working copy's name left as a link (to a database of the user's kept
+// elsewhere) in a folder the rebuild may not write to: the rebuild, which
+// cannot remove the link, fails, and leaves the file it leads to and the
+// logs beside that file as they were.
+TEST(UpgradeDatabase, AWorkingCopysNameLeftAsALinkLeadsNowhere) {
+    for (const char* name : {"old.mdb", "new.mdb"}) {
+        SCOPED_TRACE(name);
+        Folders f;
+        TempFolder elsewhere;
+        makeOldDatabase(f.database(), 230);
+        const QString mine = elsewhere.file("〜¥−🍣 \"<&.mdb");
+        const QByteArray before = bytesOf(makeOldDatabase(mine, 150));
+        elsewhere.write("〜¥−🍣 \"<&.mdb-journal", "a journal of its own");
+        ASSERT_TRUE(QFile::link(mine, f.paths.userPath + name));
+        const QByteArray folder = QFile::encodeName(f.tmp.path());
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        {
+            OrdinaryPowers user;
+            Recorder progress;
+            EXPECT_THROW(DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths), RuntimeError);
+        }
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        EXPECT_EQ(bytesOf(mine), before);
+        EXPECT_TRUE(Files::exists(mine + "-journal"));
+    }
 }
