@@ -314,6 +314,8 @@ bool frmContents::saveEntry(int number) {
             // file); a diary another program holds is told in our words.
             const QString reason = failure.number == ErrorNumber::DatabaseLocked
                                        ? Writing::heldDiaryText(QStringLiteral("保存"))
+                                   : failure.number == ErrorNumber::DatabaseReadOnly
+                                       ? Writing::readOnlyDiaryText(QStringLiteral("保存"))
                                        : failure.description;
             Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
             return false;

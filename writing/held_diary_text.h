@@ -13,4 +13,13 @@ inline QString heldDiaryText(const QString& doing) {
         .arg(doing);
 }
 
+// The same for a diary this account may not write (a read-only file, or a
+// folder where its journal cannot be made), instead of SQLite's "attempt to
+// write a readonly database".
+inline QString readOnlyDiaryText(const QString& doing) {
+    return QStringLiteral("日記のデータベース（rarav.mdb）またはそのフォルダーに書き込めないため、%1できません。\r\n"
+                          "書き込めるようにしてから、もう一度%1してください。")
+        .arg(doing);
+}
+
 }  // namespace Writing

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/prompts.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/writing/contents_window_fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -186,6 +188,33 @@ TEST_F(ContentsWindow, FailedSaveKeepsTheRowAndTheEdits) {
     }
     EXPECT_EQ(Shell::state().EnterDay, kDay);
     EXPECT_EQ(editor->txtTitle->text(), QStringLiteral("new title"));
+}
+
+// A diary the user may read but not write (a file kept read-only): the save
+// fails in words the user can act on, not SQLite's, and the edits stay.
+TEST_F(ContentsWindow, ASaveToADiaryThatCannotBeWrittenSaysSo) {
+    addRow(kDay, 1, QStringLiteral("stored"), QStringLiteral("old"));
+    open();
+    click(2006, 5, 3);
+    editor->txtContents->setPlainText(QStringLiteral("new body 〜¥−🍣"));
+    // A file of its own, so that no connection kept from before writes it.
+    const QString diary = Shell::state().databasePath(), readOnly = diary + QStringLiteral(".ro");
+    ASSERT_TRUE(QFile::copy(diary, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(diary).constData()), 0);
+    {
+        OrdinaryPowers user;
+        ScopedPrompts p;
+        p->expectMessage(kError, Prompts::vbOK, Prompts::vbInformation);
+        EXPECT_FALSE(editor->Btn1Click_ToolBar());
+        ASSERT_EQ(p->shown.size(), 1);
+        EXPECT_TRUE(p->shown[0].contains(QStringLiteral("日記のデータベース（rarav.mdb）またはそのフォルダーに書き込めないため、保存できません。")))
+            << p->shown[0].toStdString();
+        EXPECT_FALSE(p->shown[0].contains(QStringLiteral("readonly"))) << p->shown[0].toStdString();
+    }
+    EXPECT_TRUE(editor->ChangeYesNo);
+    EXPECT_EQ(editor->txtContents->toPlainText(), QStringLiteral("new body 〜¥−🍣"));
+    EXPECT_EQ(rows(kDay).text(0, QStringLiteral("Contents")), QStringLiteral("old"));
 }
 
 TEST_F(ContentsWindow, SavedGenresExtendTheList) {
