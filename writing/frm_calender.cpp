@@ -10,6 +10,7 @@
 #include "writing/entry_store.h"
 #include "writing/frm_contents.h"
 #include "writing/frm_find.h"
+#include "writing/held_diary_text.h"
 #include "writing/wait_cursor.h"
 #include "writing/writing_icons.h"
 
@@ -286,8 +287,14 @@ void frmCalender::Btn_Delete_Click() {
     EntryStore::Removal removal = EntryStore::Removal::Gone;
     try {
         removal = EntryStore(Shell::state().databasePath()).remove(day, shown);
-    } catch (const RuntimeError&) {
-        Prompts::MsgBox(kErrorText, Prompts::vbInformation);
+    } catch (const RuntimeError& e) {
+        // A diary another program holds, or one the user may not write, is
+        // the user's to put right, not the author's.
+        const QString reason = e.number == ErrorNumber::DatabaseLocked ? Writing::heldDiaryText(QStringLiteral("削除"))
+                               : e.number == ErrorNumber::DatabaseReadOnly
+                                   ? Writing::readOnlyDiaryText(QStringLiteral("削除"))
+                                   : e.description;
+        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
         return;
     }
     if (removal == EntryStore::Removal::ChangedElsewhere) {

@@ -1,4 +1,5 @@
 #include "core/rarav_ini.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/writing/writing_fixture.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QToolButton>
+#include <cstdio>
 
 namespace {
 
@@ -193,6 +195,30 @@ TEST_F(CalenderWindow, AnEmptyGenreIsShownAndKept) {
 // stores every entry of a day as number 1. Deleting the entry shown under
 // that number removes that one alone; the others are numbered on and so
 // come within reach.
+// A diary the user may read but not write (a file kept read-only): the
+// deletion says why it failed, in words the user can act on, and the entry
+// stays.
+TEST_F(CalenderWindow, ADeleteFromADiaryThatCannotBeWrittenSaysWhy) {
+    addRow(kDay, 1, QStringLiteral("〜¥−🍣"));
+    open();
+    click(2006, 5, 3);
+    // A file of its own, so that no connection kept from before writes it.
+    const QString diary = Shell::state().databasePath(), readOnly = diary + QStringLiteral(".ro");
+    ASSERT_TRUE(QFile::copy(diary, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(diary).constData()), 0);
+    {
+        OrdinaryPowers user;
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("2006/05/03の1番目の日記を削除します。"), Prompts::vbYes, Prompts::vbYesNo);
+        p->expectMessage(QStringLiteral("エラーが発生しました。"));
+        calender->Btn_Delete_Click();
+        ASSERT_EQ(p->shown.size(), 2);
+        EXPECT_TRUE(p->shown[1].contains(QStringLiteral("書き込めないため、削除できません。"))) << p->shown[1].toStdString();
+    }
+    EXPECT_EQ(titles(kDay), QStringList{"1:〜¥−🍣"});
+}
+
 TEST_F(CalenderWindow, DeleteOfADoubledNumberRemovesOnlyTheShownEntry) {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"),
