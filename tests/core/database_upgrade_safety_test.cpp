@@ -32,6 +32,16 @@ struct WritingMeanwhile : Recorder {
     }
 };
 
+// The rebuild of a diary another client changed meanwhile is refused as such.
+void expectRefusedAsChanged(Recorder& progress, const DatabaseUpgrade::UpgradeFolders& paths) {
+    try {
+        DatabaseUpgrade::UpgradeDatabase(230, progress, paths);
+        ADD_FAILURE() << "the rebuild replaced the changed diary";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains("他のプログラムがrarav.mdbを変更しました")) << e.description.toStdString();
+    }
+}
+
 }  // namespace
 
 // A rarav.mdb that is a symbolic link to a database kept elsewhere (a synced
@@ -110,12 +120,7 @@ TEST(UpgradeDatabase, AnEntryWrittenDuringTheRebuildIsKept) {
             plugin.exec("UPDATE Contents SET Title = '〜¥−🍣' WHERE Number = 1");
             sqlite3("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, 'late', 'shell');");
         };
-        try {
-            DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
-            ADD_FAILURE() << "the rebuild replaced the changed diary";
-        } catch (const RuntimeError& e) {
-            EXPECT_TRUE(e.description.contains("他のプログラムがrarav.mdbを変更しました")) << e.description.toStdString();
-        }
+        expectRefusedAsChanged(progress, f.paths);
         EXPECT_FALSE(progress.lines.contains("復元完了。"));
         EXPECT_FALSE(Files::exists(f.paths.userPath + "old.mdb"));
         EXPECT_FALSE(Files::exists(f.paths.userPath + "new.mdb"));
@@ -149,12 +154,7 @@ TEST(UpgradeDatabase, ACommitInALogAnotherProgramMadeAnewStopsTheReplacement) {
         sqlite3("SELECT count(*) FROM Contents;");
         sqlite3("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2024/03/10', 1, 'late', 'shell');");
     };
-    try {
-        DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
-        ADD_FAILURE() << "the rebuild replaced the changed diary";
-    } catch (const RuntimeError& e) {
-        EXPECT_TRUE(e.description.contains("他のプログラムがrarav.mdbを変更しました")) << e.description.toStdString();
-    }
+    expectRefusedAsChanged(progress, f.paths);
     EXPECT_EQ(sqlite3("PRAGMA quick_check;"), QStringLiteral("ok"));
     EXPECT_EQ(sqlite3("SELECT count(*) FROM Contents WHERE Title = 'late';"), QStringLiteral("1"));
 }

@@ -6,7 +6,6 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 
-#include <sys/stat.h>
 
 using Publish::FtpUpload;
 
@@ -323,11 +322,7 @@ TEST_F(FtpUploadTest, ADiaryThatCannotBeWrittenDoesNotFailTheUpload) {
     QDir().mkpath(remote("www/RaravParts"));
     saveSite({"index.htm"});
     sitePart("a.gif");
-    // A file of its own, so that no connection kept from before writes it.
-    const QString readOnly = databasePath() + ".ro";
-    ASSERT_TRUE(QFile::copy(databasePath(), readOnly));
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(databasePath()).constData()), 0);
+    ASSERT_TRUE(replaceWithReadOnlyCopy(databasePath()));
     {
         OrdinaryPowers user;
         ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();

@@ -103,11 +103,7 @@ TEST_F(LogMakerTest, ADiaryThatCannotBeWrittenLeavesNoHalfMadeLog) {
     const QString part = data.write("RaravParts/april.gif", "april");
     addPart("april.gif", "2006/04/03", 1);
     const QString list = userPath() + "uploadlog.tmp";
-    // A file of its own, so that no connection kept from before writes it.
-    const QString readOnly = databasePath() + ".ro";
-    ASSERT_TRUE(QFile::copy(databasePath(), readOnly));
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(databasePath()).constData()), 0);
+    ASSERT_TRUE(replaceWithReadOnlyCopy(databasePath()));
     {
         OrdinaryPowers user;
         try {

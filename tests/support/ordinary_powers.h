@@ -8,6 +8,10 @@
 // kept without them afterwards. Nothing changes for another account.
 #include "platform/background.h"
 
+#include <QFile>
+#include <QString>
+#include <cstdio>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -36,3 +40,12 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool lowered_ = false;
 };
+
+// Puts a read-only copy of the file in its place: a file of its own, so that
+// no connection kept open on the old one writes it. False when a step failed.
+inline bool replaceWithReadOnlyCopy(const QString& path) {
+    const QString copy = path + QStringLiteral(".ro");
+    return QFile::copy(path, copy) &&
+           QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther) &&
+           std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0;
+}

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QToolButton>
-#include <cstdio>
 
 namespace {
 
@@ -191,10 +190,6 @@ TEST_F(CalenderWindow, AnEmptyGenreIsShownAndKept) {
     EXPECT_EQ(editor->ComboGenre->currentText(), QStringLiteral("一般"));
 }
 
-// Another program (here the sqlite3 shell) that leaves Number to its default
-// stores every entry of a day as number 1. Deleting the entry shown under
-// that number removes that one alone; the others are numbered on and so
-// come within reach.
 // A diary the user may read but not write (a file kept read-only): the
 // deletion says why it failed, in words the user can act on, and the entry
 // stays.
@@ -202,11 +197,7 @@ TEST_F(CalenderWindow, ADeleteFromADiaryThatCannotBeWrittenSaysWhy) {
     addRow(kDay, 1, QStringLiteral("〜¥−🍣"));
     open();
     click(2006, 5, 3);
-    // A file of its own, so that no connection kept from before writes it.
-    const QString diary = Shell::state().databasePath(), readOnly = diary + QStringLiteral(".ro");
-    ASSERT_TRUE(QFile::copy(diary, readOnly));
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(diary).constData()), 0);
+    ASSERT_TRUE(replaceWithReadOnlyCopy(Shell::state().databasePath()));
     {
         OrdinaryPowers user;
         ScopedPrompts p;
@@ -219,6 +210,10 @@ TEST_F(CalenderWindow, ADeleteFromADiaryThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(titles(kDay), QStringList{"1:〜¥−🍣"});
 }
 
+// Another program (here the sqlite3 shell) that leaves Number to its default
+// stores every entry of a day as number 1. Deleting the entry shown under
+// that number removes that one alone; the others are numbered on and so
+// come within reach.
 TEST_F(CalenderWindow, DeleteOfADoubledNumberRemovesOnlyTheShownEntry) {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"),

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -197,11 +196,7 @@ TEST_F(ContentsWindow, ASaveToADiaryThatCannotBeWrittenSaysSo) {
     open();
     click(2006, 5, 3);
     editor->txtContents->setPlainText(QStringLiteral("new body 〜¥−🍣"));
-    // A file of its own, so that no connection kept from before writes it.
-    const QString diary = Shell::state().databasePath(), readOnly = diary + QStringLiteral(".ro");
-    ASSERT_TRUE(QFile::copy(diary, readOnly));
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    ASSERT_EQ(::rename(QFile::encodeName(readOnly).constData(), QFile::encodeName(diary).constData()), 0);
+    ASSERT_TRUE(replaceWithReadOnlyCopy(Shell::state().databasePath()));
     {
         OrdinaryPowers user;
         ScopedPrompts p;
