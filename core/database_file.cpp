@@ -60,9 +60,7 @@ void ChangeWatch::holdUnchanged() {
 bool ChangeWatch::copyTo(const QString& path) {
     bool logged = false;
     try {
-        logged = watching_ && db_.scalar(QStringLiteral("PRAGMA journal_mode"))
-                                  .toString()
-                                  .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        logged = watching_ && db_.keepsWriteAheadLog();
     } catch (const RuntimeError&) {
     }
     return logged ? db_.writeCopy(path) : Files::copyFile(db_.path(), path, Files::Sync::None);
@@ -78,8 +76,7 @@ bool keepsLog(const QString& path) {
         // A file another program keeps to itself is not waited for here.
         db.waitForLocks(0);
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        return db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                                    Qt::CaseInsensitive) == 0;
+        return db.keepsWriteAheadLog();
     } catch (const RuntimeError&) {
         return false;
     }

@@ -383,9 +383,7 @@ void BackupDatabase(const QString& userPath) {
     held.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     // The mode is asked of the held connection: a handle of this process
     // opened on the file and closed again would let go of the read.
-    const bool logged = held.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                                            Qt::CaseInsensitive) == 0;
-    const bool copied = logged ? held.writeCopy(backup) : Files::copyFile(database, backup);
+    const bool copied = held.keepsWriteAheadLog() ? held.writeCopy(backup) : Files::copyFile(database, backup);
     if (!copied) failWith(QStringLiteral("バックアップファイルを作成できません: ") + backup);
     // A journal or log another program left beside the old backup would be
     // played into the new one by whatever opens it next. Removed only now,

@@ -63,6 +63,9 @@ public:
     // through links, the old file untouched on any failure (false then,
     // Files::lastWriteError() telling why).
     bool writeCopy(const QString& to);
+    // Whether the file keeps a write-ahead log (another client turned it to
+    // one), as this connection reads it.
+    bool keepsWriteAheadLog();
 
     void begin();
     void commit();

@@ -46,10 +46,14 @@ bool copyPages(sqlite3* source, const QByteArray& path, int fd, bool logged) {
 
 }  // namespace
 
+bool Database::keepsWriteAheadLog() {
+    return scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
+           0;
+}
+
 bool Database::writeCopy(const QString& to) {
     using namespace Files::Replacing;
-    const bool logged = scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
-                                                                                          Qt::CaseInsensitive) == 0;
+    const bool logged = keepsWriteAheadLog();
     Current target(to, false);
     QByteArray temp;
     const Fill pages = [this, &temp, logged](int fd) { return copyPages(db_, temp, fd, logged); };
