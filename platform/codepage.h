@@ -39,9 +39,9 @@ bool holdsExactly(const QString& text);
 // in order of first appearance (for a message naming them).
 QString charactersNotHeld(const QString& text);
 
-// A whole text file: CP932 when CP932 holds the whole text, so that files the
-// old program wrote stay byte-identical; otherwise UTF-8 after a byte-order
-// mark, so that no character is lost.
+// A whole text file: CP932 when CP932 holds the whole text and its bytes do
+// not read as UTF-8, so that files the old program wrote stay byte-identical;
+// otherwise UTF-8 after a byte-order mark, so that no character is lost.
 QByteArray encodeFile(const QString& text);
 // Reads what encodeFile wrote: UTF-8 (mark dropped) after a byte-order mark,
 // any line there that is not UTF-8 read as CP932; CP932 otherwise; UTF-16
@@ -66,8 +66,8 @@ bool isPlainUtf8(QByteArrayView bytes);
 // tells whether every line read without a replacement character.
 QString unmarkedText(QByteArrayView bytes, bool* valid = nullptr);
 // Text to add to a file whose bytes are these, in the file's own encoding
-// (CP932 for an empty file): false when a CP932 file cannot hold the text,
-// and the file must be written anew.
+// (CP932 for an empty file): false when a CP932 file cannot hold the text, or
+// would then read as UTF-8, and the file must be written anew.
 bool encodeForFile(const QByteArray& fileBytes, const QString& text, QByteArray& out);
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // UTF-8 bytes as text, a leading U+FEFF kept as a character of the text.

@@ -28,7 +28,10 @@ QByteArray utf8Bytes(QStringView text) {
 QByteArray encodeFile(const QString& text) {
     bool lossless = true;
     const QByteArray cp932 = fromUnicode(text, Fallback::Question, &lossless);
-    if (lossless) return cp932;
+    // Some CP932 texts (a level-2 kanji before a katakana: "燿ア") are also
+    // well-formed UTF-8, and every reader would take them for another tool's
+    // UTF-8 and show other characters: such a text gets the mark.
+    if (lossless && !isPlainUtf8(cp932)) return cp932;
     return QByteArray(kByteOrderMark) + utf8Bytes(text);
 }
 
@@ -156,7 +159,9 @@ bool encodeForFile(const QByteArray& fileBytes, const QString& text, QByteArray&
     }
     bool lossless = true;
     out = fromUnicode(text, Fallback::Question, &lossless);
-    return lossless;
+    // A CP932 file that would read as UTF-8 with these bytes added is
+    // written anew, with the mark.
+    return lossless && !isPlainUtf8(fileBytes + out);
 }
 
 bool fileHolds(const QString& text) { return decodeFile(encodeFile(text)) == text; }

@@ -223,26 +223,34 @@ bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& orig
         if (o.sameText && !raw.valid[o.raw]) cp932Holds = false;  // UTF-8 bytes that decode to nothing CP932 holds
         else Codepage::fromUnicode(lines[i], Codepage::Fallback::Question, &cp932Holds);
     }
-    const bool utf8 = !utf16 && !cp932Holds && !raw.plainUtf8;
     const QByteArray lineBreak = utf16 ? Codepage::utf16Bytes(u"\r\n", raw.utf16) : QByteArray("\r\n");
+    const auto assemble = [&](bool utf8, QByteArray& out) {
+        out.clear();
+        if (utf16) out += raw.mark;
+        if (utf8) out += Codepage::kByteOrderMark;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Origin o = origin[i];
+            // A UTF-16 file cut short ends in half a character: anything written
+            // after it would be read a byte out of step.
+            if (utf16 && o.sameText && raw.bytes[o.raw].size() % 2 && i < lines.size() - 1) return false;
+            if (o.sameText && (utf16 || raw.plainUtf8 || raw.utf8 == utf8 || !raw.valid[o.raw]))
+                out += raw.bytes[o.raw];
+            else if (utf16)
+                out += Codepage::utf16Bytes(lines[i], raw.utf16);
+            else
+                out += utf8 || raw.plainUtf8 ? Codepage::utf8Bytes(lines[i]) : Codepage::fromUnicode(lines[i]);
+            const QByteArray breakBytes = o.raw >= 0 ? raw.breaks[o.raw] : QByteArray();
+            if (!breakBytes.isEmpty()) out += breakBytes;
+            else if (i < lines.size() - 1 || o.raw < 0) out += lineBreak;
+        }
+        return true;
+    };
+    const bool utf8 = !utf16 && !cp932Holds && !raw.plainUtf8;
     QByteArray out;
-    if (utf16) out += raw.mark;
-    if (utf8) out += Codepage::kByteOrderMark;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Origin o = origin[i];
-        // A UTF-16 file cut short ends in half a character: anything written
-        // after it would be read a byte out of step.
-        if (utf16 && o.sameText && raw.bytes[o.raw].size() % 2 && i < lines.size() - 1) return false;
-        if (o.sameText && (utf16 || raw.plainUtf8 || raw.utf8 == utf8 || !raw.valid[o.raw]))
-            out += raw.bytes[o.raw];
-        else if (utf16)
-            out += Codepage::utf16Bytes(lines[i], raw.utf16);
-        else
-            out += utf8 || raw.plainUtf8 ? Codepage::utf8Bytes(lines[i]) : Codepage::fromUnicode(lines[i]);
-        const QByteArray breakBytes = o.raw >= 0 ? raw.breaks[o.raw] : QByteArray();
-        if (!breakBytes.isEmpty()) out += breakBytes;
-        else if (i < lines.size() - 1 || o.raw < 0) out += lineBreak;
-    }
+    if (!assemble(utf8, out)) return false;
+    // CP932 bytes that are also well-formed UTF-8 ("燿ア") would be read
+    // back as that UTF-8: the file takes the mark instead.
+    if (!utf16 && !utf8 && !raw.plainUtf8 && Codepage::isPlainUtf8(out)) assemble(true, out);
     ProfileCache::forget(file);
     // A value written as it already stands leaves the file alone.
     if (raw.existed && out == raw.original) return true;

@@ -159,12 +159,8 @@ Appending appending(const QString& listPath, const QStringList& paths) {
     if (added.isEmpty()) return {};
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) added.prepend(QStringLiteral("\r\n"));
     if (!old.isEmpty()) {
-        bool fits = true;
-        const QByteArray bytes =
-            Codepage::hasByteOrderMark(old) || Codepage::isPlainUtf8(old)
-                ? Codepage::utf8Bytes(added)
-                : Codepage::fromUnicode(added, Codepage::Fallback::Question, &fits);
-        if (fits) return {bytes, false};
+        QByteArray bytes;
+        if (Codepage::encodeForFile(old, added, bytes)) return {bytes, false};
     }
     return {Codepage::encodeFile(text + added), true};
 }

@@ -80,18 +80,15 @@ bool append(const QString& csvPath, const QString& genre) {
     // text would give back bytes that are not CP932 (a file saved by hand in
     // another encoding) as replacement characters, and a rewrite would store
     // those for good. Only a genre that CP932 cannot hold, added to a CP932
-    // list, turns the whole file to UTF-8 (and a UTF-16 list another editor
-    // saved is written anew).
+    // list, turns the whole file to UTF-8, as does one whose bytes would make
+    // the list read as UTF-8 (and a UTF-16 list another editor saved is
+    // written anew).
     const QString line = genre + QStringLiteral("\r\n");
     const bool utf16 = Codepage::utf16MarkOf(bytes) != Codepage::Utf16::None;
     QByteArray added;
     if (bytes.isEmpty()) {
         added = Codepage::encodeFile(line);
-    } else if (Codepage::hasByteOrderMark(bytes) || Codepage::isPlainUtf8(bytes)) {
-        added = Codepage::utf8Bytes(line);
-    } else if (!utf16 && Codepage::holdsExactly(genre)) {
-        added = Codepage::fromUnicode(line);
-    } else {
+    } else if (utf16 || !Codepage::encodeForFile(bytes, line, added)) {
         bool valid = true;
         if (!utf16) Codepage::toUnicode(bytes, &valid);
         if (!valid)

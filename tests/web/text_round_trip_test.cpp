@@ -1,7 +1,8 @@
 // Every kind of text file the program writes gives back exactly the text
 // written, including characters that CP932 reads back as others (the wave
-// dash, the yen sign) and a leading U+FEFF: files (text blocks too) become
-// UTF-8 with a mark, pages carry character references.
+// dash, the yen sign), a leading U+FEFF and CP932 bytes that would read as
+// UTF-8: files (text blocks too) become UTF-8 with a mark, pages carry
+// character references.
 #include "design/design_sets.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -25,6 +26,8 @@ const QString kTexts[] = {
     QStringLiteral("‖"),          QStringLiteral("¬x"),  QStringLiteral("¢£"),        QStringLiteral("‾"),
     QStringLiteral("café"),       QStringLiteral("寿司🍣"), QStringLiteral("𠮷野家"),
     QChar(0xFEFF) + QStringLiteral("日記"), QStringLiteral("wave〜dash¥"),
+    // CP932 bytes that are well-formed UTF-8 too (E0 A0 83 41).
+    QStringLiteral("燿ア"),
 };
 
 // What a browser shows of a page's bytes: CP932 with references resolved.

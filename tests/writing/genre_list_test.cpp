@@ -72,6 +72,9 @@ TEST(GenreList, AppendKeepsTheBytesTheListHolds) {
         {"no last line end", cp932(QStringLiteral("一般")), QStringLiteral("旅行"), cp932(QStringLiteral("一般\r\n旅行\r\n"))},
         {"wave dash", cp932(QStringLiteral("一般\r\n")), QStringLiteral("〜"), bom + QStringLiteral("一般\r\n〜\r\n").toUtf8()},
         {"UTF-8 list", bom + QStringLiteral("🍣\r\n").toUtf8(), QStringLiteral("旅行"), bom + QStringLiteral("🍣\r\n旅行\r\n").toUtf8()},
+        // CP932 bytes that, after ASCII alone, would make the list read as UTF-8.
+        {"CP932 that reads as UTF-8", QByteArray("Travel\r\n"), QStringLiteral("燿ア"),
+         bom + QStringLiteral("Travel\r\n燿ア\r\n").toUtf8()},
     };
     // In a data folder whose name CP932 gives back as other characters.
     const QString name = QStringLiteral("〜¥−🍣/Genre.csv");
