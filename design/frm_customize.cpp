@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <limits>
+
 namespace {
 
 using WindowPlace::kTwipsPerPixel;
@@ -39,6 +41,9 @@ frmCustomize::frmCustomize(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     setWindowTitle(QStringLiteral("カスタマイズ"));
     setMouseTracking(true);
     buildWindow();
+    // A set edited by hand may hold a value of any length: a box that cut it
+    // would have the next Apply write the cut text over it.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setMaxLength(std::numeric_limits<int>::max());
     wireChangeTracking();
     blocks_.setBeforeWrite([this](const QString& path) { beforeWrite(path); });
     blocks_.setAfterWrite([this](const QString& path) { afterWrite(path); });

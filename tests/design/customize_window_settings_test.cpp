@@ -115,6 +115,23 @@ TEST_F(CustomizeWindow, AHandEditedFlagShowsAsThePagesReadItAndStaysUnlessItsBox
     EXPECT_EQ(setValue("General", "Weather"), "2");
 }
 
+// A box takes a value of any length: one longer than a line box's usual
+// limit (a style or script tag in a set edited by hand) was shown cut, and
+// the next Apply, made for another edit, wrote the cut text over it.
+TEST_F(CustomizeWindow, ALongValueIsShownAndKeptWhole) {
+    const QString tag = QStringLiteral("<span style='x'>") + QString(40000, QChar(u'〜')) + QStringLiteral("</span>");
+    const QString colour = QStringLiteral("#") + QString(40000, QChar(u'F'));
+    Profile::writeString(Shell::state().CustIniFile, "Contents", "TitleSpanTag", tag);
+    Profile::writeString(Shell::state().CustIniFile, "Contents", "TitleBGColor", colour);
+    open(false);
+    EXPECT_EQ(control<QLineEdit>("txtTitleSpanTag")->text(), tag);
+    type(control<QLineEdit>("txtHPTitle"), "別の題");
+    window->Btn_Apply_Click();
+    ASSERT_EQ(setValue("General", "HPTitle"), "別の題");
+    EXPECT_EQ(setValue("Contents", "TitleSpanTag"), tag);
+    EXPECT_EQ(setValue("Contents", "TitleBGColor"), colour);
+}
+
 TEST_F(CustomizeWindow, AValuePastedWithALineBreakIsRefusedAndTheSetKept) {
     open(false);
     const QByteArray before = tmp.read("data/Customize/Customize.ini");
