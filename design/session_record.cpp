@@ -146,7 +146,9 @@ QStringList SessionRecord::restore(const QStringList& paths) {
             QByteArray now;
             if (!Files::readFile(path, now) || now != it->bytes) back = Files::writeAtomic(path, it->bytes);
         } else if (Files::exists(path)) {
-            back = Files::removeFile(path);
+            // Made at the end of a link to nowhere: that file goes, and the
+            // link stays as the user left it.
+            back = Files::removeFile(Files::throughLinks(path));
         }
         if (!back) {
             failed << path;

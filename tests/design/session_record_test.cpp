@@ -10,7 +10,9 @@
 // it made goes away, a committed one stays, and a file written by another
 // program after the window's write but never by the window is not touched.
 // Names hold characters CP932 lacks and those a line or a path could break
-// on; one set lies behind a symbolic link, which stays a link.
+// on; one set lies behind a symbolic link, which stays a link, and a block
+// behind a link to nowhere: the file the write made at its end goes, the
+// link stays.
 TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
     TempFolder tmp;
     const QString name = QString::fromUtf8("〜¥−🍣 \"<&\\\n");
@@ -20,15 +22,19 @@ TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
     const QString linked = tmp.file("data/Linked.ini");
     const QString made = tmp.file("data/Made.htm");
     const QString kept = tmp.write("data/Kept.htm", "kept old");
+    const QString nowhere = tmp.file("data/Nowhere.htm");
+    ASSERT_TRUE(QFile::link(tmp.file("real/Nowhere.htm"), nowhere));
     const QString folder = tmp.file("prog/Customize.session/");
 
     {
         SessionRecord record(folder);
-        for (const QString& path : {set, linked, made, kept}) EXPECT_TRUE(record.record(path));
+        for (const QString& path : {set, linked, made, kept, nowhere}) EXPECT_TRUE(record.record(path));
         Files::writeAtomic(set, "edited");
         Files::writeAtomic(linked, "linked edited");
         Files::writeAtomic(made, "made");
         Files::writeAtomic(kept, "kept edited");
+        Files::writeAtomic(nowhere, "made through the link");
+        ASSERT_EQ(tmp.read("real/Nowhere.htm"), "made through the link");
         EXPECT_TRUE(record.record(set));  // a second write keeps the first bytes
         Files::writeAtomic(set, "edited twice");
         record.commit(kept);
@@ -41,7 +47,7 @@ TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
 
     SessionRecord next(folder);
     ASSERT_TRUE(next.adoptLeftover());
-    EXPECT_EQ(next.paths().size(), 3);
+    EXPECT_EQ(next.paths().size(), 4);
     EXPECT_TRUE(next.restore().isEmpty());
     next.finish();
     EXPECT_EQ(tmp.read("data/" + name + ".ini"), "[General]\r\nHPTitle=old\r\n");
@@ -49,6 +55,8 @@ TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_EQ(tmp.read("data/Kept.htm"), "kept edited");
+    EXPECT_TRUE(QFileInfo(nowhere).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("real/Nowhere.htm")));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(SessionRecord(folder).adoptLeftover());
 }
