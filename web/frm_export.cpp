@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/diary_messages.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -234,7 +235,13 @@ void frmExport::Btn_OK_Click() {
         // the user has been told, and "done" would be untrue.
         if (!exporter.Execute()) return;
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.description, Prompts::vbCritical);
+        // A diary another program holds, or one SQLite may not read here, is
+        // the user's to put right: said in the program's words, not SQLite's.
+        const QString doing = u8("書き出し");
+        Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked     ? DiaryMessages::heldDiaryText(doing)
+                        : e.number == ErrorNumber::DatabaseReadOnly ? DiaryMessages::readOnlyDiaryText(doing)
+                                                                    : e.description,
+                        Prompts::vbCritical);
         return;
     }
     Prompts::MsgBox(u8("完了！"), Prompts::vbInformation);

@@ -10,7 +10,7 @@
 #include "writing/entry_store.h"
 #include "writing/frm_contents.h"
 #include "writing/frm_find.h"
-#include "writing/held_diary_text.h"
+#include "core/diary_messages.h"
 #include "writing/wait_cursor.h"
 #include "writing/writing_icons.h"
 
@@ -290,9 +290,9 @@ void frmCalender::Btn_Delete_Click() {
     } catch (const RuntimeError& e) {
         // A diary another program holds, or one the user may not write, is
         // the user's to put right, not the author's.
-        const QString reason = e.number == ErrorNumber::DatabaseLocked ? Writing::heldDiaryText(QStringLiteral("削除"))
+        const QString reason = e.number == ErrorNumber::DatabaseLocked ? DiaryMessages::heldDiaryText(QStringLiteral("削除"))
                                : e.number == ErrorNumber::DatabaseReadOnly
-                                   ? Writing::readOnlyDiaryText(QStringLiteral("削除"))
+                                   ? DiaryMessages::readOnlyDiaryText(QStringLiteral("削除"))
                                    : e.description;
         Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
         return;

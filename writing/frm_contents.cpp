@@ -1,5 +1,5 @@
 #include "writing/frm_contents.h"
-#include "writing/held_diary_text.h"
+#include "core/diary_messages.h"
 #include "core/combo_boxes.h"
 
 #include "platform/clock.h"
@@ -313,9 +313,9 @@ bool frmContents::saveEntry(int number) {
             // The reason lets the user act (a full disk, a locked or read-only
             // file); a diary another program holds is told in our words.
             const QString reason = failure.number == ErrorNumber::DatabaseLocked
-                                       ? Writing::heldDiaryText(QStringLiteral("保存"))
+                                       ? DiaryMessages::heldDiaryText(QStringLiteral("保存"))
                                    : failure.number == ErrorNumber::DatabaseReadOnly
-                                       ? Writing::readOnlyDiaryText(QStringLiteral("保存"))
+                                       ? DiaryMessages::readOnlyDiaryText(QStringLiteral("保存"))
                                        : failure.description;
             Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
             return false;

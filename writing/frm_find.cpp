@@ -1,5 +1,5 @@
 #include "writing/frm_find.h"
-#include "writing/held_diary_text.h"
+#include "core/diary_messages.h"
 
 #include "platform/files.h"
 #include "platform/prompts.h"
@@ -177,7 +177,7 @@ void frmFind::Btn_OK_Click() {
         } catch (const RuntimeError& e) {
             // The window stays open with the conditions, to try again; the
             // page shown before stays as it was.
-            Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked ? Writing::heldDiaryText(QStringLiteral("検索"))
+            Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked ? DiaryMessages::heldDiaryText(QStringLiteral("検索"))
                                                                     : e.description,
                             Prompts::vbCritical);
             return;

@@ -160,6 +160,26 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     EXPECT_TRUE(prompts->allAnswered());
 }
 
+// Another program holds the diary (the sqlite3 shell inside BEGIN EXCLUSIVE):
+// the export says so in the program's words, as the search and the editor
+// do, not in SQLite's English, and the chosen file stays as it was.
+TEST_F(ExportWindow, ADiaryAnotherProgramHoldsIsToldInTheProgramsWords) {
+    t.writeText("out/held.txt", "the last export");
+    Database other(Shell::state().databasePath());
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    ScopedPrompts prompts;
+    frmExport w;
+    w.Form_Load();
+    prompts->expectSaveFile(t.path() + "out/held.txt")
+        .expectMessage("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、書き出しできません。",
+                       Prompts::vbOK, Prompts::vbCritical);
+    w.Btn_OK_Click();
+    other.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_FALSE(prompts->shown.join("").contains("locked"));
+    EXPECT_EQ(t.read("out/held.txt"), QByteArray("the last export"));
+}
+
 // The window is modal: a place stored on a larger or a second display would
 // put it out of sight and hold the whole program.
 TEST_F(ExportWindow, APlaceOffTheScreenIsBroughtBackOnIt) {

@@ -1,10 +1,11 @@
 #pragma once
 // What a window says when another program (the sqlite3 shell, a plug-in)
 // holds the diary past the wait: who holds it, and to try again once it is
-// done, instead of SQLite's "database is locked".
+// done, instead of SQLite's "database is locked". The editor, the calendar,
+// the search and the export say it alike.
 #include <QString>
 
-namespace Writing {
+namespace DiaryMessages {
 
 // doing: what could not be done ("検索", "保存").
 inline QString heldDiaryText(const QString& doing) {
@@ -22,4 +23,4 @@ inline QString readOnlyDiaryText(const QString& doing) {
         .arg(doing);
 }
 
-}  // namespace Writing
+}  // namespace DiaryMessages
