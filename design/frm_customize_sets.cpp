@@ -27,8 +27,18 @@ const QString kAskSave = QStringLiteral("変更されていますが、保存し
 
 void frmCustomize::Btn_OK_Click() {
     committed_ = true;
-    // What could not be written stays in the open window, not lost by closing it.
-    if (!storeSet()) {
+    // What could not be written stays in the open window, not lost by closing
+    // it; nor is it kept by a later close without OK when the preview failed
+    // after the set was written (the diary held by another program), which
+    // throws past this.
+    bool stored = false;
+    try {
+        stored = storeSet();
+    } catch (...) {
+        committed_ = false;
+        throw;
+    }
+    if (!stored) {
         committed_ = false;
         return;
     }

@@ -1,3 +1,4 @@
+#include "platform/runtime_error.h"
 #include "tests/design/customize_window_fixture.h"
 #include "tests/support/hostile_names.h"
 
@@ -141,6 +142,27 @@ TEST_F(CustomizeWindow, AValuePastedWithALineBreakIsRefusedAndTheSetKept) {
     window->Btn_Apply_Click();
     EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), before);
     EXPECT_TRUE(window->isChanged());
+}
+
+// An OK whose preview fails after the set was written (the diary held by
+// another program while the page is made) is told and keeps the window open;
+// a No or the close box after it gives the set back, as before any OK.
+TEST_F(CustomizeWindow, AnOkWhosePreviewFailedDoesNotKeepWhatIsDeclinedAfter) {
+    const QByteArray original = tmp.read("data/Customize/Customize.ini");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "新しい題");
+    ASSERT_EQ(setValue("General", "HPTitle"), "新しい題");
+    chooseCategory("Head");
+    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
+        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
+    });
+    EXPECT_THROW(window->Btn_OK_Click(), RuntimeError);
+    DesignPreview::setMonthPageWriter({});
+    ASSERT_TRUE(window->isVisible());
+    ScopedPrompts p;
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo);
+    window->Btn_Cancel_Click();
+    EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
 }
 
 TEST_F(CustomizeWindow, CancelAfterALiveChangeAsksAndNoRestoresTheBackup) {
