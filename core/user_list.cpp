@@ -232,6 +232,16 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
             if (sameFolder(f, sub))
                 return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダの中でQuillbyが使っているフォルダなので、使えません。")
                     .arg(f, other);
+        // The other user's data folder, where it lies elsewhere, takes that
+        // user's pages, logs and parts, sent up with that user's site.
+        const QString theirData = withSlash(RaravIni::read(theirs + QStringLiteral("rarav.ini"), RaravIni::DataPath));
+        if (theirData.size() > 1 && !QDir::isRelativePath(theirData)) {
+            bool taken = holds(f, theirData);
+            for (const QString& sub : withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
+            if (taken)
+                return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のデータ保存先フォルダなので、使えません。")
+                    .arg(f, other);
+        }
     }
     return {};
 }
