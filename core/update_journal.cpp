@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,6 +187,18 @@ bool undo(const QString& workFolder, const QString& programFolder, const std::fu
 
 namespace {
 
+// Whether a folder is one a run left: it holds a journal, or (a run killed
+// before writing one) nothing but the folders a run fills. A folder of the
+// user's under a name of that form (a user named so, a data folder chosen
+// beside the program folder) holds the user's files, and is no run's work to
+// undo or remove.
+bool leftByARun(const QString& folder) {
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (names.contains(kJournal)) return true;
+    return std::all_of(names.cbegin(), names.cend(),
+                       [](const QString& name) { return name == QLatin1String("new") || name == QLatin1String("old"); });
+}
+
 // The work folders that earlier runs left.
 QStringList workFoldersLeft(const QString& programFolder) {
     const QFileInfo program = programFolderOf(programFolder);
@@ -198,7 +211,8 @@ QStringList workFoldersLeft(const QString& programFolder) {
         const QDir dir(place);
         for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
             // The template's six characters exactly, so that no other folder is taken.
-            if (name.startsWith(prefix) && name.size() == prefix.size() + 6) left << dir.filePath(name);
+            if (name.startsWith(prefix) && name.size() == prefix.size() + 6 && leftByARun(dir.filePath(name)))
+                left << dir.filePath(name);
         }
     }
     return left;

@@ -7,6 +7,7 @@
 #include "core/database_file.h"
 #include "core/file_names.h"
 #include "core/pub_encrypt.h"
+#include "core/rarav_ini.h"
 #include "core/shared_state.h"
 
 #include <QDir>
@@ -231,6 +232,16 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
             if (sameFolder(f, sub))
                 return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダの中でQuillbyが使っているフォルダなので、使えません。")
                     .arg(f, other);
+        // The other user's data folder, where it lies elsewhere, takes that
+        // user's pages, logs and parts, sent up with that user's site.
+        const QString theirData = withSlash(RaravIni::read(theirs + QStringLiteral("rarav.ini"), RaravIni::DataPath));
+        if (theirData.size() > 1 && !QDir::isRelativePath(theirData)) {
+            bool taken = holds(f, theirData);
+            for (const QString& sub : withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
+            if (taken)
+                return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のデータ保存先フォルダなので、使えません。")
+                    .arg(f, other);
+        }
     }
     return {};
 }
@@ -240,6 +251,21 @@ QString changedFolderRefusal(const QString& myPath, const QString& dataPath, con
     // Choosing the folder the user already has changes nothing.
     if (sameFolder(asStored(myPath, folder), userFolder(myPath, user))) return {};
     return folderRefusal(myPath, dataPath, user, folder);
+}
+
+QString dataFolderRefusal(const QString& myPath, const QString& user, const QString& folder) {
+    const QString f = withSlash(folder);
+    for (const QString& other : users(fileIn(myPath))) {
+        if (other == user) continue;
+        const QString theirs = userFolder(myPath, other);
+        const QString theirData = RaravIni::read(theirs + QStringLiteral("rarav.ini"), RaravIni::DataPath);
+        for (const QString& t : {theirs, theirData}) {
+            if (t.isEmpty() || QDir::isRelativePath(t)) continue;
+            if (sameFolder(f, t) || holds(f, t) || holds(t, f))
+                return QStringLiteral("「データ保存先フォルダ」（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
+        }
+    }
+    return {};
 }
 
 QString singleUserMoveRefusal(const QString& myPath, const QString& folder) {

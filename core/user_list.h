@@ -67,6 +67,11 @@ QString placeRefusal(const QString& myPath, const QString& folder);
 // already has is always allowed.
 QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,
                              const QString& folder);
+// "" when folder may be the data folder of the logged-in user; otherwise why
+// not: it is another user's folder or data folder, lies inside one or holds
+// one. The pages, logs and parts written there would be that user's, sent
+// up with that user's site, and that user's removed with this user's.
+QString dataFolderRefusal(const QString& myPath, const QString& user, const QString& folder);
 // "" when the single-user data may be moved into folder; otherwise why not:
 // the folder is where that data lies, and the move would replace what it
 // copies from.

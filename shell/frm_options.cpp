@@ -9,6 +9,7 @@
 #include "core/pub_encrypt.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+#include "core/user_list.h"
 #include "shell/startup.h"
 #include "core/window_place.h"
 
@@ -309,7 +310,11 @@ bool frmOptions::Btn_Apply_Click() {
     // A folder that does not exist would send every later save and preview
     // nowhere, so it is refused and the old one kept.
     const QString folder = txtSaveFolder->text();
-    const bool folderOk = Startup::isValidDataFolder(folder);
+    // A logged-in user's pages, logs and parts kept in another user's folder
+    // would be that user's: sent up with that user's site.
+    const QString folderRefused =
+        s.IsLogin && Startup::isValidDataFolder(folder) ? UserList::dataFolderRefusal(s.MyPath, s.UserID, folder) : QString();
+    const bool folderOk = Startup::isValidDataFolder(folder) && folderRefused.isEmpty();
     if (folderOk) written &= RaravIni::write(ini, RaravIni::DataPath, folder);
 
     put(chkClipWithHTML, RaravIni::ClipWithHTML);
@@ -351,7 +356,9 @@ bool frmOptions::Btn_Apply_Click() {
     s.IsZettik = Files::exists(s.Path_Zettik + ProgramFiles::kZettik);
     if (Shell::hooks().setMemoMenuEnabled) Shell::hooks().setMemoMenuEnabled(s.IsZettik);
     if (!folderOk) {
-        Prompts::MsgBox(QStringLiteral("「データ保存先フォルダ」が不正です。有効なフォルダを指定して下さい。"),
+        Prompts::MsgBox(folderRefused.isEmpty()
+                            ? QStringLiteral("「データ保存先フォルダ」が不正です。有効なフォルダを指定して下さい。")
+                            : folderRefused,
                         Prompts::vbCritical);
         return false;
     }

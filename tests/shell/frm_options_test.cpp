@@ -5,6 +5,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -265,6 +266,36 @@ TEST_F(OptionsTest, ABadDataFolderIsRefusedAndTheOldOneKept) {
     o.Btn_OK->click();
     EXPECT_FALSE(o.isVisible());
     EXPECT_EQ(Shell::state().DataPath, t.path());
+}
+
+// Logged in, another user's folder or data folder (or one inside or holding
+// it, reached through a link or not) is refused as the data folder: this
+// user's pages, logs and parts would go up with that user's site.
+TEST_F(OptionsTest, AnotherUsersFolderIsRefusedAsTheDataFolder) {
+    auto& s = Shell::state();
+    s.IsLogin = true;
+    s.UserID = QStringLiteral("taro");
+    t.writeText(QStringLiteral("quillbyuser.ini"),
+                QStringLiteral("[taro]\nID=taro\nPass=dcb\nPath=") + t.path() + QStringLiteral("data/\n[花子〜]\nID=花子〜\nPass=dcb\nPath=") +
+                    t.path() + QStringLiteral("users/花子〜/\n"));
+    t.writeText(QStringLiteral("users/花子〜/rarav.ini"), QStringLiteral("[ALL]\nDataPath=") + t.path() + QStringLiteral("site 🍣/\n"));
+    t.write(QStringLiteral("users/花子〜/RaravLog/.keep"), "");
+    t.write(QStringLiteral("site 🍣/.keep"), "");
+    ASSERT_TRUE(QFile::link(t.file(QStringLiteral("site 🍣")), t.file(QStringLiteral("link"))));
+    for (const char* folder : {"users/花子〜", "users/花子〜/RaravLog/", "users", "link"}) {
+        frmOptions o;
+        o.txtSaveFolder->setText(t.path() + QString::fromUtf8(folder));
+        p->expectMessage(QStringLiteral("ユーザー「花子〜」のフォルダなので、使えません。"), Prompts::vbOK, Prompts::vbCritical);
+        EXPECT_FALSE(o.Btn_Apply_Click()) << folder;
+        EXPECT_EQ(key("ALL", "DataPath"), QStringLiteral("<missing>")) << folder;
+        EXPECT_EQ(s.DataPath, t.path() + QStringLiteral("data/")) << folder;
+        EXPECT_TRUE(p->allAnswered()) << folder;
+    }
+    frmOptions o;
+    t.write(QStringLiteral("data/own site/.keep"), "");
+    o.txtSaveFolder->setText(t.path() + QStringLiteral("data/own site"));
+    EXPECT_TRUE(o.Btn_Apply_Click());
+    EXPECT_EQ(s.DataPath, t.path() + QStringLiteral("data/own site/"));
 }
 
 TEST_F(OptionsTest, FontSizeIsCheckedWhenLeft) {

@@ -324,15 +324,18 @@ TEST_F(UserManagerTest, PasswordAndFolderChanges) {
     EXPECT_EQ(UserList::userFolder(t.path(), QStringLiteral("taro")), t.path() + QStringLiteral("elsewhere/"));
 }
 
-// A folder the program, the data in use or another user has is refused as
-// for a new user: two accounts would share one diary, and a single-user move
-// would write over the other's files. The user's own folder may be chosen.
+// A folder the program, the data in use or another user (or that user's data
+// folder) has is refused as for a new user: two accounts would share one
+// diary, and a single-user move would write over the other's files. The
+// user's own folder may be chosen.
 TEST_F(UserManagerTest, FolderChangeRefusesAFolderInUse) {
     addUser(QStringLiteral("taro"), QStringLiteral("pw"));
     addUser(QStringLiteral("jiro"), QStringLiteral("pw2"));
     UserList::setUserFolder(list(), QStringLiteral("taro"), t.path() + QStringLiteral("taro/"));
     UserList::setUserFolder(list(), QStringLiteral("jiro"), t.path() + QStringLiteral("home〜jiro/"));
     t.write(QStringLiteral("home〜jiro/rarav.mdb"), "jiro's diary");
+    t.writeText(QStringLiteral("home〜jiro/rarav.ini"), QStringLiteral("[ALL]\nDataPath=") + t.path() + QStringLiteral("jiro site 🍣\n"));
+    t.write(QStringLiteral("jiro site 🍣/RaravLog/.keep"), "");
     Shell::state().UserID = QStringLiteral("taro");
     Shell::state().DataPath = t.path() + QStringLiteral("taro-data/");
     const QByteArray before = t.read(QStringLiteral("quillbyuser.ini"));
@@ -349,6 +352,8 @@ TEST_F(UserManagerTest, FolderChangeRefusesAFolderInUse) {
         {"jiro", t.path() + QStringLiteral("taro-data"), "はQuillbyが使っているフォルダなので、使えません。"},
         {"jiro", t.path() + QStringLiteral("taro/Preview"), "はユーザー「taro」のフォルダの中でQuillbyが使っているフォルダなので"},
         {"taro", t.path() + QStringLiteral("home〜jiro/RaravLog/"), "はユーザー「jiro」のフォルダの中でQuillbyが使っているフォルダなので"},
+        {"taro", t.path() + QStringLiteral("jiro site 🍣/"), "はユーザー「jiro」のデータ保存先フォルダなので、使えません。"},
+        {"taro", t.path() + QStringLiteral("jiro site 🍣/RaravLog"), "はユーザー「jiro」のデータ保存先フォルダなので、使えません。"},
     };
     for (const auto& c : refused) {
         const QString user = QString::fromUtf8(c.user);

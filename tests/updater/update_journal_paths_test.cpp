@@ -59,3 +59,26 @@ TEST(InterruptedUpdate, AHandEditedJournalNeitherReachesOutNorStopsTheNextUpdate
     EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"outside", "prog"}));
 }
+
+// Folders of the user's that bear a work folder's name, inside the program
+// folder (a user named so) or beside it (a user's or data folder chosen
+// there), hold the user's diary and settings: a start leaves them whole, and
+// still clears the work a killed run left.
+TEST(InterruptedUpdate, AUsersFolderUnderAWorkFoldersNameIsLeftAlone) {
+    TempFolder t;
+    t.write("prog/Rarav", "program");
+    for (const char* user : {"prog/.prog-update-nikki1", ".prog-update-日記〜🍣a"}) {
+        t.write(QString::fromUtf8(user) + "/rarav.mdb", "the user's diary");
+        t.write(QString::fromUtf8(user) + "/new/rarav.ini", "[ALL]\n");
+    }
+    t.write(".prog-update-abcdef/journal", "F added.txt\n");
+    t.write("prog/added.txt", "added");
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Undone);
+    EXPECT_FALSE(QFileInfo::exists(t.file(".prog-update-abcdef")));
+    EXPECT_FALSE(QFileInfo::exists(t.file("prog/added.txt")));
+    for (const char* user : {"prog/.prog-update-nikki1", ".prog-update-日記〜🍣a"}) {
+        EXPECT_EQ(t.read(QString::fromUtf8(user) + "/rarav.mdb"), "the user's diary") << user;
+        EXPECT_TRUE(QFileInfo::exists(t.file(QString::fromUtf8(user) + "/new/rarav.ini"))) << user;
+    }
+    EXPECT_FALSE(UpdateJournal::leftBehind(t.file("prog/")));
+}
