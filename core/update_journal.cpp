@@ -187,16 +187,21 @@ bool undo(const QString& workFolder, const QString& programFolder, const std::fu
 
 namespace {
 
-// Whether a folder is one a run left: it holds a journal, or (a run killed
-// before writing one) nothing but the folders a run fills. A folder of the
-// user's under a name of that form (a user named so, a data folder chosen
-// beside the program folder) holds the user's files, and is no run's work to
-// undo or remove.
+// Whether a folder is one a run left: a run writes its journal before
+// anything else, then fills only the folders beside it; killed as it made
+// the folder, it leaves it empty. A folder of the user's under a name of that
+// form (a user named so, a data folder chosen beside the program folder)
+// holds the user's files: a diary beside a note called "journal", or only
+// folders the user called "new" and "old", is no run's work to undo or remove.
 bool leftByARun(const QString& folder) {
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (names.contains(kJournal)) return true;
-    return std::all_of(names.cbegin(), names.cend(),
-                       [](const QString& name) { return name == QLatin1String("new") || name == QLatin1String("old"); });
+    if (names.isEmpty()) return true;
+    const QString at = folder + QLatin1Char('/');
+    if (kindAt(at + kJournal) != S_IFREG) return false;
+    return std::all_of(names.cbegin(), names.cend(), [&at](const QString& name) {
+        return name == kJournal ||
+               ((name == QLatin1String("new") || name == QLatin1String("old")) && kindAt(at + name) == S_IFDIR);
+    });
 }
 
 // The work folders that earlier runs left.
@@ -219,6 +224,14 @@ QStringList workFoldersLeft(const QString& programFolder) {
 }
 
 }  // namespace
+
+// The journal goes last: a removal killed part-way leaves a folder still
+// known as a run's, and the next start clears the rest.
+void removeWorkFolder(const QString& workFolder) {
+    for (const char* part : {"new", "old"}) QDir(workFolder + QLatin1String(part)).removeRecursively();
+    ::unlink(nativeName(workFolder + kJournal).constData());
+    ::rmdir(nativeName(workFolder).constData());
+}
 
 bool leftBehind(const QString& programFolder) { return !workFoldersLeft(programFolder).isEmpty(); }
 
@@ -243,7 +256,7 @@ Recovery recover(const QString& programFolder, const std::function<void()>& prog
             }
             if (result.outcome == Recovery::Nothing) result.outcome = Recovery::Undone;
         }
-        QDir(work).removeRecursively();
+        removeWorkFolder(work);
     }
     return result;
 }

@@ -26,6 +26,10 @@ inline QString savedPath(const QString& workFolder, const QString& relative) {
     return workFolder + QStringLiteral("old/") + relative;
 }
 
+// Removes a run's work folder: its journal last, so that a removal killed
+// part-way leaves a folder the next start still knows as a run's.
+void removeWorkFolder(const QString& workFolder);
+
 // Each step is recorded, and the record synced, before it is taken, so that
 // the record never misses a change; undoing a step that was not taken
 // changes nothing.

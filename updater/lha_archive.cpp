@@ -302,7 +302,7 @@ int extractInto(const QString& archivePath, const QString& stage, Report& report
 }  // namespace
 
 Update::Update() = default;
-Update::~Update() = default;
+Update::~Update() { finish(); }
 
 int Update::prepare(const QString& archivePath, const QString& folder, Report* report) {
     Report ignored;
@@ -320,6 +320,12 @@ int Update::prepare(const QString& archivePath, const QString& folder, Report* r
     }
     folder_ = ProgramFolder::withSlash(folder);
     const QString stage = work_->path() + QLatin1Char('/');
+    // The journal, empty until the files are put in place, marks the folder
+    // as this run's: a start after a kill clears no folder without one.
+    if (UpdateJournal::Writer journal; !journal.open(stage)) {
+        out.reason = systemReason(stage, errno);
+        return CannotWrite;
+    }
     return extractInto(archivePath, UpdateJournal::stagedPath(stage, QString()), out);
 }
 
@@ -358,7 +364,10 @@ int Update::place(Report* report) {
     return NotRestored;
 }
 
-void Update::finish() { work_.reset(); }
+void Update::finish() {
+    if (work_ && work_->autoRemove()) UpdateJournal::removeWorkFolder(work_->path() + QLatin1Char('/'));
+    work_.reset();
+}
 
 void Update::keep() {
     if (work_) work_->setAutoRemove(false);

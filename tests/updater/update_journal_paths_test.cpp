@@ -20,7 +20,6 @@ TEST(InterruptedUpdate, NoJournalStepReachesOutsideTheProgramFolder) {
     t.write("prog/added.txt", "added");
     ASSERT_TRUE(QFile::link(t.file("outside"), t.file("prog/link")));
     t.write(".prog-update-abcdef/old/Rarav", "old program");
-    t.write(".prog-update-abcdef/old/../victim.txt", "written back over");
     t.write(".prog-update-abcdef/journal",
             "F ../victim.txt\nD /\nF %2E%2E/victim.txt\nF /tmp\nF link/victim.txt\nR ../victim.txt\nF ./added.txt\n"
             "F added.txt\nR Rarav\n");
@@ -80,5 +79,36 @@ TEST(InterruptedUpdate, AUsersFolderUnderAWorkFoldersNameIsLeftAlone) {
         EXPECT_EQ(t.read(QString::fromUtf8(user) + "/rarav.mdb"), "the user's diary") << user;
         EXPECT_TRUE(QFileInfo::exists(t.file(QString::fromUtf8(user) + "/new/rarav.ini"))) << user;
     }
+    EXPECT_FALSE(UpdateJournal::leftBehind(t.file("prog/")));
+}
+
+// A user's folder under a work folder's name may hold a note the user called
+// "journal", or only folders the user called "new" and "old": it is no run's
+// work, and a start leaves it whole. A run's own folder, killed before it
+// placed a file (an empty journal) or as it was made (empty), is cleared.
+TEST(InterruptedUpdate, AUsersFolderHoldingAJournalOrNewAndOldIsLeftAlone) {
+    TempFolder t;
+    t.write("prog/Rarav", "program");
+    const struct {
+        const char* folder;
+        const char* file;
+    } users[] = {{"prog/.prog-update-nikki1", "journal"},
+                 {"prog/.prog-update-nikki2", "new/journal"},
+                 {".prog-update-日記〜🍣a", "new/my site.htm"},
+                 {".prog-update-sites1", "old/site/index.htm"}};
+    for (const auto& u : users) t.write(QString::fromUtf8(u.folder) + "/" + u.file, "the user's");
+    t.write("prog/.prog-update-nikki1/rarav.mdb", "the user's diary");
+    t.write(".prog-update-sites1/new/index.htm", "the user's");
+    t.write(".prog-update-abcdef/journal", "");
+    t.write(".prog-update-abcdef/new/Rarav", "extracted");
+    ASSERT_TRUE(QDir().mkpath(t.file("prog/.prog-update-ghijkl")));
+    EXPECT_TRUE(UpdateJournal::leftBehind(t.file("prog/")));
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Nothing);
+    EXPECT_FALSE(QFileInfo::exists(t.file(".prog-update-abcdef")));
+    EXPECT_FALSE(QFileInfo::exists(t.file("prog/.prog-update-ghijkl")));
+    for (const auto& u : users)
+        EXPECT_EQ(t.read(QString::fromUtf8(u.folder) + "/" + u.file), "the user's") << u.folder;
+    EXPECT_EQ(t.read("prog/.prog-update-nikki1/rarav.mdb"), "the user's diary");
+    EXPECT_EQ(t.read("prog/Rarav"), "program");
     EXPECT_FALSE(UpdateJournal::leftBehind(t.file("prog/")));
 }
