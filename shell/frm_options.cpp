@@ -310,10 +310,12 @@ bool frmOptions::Btn_Apply_Click() {
     // A folder that does not exist would send every later save and preview
     // nowhere, so it is refused and the old one kept.
     const QString folder = txtSaveFolder->text();
-    // A logged-in user's pages, logs and parts kept in another user's folder
-    // would be that user's: sent up with that user's site.
-    const QString folderRefused =
-        s.IsLogin && Startup::isValidDataFolder(folder) ? UserList::dataFolderRefusal(s.MyPath, s.UserID, folder) : QString();
+    // A user's pages, logs and parts kept in another user's folder would be
+    // that user's: sent up with that user's site. The single user's too: the
+    // listed users are all others to it.
+    const QString folderRefused = Startup::isValidDataFolder(folder)
+                                      ? UserList::dataFolderRefusal(s.MyPath, s.IsLogin ? s.UserID : QString(), folder)
+                                      : QString();
     const bool folderOk = Startup::isValidDataFolder(folder) && folderRefused.isEmpty();
     if (folderOk) written &= RaravIni::write(ini, RaravIni::DataPath, folder);
 

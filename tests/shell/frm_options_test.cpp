@@ -296,6 +296,17 @@ TEST_F(OptionsTest, AnotherUsersFolderIsRefusedAsTheDataFolder) {
     o.txtSaveFolder->setText(t.path() + QStringLiteral("data/own site"));
     EXPECT_TRUE(o.Btn_Apply_Click());
     EXPECT_EQ(s.DataPath, t.path() + QStringLiteral("data/own site/"));
+    // Not logged in, the single user's pages would go up with hers as well.
+    s.IsLogin = false;
+    s.UserID.clear();
+    for (const char* folder : {"users/花子〜/", "link/"}) {
+        frmOptions single;
+        single.txtSaveFolder->setText(t.path() + QString::fromUtf8(folder));
+        p->expectMessage(QStringLiteral("ユーザー「花子〜」のフォルダなので、使えません。"), Prompts::vbOK, Prompts::vbCritical);
+        EXPECT_FALSE(single.Btn_Apply_Click()) << folder;
+        EXPECT_EQ(s.DataPath, t.path() + QStringLiteral("data/own site/")) << folder;
+        EXPECT_TRUE(p->allAnswered()) << folder;
+    }
 }
 
 TEST_F(OptionsTest, FontSizeIsCheckedWhenLeft) {
