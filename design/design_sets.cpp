@@ -126,7 +126,7 @@ bool save(const QString& dataPath, const QString& name, const QString& text) {
     // literal text "&#x301C;" inside a script or a style sheet.
     QByteArray old;
     if (Files::readFile(file, old) && Codepage::isPlainUtf8(old))
-        return Files::writeAtomic(file, Codepage::utf8Bytes(Files::toCrLf(text + QLatin1Char('\n'))));
+        return Files::writeAtomic(file, Codepage::stayingUtf8(Codepage::utf8Bytes(Files::toCrLf(text + QLatin1Char('\n')))));
     if (Codepage::hasByteOrderMark(old))
         return Files::writeAtomic(file, QByteArray(Codepage::kByteOrderMark) +
                                             Codepage::utf8Bytes(Files::toCrLf(text + QLatin1Char('\n'))));

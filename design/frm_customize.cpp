@@ -4,6 +4,7 @@
 #include "design/design_set.h"
 #include "design/design_sets.h"
 #include "design/frm_html_browser.h"
+#include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "core/combo_boxes.h"
@@ -20,8 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-
-#include <limits>
 
 namespace {
 
@@ -41,9 +40,7 @@ frmCustomize::frmCustomize(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     setWindowTitle(QStringLiteral("カスタマイズ"));
     setMouseTracking(true);
     buildWindow();
-    // A set edited by hand may hold a value of any length: a box that cut it
-    // would have the next Apply write the cut text over it.
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->setMaxLength(std::numeric_limits<int>::max());
+    FieldText::takeAnyLength(this);
     wireChangeTracking();
     blocks_.setBeforeWrite([this](const QString& path) { beforeWrite(path); });
     blocks_.setAfterWrite([this](const QString& path) { afterWrite(path); });

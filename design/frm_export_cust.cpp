@@ -2,6 +2,7 @@
 
 #include "design/design_sets.h"
 #include "design/exchange_file.h"
+#include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "core/rarav_ini.h"
@@ -66,6 +67,7 @@ frmExportCust::frmExportCust(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(Btn_Exec, &QPushButton::clicked, this, &frmExportCust::Btn_Exec_Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &frmExportCust::Btn_Cancel_Click);
+    FieldText::takeAnyLength(this);
 }
 
 void frmExportCust::Form_Load() {

@@ -69,6 +69,7 @@ frmSetting::frmSetting(QWidget* parent) : QDialog(parent) {
     connect(Btn_Apply, &QPushButton::clicked, this, &frmSetting::Btn_Apply_Click);
     connect(Btn_BlogManager, &QPushButton::clicked, this, &frmSetting::Btn_BlogManager_Click);
     connect(lblURL, &QLabel::linkActivated, this, &frmSetting::lblURL_Click);
+    FieldText::takeAnyLength(this);
     connectChangeEvents();
 }
 

@@ -59,6 +59,11 @@ bool hasByteOrderMark(const QByteArray& bytes);
 // CP932 half-width kana in pairs are well-formed two-byte UTF-8 by accident
 // and stay CP932; ASCII alone reads the same either way.
 bool isPlainUtf8(QByteArrayView bytes);
+// The UTF-8 bytes of a whole file that stays UTF-8, as another tool saved
+// it: unmarked while they read as UTF-8 (or as ASCII, the same either way),
+// after a mark once they would not (Latin letters alone, whose two-byte
+// characters CP932 reads as pairs of half-width kana).
+QByteArray stayingUtf8(const QByteArray& utf8);
 // Text another program stored with no word on its encoding, in bytes that
 // are no UTF-8 as a whole (a plug-in writing the ANSI code page into a
 // database that keeps UTF-8): each line read as a file without a mark is,

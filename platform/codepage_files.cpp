@@ -129,6 +129,11 @@ bool isPlainUtf8(QByteArrayView bytes) {
     return !cp932;
 }
 
+QByteArray stayingUtf8(const QByteArray& utf8) {
+    if (longestUtf8(utf8) <= 1 || isPlainUtf8(utf8)) return utf8;
+    return QByteArray(kByteOrderMark) + utf8;
+}
+
 QString unmarkedText(QByteArrayView bytes, bool* valid) {
     QString text;
     bool whole = true;

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace FieldText {
 
@@ -11,5 +12,11 @@ namespace FieldText {
 // paragraph breaks become LF: text pasted from web pages keeps each of its
 // characters.
 QString of(const QPlainTextEdit* field);
+
+// Lets every line box of a window (an editable list's too) take a value of
+// any length: a value edited by hand into a file may be longer than a line
+// box's usual limit, and a box that cut it would have the next OK write the
+// cut text over it.
+void takeAnyLength(QWidget* window);
 
 }  // namespace FieldText

@@ -251,6 +251,7 @@ bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& orig
     // CP932 bytes that are also well-formed UTF-8 ("燿ア") would be read
     // back as that UTF-8: the file takes the mark instead.
     if (!utf16 && !utf8 && !raw.plainUtf8 && Codepage::isPlainUtf8(out)) assemble(true, out);
+    if (raw.plainUtf8) out = Codepage::stayingUtf8(out);
     ProfileCache::forget(file);
     // A value written as it already stands leaves the file alone.
     if (raw.existed && out == raw.original) return true;

@@ -1,6 +1,7 @@
 #include "shell/frm_options.h"
 #include "core/program_files.h"
 
+#include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "core/file_dialogs.h"
@@ -54,6 +55,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     setWindowIcon(QApplication::windowIcon());
     setModal(true);
     buildControls();
+    FieldText::takeAnyLength(this);
     Form_Load();
 }
 

@@ -83,7 +83,7 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
         return false;
     }
     const QString text = entries.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (plainUtf8 ? Files::writeAtomic(path, Codepage::utf8Bytes(Files::toCrLf(text))) : Files::writeText(path, text))
+    if (plainUtf8 ? Files::writeAtomic(path, Codepage::stayingUtf8(Codepage::utf8Bytes(Files::toCrLf(text)))) : Files::writeText(path, text))
         return true;
     if (refused) *refused = path + QStringLiteral(" に書き込めませんでした。");
     return false;

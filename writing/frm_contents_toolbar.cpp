@@ -5,6 +5,7 @@
 #include "platform/runtime_error.h"
 #include "platform/web_browser.h"
 #include "core/browser_pages.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "site/in_program_pages.h"
 #include "writing/frm_html_make_image.h"
@@ -92,7 +93,11 @@ void frmContents::picPrevRaravExist_Click() {
         BrowserPages::prepare(Shell::state().DataPath);
         HTML0::MakeSameDayPage(page, Shell::state().EnterDay);
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.description, Prompts::vbCritical);
+        // A diary another program holds is the user's to wait for: said in
+        // the program's words, not SQLite's.
+        Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked ? DiaryMessages::heldDiaryText(QStringLiteral("表示"))
+                                                                : e.description,
+                        Prompts::vbCritical);
         return;
     }
     frmPrevRaravViewer* viewer = frmPrevRaravViewer::instance();

@@ -142,6 +142,21 @@ TEST_F(SiteSettingsWindow, ShowsTheStoredSettingsAndCancelWritesOnlyWhenAsked) {
     EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "Border"), "0");
 }
 
+// A box takes a value of any length: a feed title or address longer than a
+// line box's usual limit, edited by hand, was shown cut, and an OK made for
+// another edit wrote the cut text over it.
+TEST_F(SiteSettingsWindow, ALongValueIsShownAndKeptWhole) {
+    const QString title = QString(40000, QChar(u'〜')) + QStringLiteral("🍣");
+    ASSERT_TRUE(Profile::writeString(tmp.file("RSS.ini"), "Setting", "Title", title));
+    ScopedPrompts p;
+    open();
+    EXPECT_EQ(window->txtRSS_Title->text(), title);
+    window->txtRSS_HPURL->setText("http://example.com/");
+    window->Btn_OK_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "HPURL"), "http://example.com/");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), title);
+}
+
 // Every control marks a change: its edit enables Apply and Cancel asks
 // before dropping it.
 TEST_F(SiteSettingsWindow, EveryControlMarksAChangeSoCancelAsks) {

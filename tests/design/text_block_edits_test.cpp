@@ -146,6 +146,8 @@ TEST_F(TextBlockEditsTest, ABlockKeepsTheEncodingThatHoldsIt) {
                   bom + "<script>alert('〜🍣');</script>\r\n<style>p:after{content:'〜'}</style>\r\n"},
              Case{"Editor", "<p>é 日本</p>\n", "<p>é 日本 2</p>", QByteArray("<p>é 日本 2</p>\r\n")},
              Case{"Marked", bom + "a\r\n", "b", bom + "b\r\n"},
+             // Left with Latin letters alone, UTF-8 bytes are also CP932 kana.
+             Case{"EditorLatin", "<p>é 日本</p>\n", "<p>é</p>", bom + "<p>é</p>\r\n"},
          }) {
         if (!c.before.isEmpty()) tmp.write(QString("data/Customize/%1.htm").arg(c.name), c.before);
         if (c.before == "<p>é 日本</p>\n") {

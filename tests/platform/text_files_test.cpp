@@ -186,6 +186,33 @@ TEST(TextFiles, Utf8WithoutAMarkIsReadAsUtf8AndStaysSo) {
     EXPECT_EQ(Profile::readString(ini, QStringLiteral("New"), QStringLiteral("k")), QStringLiteral("東京"));
 }
 
+// A settings file another tool saved as UTF-8 without a mark, whose last
+// character longer than two bytes goes in a write: what is left (Latin
+// letters, two bytes each) is also CP932 half-width kana, so the file takes
+// the mark to keep reading as the UTF-8 it is.
+TEST(TextFiles, AUtf8FileLosingItsLongerCharactersKeepsReadingAsUtf8) {
+    struct Case {
+        const char* what;
+        bool remove;  // the key goes instead of taking a new value
+        QString value;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"value changed", false, "abc", kBom + QByteArray("[ALL]\r\nName=café\r\nCity=abc\r\n")},
+        {"key removed", true, "", kBom + QByteArray("[ALL]\r\nName=café\r\n")},
+        {"still Japanese", false, "大阪", QByteArray("[ALL]\r\nName=café\r\nCity=大阪\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        const QString ini = t.write("rarav.ini", "[ALL]\r\nName=café\r\nCity=東京\r\n");
+        ASSERT_TRUE(c.remove ? Profile::deleteKey(ini, QStringLiteral("ALL"), QStringLiteral("City"))
+                             : Profile::writeString(ini, QStringLiteral("ALL"), QStringLiteral("City"), c.value));
+        EXPECT_EQ(t.read("rarav.ini"), c.expected);
+        EXPECT_EQ(Profile::readString(ini, QStringLiteral("ALL"), QStringLiteral("Name")), QStringLiteral("café"));
+    }
+}
+
 // A window saves every value it shows, changed or not: a value whose bytes
 // are not valid CP932 (or UTF-8 in a marked file), read and written back as
 // it stands, keeps its bytes, so that nothing of it becomes U+FFFD on disk.

@@ -103,3 +103,13 @@ TEST(BrowserHistory, AHistorySavedAsUtf8WithoutAMarkStaysUtf8) {
         }
     }
 }
+
+// A history another program rewrote in UTF-8 without a mark after the window
+// loaded it: the window's words, Latin letters alone, are written with the
+// mark, since their UTF-8 bytes would read as CP932 kana.
+TEST(BrowserHistory, WordsWrittenOverAUtf8HistoryReadBackWhole) {
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("FindHist.txt"), "東京\r\n");
+    ASSERT_TRUE(BrowserHistory::save(path, {QStringLiteral("café")}));
+    EXPECT_EQ(BrowserHistory::load(path), QStringList{QStringLiteral("café")});
+}

@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "platform/runtime_error.h"
 #include "platform/web_browser.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/wait_until.h"
 #include "tests/writing/writing_fixture.h"
 #include "writing/frm_find.h"
@@ -74,6 +75,25 @@ TEST_F(ViewerWindow, ShowsTheSameDayAndClosesByThePagesButton) {
     EXPECT_EQ(ini("Left"), QStringLiteral("300"));
     EXPECT_EQ(ini("Height"), QStringLiteral("4500"));
     EXPECT_EQ(ini("Width"), QStringLiteral("6000"));
+}
+
+// Another program holds the diary (the sqlite3 shell inside BEGIN EXCLUSIVE):
+// the past days' page says so in the program's words, not in SQLite's
+// English with the query's text, and no viewer opens.
+TEST_F(ViewerWindow, ADiaryAnotherProgramHoldsIsToldInTheProgramsWords) {
+    addRow(QStringLiteral("2004/05/03"), 1, QStringLiteral("二年前"));
+    open();
+    Shell::state().EnterDay = QStringLiteral("2004/05/03");
+    Database other(Shell::state().databasePath());
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    ScopedPrompts prompts;
+    prompts->expectMessage("他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、表示できません。",
+                           Prompts::vbOK, Prompts::vbCritical);
+    editor->picPrevRaravExist_Click();
+    other.exec(QStringLiteral("COMMIT"));
+    EXPECT_TRUE(prompts->allAnswered());
+    EXPECT_FALSE(prompts->shown.join("").contains("locked"));
+    EXPECT_FALSE(frmPrevRaravViewer::exists());
 }
 
 TEST_F(ViewerWindow, SearchResultsKeepTheirCaptionWhenTheViewerIsReused) {
