@@ -3,6 +3,8 @@
 // holds the diary past the wait: who holds it, and to try again once it is
 // done, instead of SQLite's "database is locked". The editor, the calendar,
 // the search and the export say it alike.
+#include "platform/runtime_error.h"
+
 #include <QString>
 
 namespace DiaryMessages {
@@ -21,6 +23,15 @@ inline QString readOnlyDiaryText(const QString& doing) {
     return QStringLiteral("日記のデータベース（rarav.mdb）またはそのフォルダーに書き込めないため、%1できません。\r\n"
                           "書き込めるようにしてから、もう一度%1してください。")
         .arg(doing);
+}
+
+// Why doing failed, as the user is told it: a diary another program holds
+// or one this account may not write in the program's words, anything else
+// as it was given.
+inline QString reasonFor(const RuntimeError& e, const QString& doing) {
+    if (e.number == ErrorNumber::DatabaseLocked) return heldDiaryText(doing);
+    if (e.number == ErrorNumber::DatabaseReadOnly) return readOnlyDiaryText(doing);
+    return e.description;
 }
 
 }  // namespace DiaryMessages

@@ -178,6 +178,13 @@ QString asStored(const QString& myPath, const QString& folder) {
     return withSlash(QDir::isRelativePath(folder) ? myPath + folder : folder);
 }
 
+// The data folder another user's settings name, with its slash; "" where
+// they name none, or only a relative one (no folder the program uses).
+QString storedDataFolder(const QString& theirFolder) {
+    const QString d = RaravIni::read(theirFolder + QStringLiteral("rarav.ini"), RaravIni::DataPath);
+    return d.isEmpty() || QDir::isRelativePath(d) ? QString() : withSlash(d);
+}
+
 QString inUse(const QString& folder) {
     return QStringLiteral("そのユーザーのフォルダ（%1）はQuillbyが使っているフォルダなので、使えません。").arg(folder);
 }
@@ -234,8 +241,7 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
                     .arg(f, other);
         // The other user's data folder, where it lies elsewhere, takes that
         // user's pages, logs and parts, sent up with that user's site.
-        const QString theirData = withSlash(RaravIni::read(theirs + QStringLiteral("rarav.ini"), RaravIni::DataPath));
-        if (theirData.size() > 1 && !QDir::isRelativePath(theirData)) {
+        if (const QString theirData = storedDataFolder(theirs); !theirData.isEmpty()) {
             bool taken = holds(f, theirData);
             for (const QString& sub : withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
             if (taken)
@@ -258,9 +264,8 @@ QString dataFolderRefusal(const QString& myPath, const QString& user, const QStr
     for (const QString& other : users(fileIn(myPath))) {
         if (other == user) continue;
         const QString theirs = userFolder(myPath, other);
-        const QString theirData = RaravIni::read(theirs + QStringLiteral("rarav.ini"), RaravIni::DataPath);
-        for (const QString& t : {theirs, theirData}) {
-            if (t.isEmpty() || QDir::isRelativePath(t)) continue;
+        for (const QString& t : {theirs, storedDataFolder(theirs)}) {
+            if (t.isEmpty()) continue;
             if (sameFolder(f, t) || holds(f, t) || holds(t, f))
                 return QStringLiteral("「データ保存先フォルダ」（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
         }

@@ -315,10 +315,10 @@ bool frmOptions::Btn_Apply_Click() {
     // A user's pages, logs and parts kept in another user's folder would be
     // that user's: sent up with that user's site. The single user's too: the
     // listed users are all others to it.
-    const QString folderRefused = Startup::isValidDataFolder(folder)
-                                      ? UserList::dataFolderRefusal(s.MyPath, s.IsLogin ? s.UserID : QString(), folder)
-                                      : QString();
-    const bool folderOk = Startup::isValidDataFolder(folder) && folderRefused.isEmpty();
+    const bool folderValid = Startup::isValidDataFolder(folder);
+    const QString folderRefused =
+        folderValid ? UserList::dataFolderRefusal(s.MyPath, s.IsLogin ? s.UserID : QString(), folder) : QString();
+    const bool folderOk = folderValid && folderRefused.isEmpty();
     if (folderOk) written &= RaravIni::write(ini, RaravIni::DataPath, folder);
 
     put(chkClipWithHTML, RaravIni::ClipWithHTML);

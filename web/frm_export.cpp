@@ -237,11 +237,7 @@ void frmExport::Btn_OK_Click() {
     } catch (const RuntimeError& e) {
         // A diary another program holds, or one SQLite may not read here, is
         // the user's to put right: said in the program's words, not SQLite's.
-        const QString doing = u8("書き出し");
-        Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked     ? DiaryMessages::heldDiaryText(doing)
-                        : e.number == ErrorNumber::DatabaseReadOnly ? DiaryMessages::readOnlyDiaryText(doing)
-                                                                    : e.description,
-                        Prompts::vbCritical);
+        Prompts::MsgBox(DiaryMessages::reasonFor(e, u8("書き出し")), Prompts::vbCritical);
         return;
     }
     Prompts::MsgBox(u8("完了！"), Prompts::vbInformation);

@@ -290,11 +290,8 @@ void frmCalender::Btn_Delete_Click() {
     } catch (const RuntimeError& e) {
         // A diary another program holds, or one the user may not write, is
         // the user's to put right, not the author's.
-        const QString reason = e.number == ErrorNumber::DatabaseLocked ? DiaryMessages::heldDiaryText(QStringLiteral("削除"))
-                               : e.number == ErrorNumber::DatabaseReadOnly
-                                   ? DiaryMessages::readOnlyDiaryText(QStringLiteral("削除"))
-                                   : e.description;
-        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
+        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::reasonFor(e, QStringLiteral("削除")),
+                        Prompts::vbInformation);
         return;
     }
     if (removal == EntryStore::Removal::ChangedElsewhere) {

@@ -312,12 +312,8 @@ bool frmContents::saveEntry(int number) {
         } catch (const RuntimeError& failure) {
             // The reason lets the user act (a full disk, a locked or read-only
             // file); a diary another program holds is told in our words.
-            const QString reason = failure.number == ErrorNumber::DatabaseLocked
-                                       ? DiaryMessages::heldDiaryText(QStringLiteral("保存"))
-                                   : failure.number == ErrorNumber::DatabaseReadOnly
-                                       ? DiaryMessages::readOnlyDiaryText(QStringLiteral("保存"))
-                                       : failure.description;
-            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + reason, Prompts::vbInformation);
+            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::reasonFor(failure, QStringLiteral("保存")),
+                            Prompts::vbInformation);
             return false;
         }
         if (saved.stored) {
