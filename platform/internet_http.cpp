@@ -78,6 +78,9 @@ HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray
     Curl::setopt(curl, CURLOPT_NOSIGNAL, 1L);
     Curl::setopt(curl, CURLOPT_USERAGENT, agent.constData());
     Curl::setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    // Older libraries follow without end: a server sending the client round
+    // in circles, each hop answered at once, would hold the caller for ever.
+    Curl::setopt(curl, CURLOPT_MAXREDIRS, 30L);
     Curl::setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
     Curl::setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     Curl::setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.receiveTimeoutMs / 1000)));

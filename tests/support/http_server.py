@@ -4,13 +4,17 @@
 A path below /status/NNN/ is answered with status NNN and a short error page,
 as a server that fails would answer. A path below /slow/MS/ is the file of
 the rest of the path, its headers sent at once and then 1024 bytes every MS
-milliseconds, as a slow server sends."""
+milliseconds, as a slow server sends. A path below /redirect/N/ is sent on
+to /redirect/N-1/ and at 0 to the rest of the path, as a server redirecting
+in circles would be for a client that follows on; /location/ sends the
+client on to the address written (percent-encoded) after it."""
 import argparse
 import functools
 import http.server
 import re
 import sys
 import time
+import urllib.parse
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -18,6 +22,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         slow = re.match(r"^/slow/(\d+)(/.*)$", self.path)
         if slow:
             return self.send_slowly(int(slow.group(1)) / 1000.0, slow.group(2))
+        hops = re.match(r"^/redirect/(\d+)(/.*)$", self.path)
+        if hops:
+            left = int(hops.group(1))
+            return self.send_on(hops.group(2) if left == 0 else "/redirect/%d%s" % (left - 1, hops.group(2)))
+        if self.path.startswith("/location/"):
+            return self.send_on(urllib.parse.unquote(self.path[len("/location/"):]))
         match = re.match(r"^/status/(\d{3})/", self.path)
         if not match:
             return super().do_GET()
@@ -27,6 +37,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def send_on(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def send_slowly(self, pause, path):
         with open(self.translate_path(path), "rb") as f:
