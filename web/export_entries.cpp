@@ -112,7 +112,10 @@ QList<ExportRow> clsExport::readEntries(const QString& databasePath) const {
     // depend on the order rows happen to lie in.
     if (Period == 1) {
         sql += QStringLiteral("WHERE Day BETWEEN ? AND ? ORDER BY Day %1, Number %1").arg(direction);
-        params << Period1 << Period2;
+        // A range picked end first still means the days between its dates:
+        // read as given it matched nothing, and the chosen file was emptied
+        // for a "done".
+        params << qMin(Period1, Period2) << qMax(Period1, Period2);
     } else if (Period == 2) {
         sql += QStringLiteral("WHERE Day >= ? AND Day < ? ORDER BY Day %1, Number %1").arg(direction);
         params << Sql::monthBounds(Period1 + QLatin1Char('/') + monthText(Period2));
