@@ -27,12 +27,32 @@ void appendSingle(QString& out, unsigned b) {
         appendEscape(out, b);
 }
 
+// The text's CP932 bytes as a browser sends a form from a Shift_JIS page: a
+// character CP932 lacks goes as its decimal character reference, which the
+// sites read back as the character. As "?" the word searched for was another.
+QByteArray formBytes(const QString& text) {
+    QByteArray bytes = Codepage::fromUnicode(text);
+    if (!bytes.contains('?') || text.count(QLatin1Char('?')) == bytes.count('?')) return bytes;
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, length);
+        const QByteArray one = Codepage::fromUnicode(ch);
+        if (one == "?" && ch != QLatin1String("?"))
+            bytes += "&#" + QByteArray::number(ch.toUcs4().value(0)) + ';';
+        else
+            bytes += one;
+        i += length - 1;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 namespace ModURLEncode {
 
 QString URLEncode(const QString& text) {
-    const QByteArray bytes = Codepage::fromUnicode(text);
+    const QByteArray bytes = formBytes(text);
     QString out;
     out.reserve(bytes.size() * 3);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -52,7 +72,7 @@ QString URLEncode(const QString& text) {
 namespace ModURLEncodeEUC {
 
 QString URLEncodeEUC(const QString& text) {
-    const QByteArray bytes = Codepage::fromUnicode(text);
+    const QByteArray bytes = formBytes(text);
     QString out;
     out.reserve(bytes.size() * 6);
     for (qsizetype i = 0; i < bytes.size(); ++i) {

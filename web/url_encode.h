@@ -6,7 +6,8 @@
 
 namespace ModURLEncode {
 // Shift_JIS (CP932) bytes. The trail byte of a two-byte character is escaped
-// even when it is a letter. Characters CP932 cannot hold are sent as "?".
+// even when it is a letter. Characters CP932 cannot hold are sent as their
+// decimal character references ("&#233;"), as browsers send them.
 QString URLEncode(const QString& text);
 }  // namespace ModURLEncode
 
@@ -14,7 +15,7 @@ namespace ModURLEncodeEUC {
 // EUC-JP bytes, reached through CP932: half-width katakana get the "%8E"
 // prefix, two-byte characters the Shift_JIS to EUC-JP arithmetic. Pairs of
 // the user-defined rows (lead byte 0xF0 and above) have no EUC-JP form and
-// are escaped byte by byte.
+// are escaped byte by byte. Characters CP932 cannot hold go as references.
 QString URLEncodeEUC(const QString& text);
 }  // namespace ModURLEncodeEUC
 

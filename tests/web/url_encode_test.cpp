@@ -25,10 +25,13 @@ const Case kCases[] = {
     {"~+&#/\t", "%7E%2B%26%23%2F%09", "%7E%2B%26%23%2F%09", "%7E%2B%26%23%2F%09"},
     // The wave dash of input methods and the NEC row; Latin-1 in two bytes.
     {"～①", "%81%60%87%40", "%A1%C1%AD%A1", "%EF%BD%9E%E2%91%A0"},
-    {"é", "%3F", "%3F", "%C3%A9"},
-    // Outside the Basic Multilingual Plane: one four-byte sequence; CP932
-    // has no such character.
-    {"😀x", "%3Fx", "%3Fx", "%F0%9F%98%80x"},
+    // CP932 lacks these: a character reference, as a browser sends it,
+    // never "?", which searched for another word; a typed "?" stays one.
+    {"é?", "%26%23233%3B%3F", "%26%23233%3B%3F", "%C3%A9%3F"},
+    // Outside the Basic Multilingual Plane: one four-byte sequence, one
+    // reference.
+    {"😀x", "%26%23128512%3Bx", "%26%23128512%3Bx", "%F0%9F%98%80x"},
+    {"🍣 ¥〜", "%26%23127843%3B+%5C%81%60", "%26%23127843%3B+%5C%A1%C1", "%F0%9F%8D%A3+%C2%A5%E3%80%9C"},
 };
 
 }  // namespace
