@@ -33,6 +33,16 @@ void endMainProgram() {
 
 void error(const QString& text) { Prompts::MsgBox(text, Prompts::vbCritical); }
 
+// The updater takes the running version from update.txt to decide whether a
+// patch fits: a version left unwritten would leave it the server's or an
+// earlier run's, and a patch for another version could be laid over this one.
+bool recordRunningVersion(const QString& descriptor, const QString& version) {
+    if (UpdateDescriptor::writeCurrentVersion(descriptor, version)) return true;
+    error(QStringLiteral("現在のバージョンを書き込めませんでした。") + kCrLf + descriptor + kCrLf + QStringLiteral("(") +
+          Files::lastWriteError() + QStringLiteral(")"));
+    return false;
+}
+
 // The archive comes over HTTP. The transfer library knows other schemes
 // too: a descriptor naming a file:// address would have a file of this
 // computer copied into the program folder and handed to the updater as the
@@ -84,7 +94,10 @@ void check(const Environment& env, CheckRun& run) {
         setUpdaterMenuEnabled(false);
         return;
     }
-    UpdateDescriptor::writeCurrentVersion(descriptor, env.runningVersion);
+    if (!recordRunningVersion(descriptor, env.runningVersion)) {
+        setUpdaterMenuEnabled(false);
+        return;
+    }
 
     const Offer offer = choose(UpdateDescriptor::read(descriptor));
     if (offer.kind == Offer::Nothing) {
@@ -187,7 +200,7 @@ void MnuUpdateCheck_Click(const Environment& env) {
 
 void MnuQuillbyUpdater_Click(const Environment& env) {
     if (refuseWhileChecking()) return;
-    UpdateDescriptor::writeCurrentVersion(UpdateDescriptor::path(env.myPath), env.runningVersion);
+    if (!recordRunningVersion(UpdateDescriptor::path(env.myPath), env.runningVersion)) return;
     if (startUpdater(env.myPath)) endMainProgram();
 }
 

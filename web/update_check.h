@@ -46,7 +46,8 @@ void MnuUpdateCheck_Click(const Environment& env);
 // would let go of the program folder while the check still writes there.
 bool running();
 // MnuQuillbyUpdater: records the running version and hands over at once;
-// refused while a check runs.
+// refused while a check runs, and told without a hand-over when the version
+// cannot be recorded.
 void MnuQuillbyUpdater_Click(const Environment& env);
 
 // Replaces the updater's running copy with the updater and starts the copy.

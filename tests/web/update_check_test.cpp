@@ -439,3 +439,35 @@ TEST(UpdateCheck, AnArchiveTheDiskCannotTakeIsToldWithTheSystemsReason) {
     EXPECT_FALSE(shown[0].contains("混んでいる"));
     EXPECT_EQ(t.read("full 〜¥−🍣.lzh"), "earlier archive");
 }
+
+// The updater decides from update.txt's running version whether a patch fits:
+// a version the disk cannot take is told, and nothing is offered or handed
+// over on the server's or an earlier run's version.
+TEST(UpdateCheck, ARunningVersionThatCannotBeRecordedStopsTheHandOver) {
+    TempFolder t;
+    MainWindow top;
+    writeFakeUpdater(t);
+    // The server's own running version, shorter than the one to be written.
+    const QByteArray served = descriptor() + "[CurrentVersion]\r\nversion=1.6\r\n";
+    FakeHttpSource http;
+    http.replies[kDescriptorAddress] = {HttpSource::Result::Complete, {served}};
+    const QString refusal = "現在のバージョンを書き込めませんでした。\r\n" + t.file("update.txt");
+    {
+        ScopedPrompts p;
+        p->expectMessage(refusal, Prompts::vbOK, Prompts::vbCritical);
+        onFullDisk([&] { UpdateCheck::MnuUpdateCheck_Click(environment(t, http)); return true; }, served.size());
+    }
+    EXPECT_EQ(top.updaterMenu, false);
+    EXPECT_EQ(http.requested, QStringList({kDescriptorAddress}));
+
+    // The file has room for itself and the updater's copy, not for the version.
+    t.write("update.txt", "[Update]\r\nUpdated=0\r\n[Note]\r\ntext=" + QByteArray(400, 'n') + "\r\n");
+    {
+        ScopedPrompts p;
+        p->expectMessage(refusal, Prompts::vbOK, Prompts::vbCritical);
+        onFullDisk([&] { UpdateCheck::MnuQuillbyUpdater_Click(environment(t, http)); return true; },
+                   t.read("update.txt").size());
+    }
+    EXPECT_FALSE(top.ended);
+    EXPECT_FALSE(QFileInfo::exists(t.file("started")));
+}
