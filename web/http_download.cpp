@@ -18,7 +18,8 @@ QString rateText(qint64 bytes, qint64 elapsedMs) {
     return QString::number(rate, 'f', 1);
 }
 
-qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress) {
+qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress,
+                    qint64 maxBytes) {
     Shell::setStatusText(QStringLiteral("Connectiong to ") + address);
     QByteArray received;
     QElapsedTimer clock;
@@ -37,16 +38,26 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
         clock.start();
         Shell::setStatusText(QStringLiteral("Downloading ") + address);
     };
-    const HttpSource::Result result = http.get(address, onConnected, [&](const QByteArray& block) {
-        onConnected();
-        received += block;
-        if (progress) {
-            progress->setText(QStringLiteral("ダウンロード中...") + kCrLf + localPath + kCrLf + QStringLiteral("...") +
-                              QString::number(received.size()) + QStringLiteral(" bytes received(") +
-                              rateText(received.size(), clock.elapsed()) + QStringLiteral("kbps)."));
-            QCoreApplication::processEvents();
-        }
-    });
+    // The body is held in memory until it is whole: one without end from a
+    // broken or hostile server would take all of it, so the transfer is
+    // broken off past the limit.
+    struct TooLong {};
+    HttpSource::Result result = HttpSource::Result::Broken;
+    try {
+        result = http.get(address, onConnected, [&](const QByteArray& block) {
+            onConnected();
+            if (maxBytes >= 0 && received.size() + block.size() > maxBytes) throw TooLong{};
+            received += block;
+            if (progress) {
+                progress->setText(QStringLiteral("ダウンロード中...") + kCrLf + localPath + kCrLf + QStringLiteral("...") +
+                                  QString::number(received.size()) + QStringLiteral(" bytes received(") +
+                                  rateText(received.size(), clock.elapsed()) + QStringLiteral("kbps)."));
+                QCoreApplication::processEvents();
+            }
+        });
+    } catch (const TooLong&) {
+        result = HttpSource::Result::Broken;
+    }
 
     // An error page answers the request but is no file: once blocks arrived,
     // it ends as a failed download, so that the progress window ends too.

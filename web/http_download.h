@@ -10,8 +10,10 @@ namespace UpdateDownload {
 // The bytes received and saved at localPath; 0 when the address could not be
 // opened, nothing arrived, the transfer broke off or the file could not be
 // written (the old file is then left as it was). Failures are told to the
-// user here. progress may be null (no window, no event processing).
-qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress);
+// user here. progress may be null (no window, no event processing). A body
+// longer than maxBytes (when not negative) is broken off and fails as well.
+qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress,
+                    qint64 maxBytes = -1);
 
 // "12.3": kilobits per second; 0.0 until a millisecond has passed.
 QString rateText(qint64 bytes, qint64 elapsedMs);

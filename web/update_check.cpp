@@ -18,6 +18,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kConnectTimeoutMs = 15000;
 constexpr int kReceiveTimeoutMs = 30000;
+// update.txt is a few lines of settings.
+constexpr qint64 kDescriptorLimit = 1024 * 1024;
 
 void setUpdaterMenuEnabled(bool enabled) {
     if (Shell::hooks().setUpdaterMenuEnabled) Shell::hooks().setUpdaterMenuEnabled(enabled);
@@ -89,7 +91,7 @@ void check(const Environment& env, CheckRun& run) {
 
     const QString descriptor = UpdateDescriptor::path(env.myPath);
     Shell::setStatusText(QStringLiteral("Downloading update.txt"));
-    if (UpdateDownload::HttpDownload(*env.http, env.descriptorAddress, descriptor, nullptr) == 0) {
+    if (UpdateDownload::HttpDownload(*env.http, env.descriptorAddress, descriptor, nullptr, kDescriptorLimit) == 0) {
         error(QStringLiteral("update.txtの取得に失敗しました。"));
         setUpdaterMenuEnabled(false);
         return;

@@ -471,3 +471,23 @@ TEST(UpdateCheck, ARunningVersionThatCannotBeRecordedStopsTheHandOver) {
     EXPECT_FALSE(top.ended);
     EXPECT_FALSE(QFileInfo::exists(t.file("started")));
 }
+
+// An update.txt without end (a broken or hostile server) is broken off once
+// it is far longer than any descriptor, instead of filling the memory; the
+// file already there stays.
+TEST(UpdateCheck, ADescriptorFarTooLongIsBrokenOff) {
+    TempFolder served, t;
+    LocalHttpServer server(served.path());
+    ASSERT_TRUE(server.running());
+    served.write("update.txt", descriptor() + "[Note]\r\n" + QByteArray(2 * 1024 * 1024, 'n') + "\r\n");
+    t.write("update.txt", "the old descriptor");
+    MainWindow top;
+    InternetHttpSource http;
+    UpdateCheck::Environment env = environment(t, http);
+    env.descriptorAddress = QStringLiteral("http://127.0.0.1:%1/update.txt").arg(server.port());
+    ScopedPrompts p;
+    p->expectMessage("update.txtをダウンロードできませんでした。").expectMessage("update.txtの取得に失敗しました。");
+    UpdateCheck::MnuUpdateCheck_Click(env);
+    EXPECT_EQ(t.read("update.txt"), "the old descriptor");
+    EXPECT_EQ(top.updaterMenu, false);
+}
