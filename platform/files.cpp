@@ -334,7 +334,9 @@ bool makeFolder(const QString& path) {
 }
 
 bool copyFile(const QString& from, const QString& to, Sync sync) {
-    const int src = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    // A FIFO never blocks the open (it would hold the copy until some other
+    // program wrote to it), and is refused before any read.
+    const int src = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (src < 0) return failedWith(errno);
     struct stat st;
     if (::fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,20 +1,21 @@
 #include "publish/upload_list_reader.h"
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "site/upload_list.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace Publish {
 
 QList<UploadLine> readUploadList(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read as a plain file only: a FIFO another program put in the list's
+    // place held the upload until something wrote to it.
+    QByteArray bytes;
+    if (!Files::exists(path))
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("ファイルが見つかりません。(%1)").arg(path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (!Files::readFile(path, bytes))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルを読めません。(%1)").arg(path));
     const QString text = Codepage::decodeFile(bytes);
     QList<UploadLine> lines;
@@ -31,10 +32,8 @@ QList<UploadLine> readUploadList(const QString& path) {
 }
 
 bool isEmptyUploadList(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError && Codepage::decodeFile(bytes).trimmed().isEmpty();
+    QByteArray bytes;
+    return Files::readFile(path, bytes) && Codepage::decodeFile(bytes).trimmed().isEmpty();
 }
 
 }  // namespace Publish

@@ -43,6 +43,20 @@ QString GetWeekdayName(int index, int type) {
     return type == 1 ? QString::fromUtf16(kanji[index]) : QString::fromLatin1(english[index]);
 }
 
+namespace {
+
+// The links stand unquoted, as they always have; a page named with a blank
+// ("my diary.htm") would end the address at it, and every day's link would
+// lead to "./my".
+QString attributeValue(const QString& value) {
+    for (const QChar c : value)
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')
+            return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+}  // namespace
+
 QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year, int month, int kind,
                       int raravDivide, const DayPageMap& map, const QString& targetFrame,
                       const MonthEntries& entries) {
@@ -110,13 +124,14 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
         if (cursor < days.size() && days[cursor] == dateText) {
             const int page = map[d];
             const bool onOtherPage = page != 0 && raravDivide == 1;
+            QString href;
             if (onOtherPage && useFileName2Day == 1)
-                cell += QLatin1String("<a href=./") + dayPageName(days[cursor]);
+                href = QLatin1String("./") + dayPageName(days[cursor]);
             else if (onOtherPage)
-                cell += QLatin1String("<a href=./") + dividedPageName(baseName, page) + QLatin1Char('#') + dateText;
+                href = QLatin1String("./") + dividedPageName(baseName, page) + QLatin1Char('#') + dateText;
             else
-                cell += QLatin1String("<a href=./") + baseName + QLatin1String(".htm#") + dateText;
-            cell += target + QString::number(d) + QLatin1String("</a>");
+                href = QLatin1String("./") + baseName + QLatin1String(".htm#") + dateText;
+            cell += QLatin1String("<a href=") + attributeValue(href) + target + QString::number(d) + QLatin1String("</a>");
             ++cursor;
         } else {
             cell += QString::number(d);

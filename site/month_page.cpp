@@ -223,13 +223,10 @@ MonthPages composeMonth(const SiteContext& ctx, const QString& pagePath, const Q
     }
     written << pagePath;
     if (frames) written << bodyFile << calendarFrame.path;
-    if (divide == 1 && fileName2Day == 1) {
-        for (qsizetype i = onTop == 1 ? 1 : 0; i < days.size(); ++i)
-            written << PathParts::GetFolderPath(pagePath) + QLatin1Char('/') + dayPageName(days[i]);
-    } else if (divide == 1) {
-        for (int n = 1; n <= map.lastPage; ++n)
-            written << dividedPageName(pathBase(bodyFile), n);
-    }
+    // The divided pages under the names they were written by: two days
+    // another client stored alike ("2005/03/04", "2005/03/+4") share a page,
+    // named after the first of them.
+    for (const PageOut& p : dividedPages) written << p.path;
     return made;
 }
 

@@ -13,6 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(SiteSaveName, HtmExtensionAddedOnlyWhenMissing) {
     struct Case { const char* name; const char* saved; } cases[] = {
@@ -155,6 +161,41 @@ TEST_F(SiteSave_, UnreadablePartsFailAfterThePages) {
     EXPECT_TRUE(linesOf(site + QStringLiteral("index.htm")).join(QLatin1Char('\n')).contains(QStringLiteral("公開")));
     EXPECT_TRUE(Files::exists(ctx.userPath + QStringLiteral("upload.tmp")));
     EXPECT_FALSE(Files::exists(Shell::state().RaravIniFile));
+}
+
+// A registered part that another program made a FIFO is refused at once:
+// opened to be copied, it held Save HTML until something wrote to it, and
+// then went up as an empty part. The helper stands in for that writer.
+TEST_F(SiteSave_, APartThatIsAFifoIsRefusedWithoutWaiting) {
+    const QString fifo = ctx.dataPath + QStringLiteral("RaravParts/march.png");
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::atomic<bool> saved{false}, waitedFor{false};
+    std::thread writer([&] {
+        while (!saved) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            // Only a reader waiting in its open lets this one in.
+            if (fd >= 0) {
+                waitedFor = true;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    bool refused = false;
+    try {
+        SiteSave::SaveHTMLFiles(Shell::state());
+    } catch (const RuntimeError&) {
+        refused = true;
+    }
+    saved = true;
+    writer.join();
+    EXPECT_FALSE(waitedFor);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("RaravParts/march.png")));
+    EXPECT_FALSE(Files::exists(Shell::state().RaravIniFile));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("index.htm")).join(QLatin1Char('\n')).contains(QStringLiteral("公開")));
 }
 
 TEST_F(SiteSave_, FailureLeavesTheSettingsAlone) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +82,11 @@ TEST(UploadListFormat, EmptyOrBrokenListsAreErrors) {
         EXPECT_THROW(Publish::readUploadList(t.file("broken.tmp")), RuntimeError);
     }
     EXPECT_THROW(Publish::readUploadList(t.file("missing.tmp")), RuntimeError);
+    // Another program's FIFO in a list's place is refused without waiting
+    // for something to write to it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("fifo.tmp")).constData(), 0600), 0);
+    EXPECT_THROW(Publish::readUploadList(t.file("fifo.tmp")), RuntimeError);
+    EXPECT_FALSE(Publish::isEmptyUploadList(t.file("fifo.tmp")));
 }
 
 // The pending list of past-log pages grows month by month: new lines are

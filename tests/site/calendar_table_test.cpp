@@ -99,6 +99,22 @@ TEST_F(CalendarTable, LinksToDividedAndDayPages) {
     EXPECT_TRUE(byDay.contains(QStringLiteral("<a href=./index.htm#2006/05/30 target=\"_self\">30</a>")));
 }
 
+// A top page named with a blank keeps every link whole: unquoted, the
+// address ended at the blank and each day led to "./my".
+TEST_F(CalendarTable, APageNamedWithABlankKeepsItsLinksWhole) {
+    entry("2006/05/30", 1, "a");
+    entry("2006/05/07", 1, "b");
+    const MonthEntries entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
+    DayPageMap map;
+    map.page[30] = 0;
+    map.page[7] = 2;
+    const QString table = HTML1::WriteCalendar(ctx, site + QStringLiteral("my diary.htm"), 2006, 5, 2, 1, map,
+                                               QStringLiteral("_self"), entries);
+    EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./my diary_02.htm#2006/05/07\" target=\"_self\">7</a>")))
+        << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./my diary.htm#2006/05/30\" target=\"_self\">30</a>")));
+}
+
 // A day another client stored in a form of its own (a blank after it, a
 // sign before its number) sorts among the days of the month yet names no
 // cell: it links nothing, and every day after it keeps its link.

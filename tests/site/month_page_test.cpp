@@ -295,6 +295,19 @@ TEST_F(DividedMonth, NamedByDayKeepsTheNewestDayOnTop) {
                            "T/site,2005_03_15.htm", "T/site,2005_03_03.htm", "T/site,2005_03_01.htm"}));
 }
 
+// Two days another client stored alike ("2005/03/04" and "2005/03/+4") share
+// a page named after the first: the upload list names that page, not one
+// named after the second that was never written.
+TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
+    entry("2005/03/04", 1, "四日");
+    entry("2005/03/+4", 1, "別の形");
+    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n"));
+    make(QStringLiteral("index.htm"));
+    const QStringList listed = upload();
+    EXPECT_EQ(listed, L({"T/site,index.htm", "T/site,2005_03_04.htm"}));
+    for (const QString& line : listed) EXPECT_TRUE(Files::exists(site + line.section(',', 1))) << line.toStdString();
+}
+
 // A past-log page is never framed, has no feeds and is divided only with
 // LogDivide; its list is uplogtmp.tmp.
 TEST_F(DividedMonth, PastLogPageIgnoresFramesFeedsAndDivision) {
