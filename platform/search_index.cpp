@@ -6,6 +6,7 @@
 #include "platform/search_pairs.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
@@ -26,8 +27,10 @@ const QString kIndexTables =
 
 // How the pairs are spelt (search_pairs.h). An index spelt otherwise names
 // other words for the same texts: it is built afresh, however well its rows'
-// hashes agree with Contents.
-constexpr int kSpelling = 2;
+// hashes agree with Contents. A file in UTF-16 has its pairs spelt from the
+// UTF-8 of its texts, which earlier builds did not do.
+const QString kSpelling =
+    QStringLiteral("(CASE (SELECT encoding FROM pragma_encoding) WHEN 'UTF-8' THEN 2 ELSE 3 END)");
 
 // Every table and trigger of the index is there, and nothing of the index of
 // earlier builds.
@@ -83,7 +86,7 @@ bool countsAgree(Database& db) {
 }
 
 bool spellingCurrent(Database& db) {
-    return db.scalar(QStringLiteral("SELECT count(*) = 1 AND min(Spelling) = ? FROM ContentsPairsState"), {kSpelling})
+    return db.scalar(QStringLiteral("SELECT count(*) = 1 AND min(Spelling) = %1 FROM ContentsPairsState").arg(kSpelling))
                .toInt() == 1;
 }
 
@@ -126,6 +129,33 @@ qint64 hashOf(const QByteArray& title, const QByteArray& contents) {
     return qint64(h);
 }
 
+// How the file stores its text. CAST AS BLOB reads a UTF-8 file's texts as
+// the bytes they stand in, those that are no UTF-8 too, which the pairs
+// take as they are; a file another tool made in UTF-16 gives its UTF-16,
+// whose pairs are no keyword's, while Like and instr read it as text.
+enum class Stored { Utf8, Utf16LE, Utf16BE };
+
+Stored storedAs(Database& db) {
+    const QString encoding = db.scalar(QStringLiteral("PRAGMA encoding")).toString();
+    if (encoding.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0) return Stored::Utf16LE;
+    if (encoding.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0) return Stored::Utf16BE;
+    return Stored::Utf8;
+}
+
+// A text read through CAST AS BLOB, in the UTF-8 the search reads it in. A
+// UTF-16 unit is taken whole, as SQLite takes the text, and a lone
+// surrogate becomes the replacement character Like reads it as.
+QByteArray searchedBytes(const QVariant& value, Stored stored) {
+    const QByteArray bytes = value.toByteArray();
+    if (stored == Stored::Utf8) return bytes;
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(stored == Stored::Utf16LE ? qFromLittleEndian<quint16>(p + 2 * i)
+                                                  : qFromBigEndian<quint16>(p + 2 * i));
+    return text.toUtf8();
+}
+
 }  // namespace
 
 namespace Rows {
@@ -148,8 +178,8 @@ void stamp(Database& db) {
     db.exec(QStringLiteral("PRAGMA main.user_version = %1").arg(number));
     db.exec(QStringLiteral("DELETE FROM ContentsPairsState"));
     db.exec(QStringLiteral("INSERT INTO ContentsPairsState (Spelling, Stamp, SchemaVersion) "
-                           "SELECT ?, ?, schema_version FROM pragma_schema_version"),
-            {kSpelling, number});
+                           "SELECT %1, ?, schema_version FROM pragma_schema_version").arg(kSpelling),
+            {number});
 }
 
 }  // namespace Rows
@@ -165,10 +195,11 @@ Recordset sliceAfter(Database& db, const QVariant& last) {
                     {last});
 }
 
-QList<IndexedRow> indexedSlice(const Recordset& slice) {
+QList<IndexedRow> indexedSlice(const Recordset& slice, Stored stored) {
     QList<IndexedRow> out;
     out.reserve(slice.size());
-    for (const QVariantList& r : slice.rows) out << indexed(r[0], r[1].toByteArray(), r[2].toByteArray());
+    for (const QVariantList& r : slice.rows)
+        out << indexed(r[0], searchedBytes(r[1], stored), searchedBytes(r[2], stored));
     return out;
 }
 
@@ -178,9 +209,10 @@ void buildAll(Database& db, const std::function<void()>& betweenSlices) {
     db.exec(QStringLiteral("INSERT INTO ContentsPairs (ContentsPairs) VALUES ('delete-all')"));
     db.exec(QStringLiteral("DELETE FROM ContentsPairsRows"));
     db.exec(QStringLiteral("DELETE FROM ContentsPairsLog"));
+    const Stored stored = storedAs(db);
     Recordset slice = sliceAfter(db, qlonglong(std::numeric_limits<qint64>::min()));
     while (!slice.isEmpty()) {
-        auto pairs = std::async(std::launch::async, indexedSlice, slice);
+        auto pairs = std::async(std::launch::async, indexedSlice, slice, stored);
         const QVariant last = slice.rows.last().first();
         slice = sliceAfter(db, last);
         const QList<IndexedRow> rows = pairs.get();
@@ -197,10 +229,12 @@ void verifyAll(Database& db) {
     QHash<qint64, qint64> held;
     db.forEach(QStringLiteral("SELECT Row, Hash FROM ContentsPairsRows"),
                {}, [&held](const QVariantList& r) { held.insert(r[0].toLongLong(), r[1].toLongLong()); });
+    const Stored stored = storedAs(db);
     for (Recordset slice = sliceAfter(db, qlonglong(std::numeric_limits<qint64>::min())); !slice.isEmpty();) {
         for (const QVariantList& r : slice.rows) {
             const auto it = held.constFind(r[0].toLongLong());
-            if (it == held.constEnd() || it.value() != hashOf(r[1].toByteArray(), r[2].toByteArray()))
+            if (it == held.constEnd() ||
+                it.value() != hashOf(searchedBytes(r[1], stored), searchedBytes(r[2], stored)))
                 throw Incoherent{};
             held.erase(it);
         }
@@ -216,6 +250,7 @@ void applyLog(Database& db) {
     const Recordset log = db.query(QStringLiteral("SELECT Seq, Row, HadRow, CAST(OldTitle AS BLOB), "
                                                   "CAST(OldContents AS BLOB) FROM ContentsPairsLog ORDER BY Seq"));
     if (log.isEmpty()) return;
+    const Stored stored = storedAs(db);
     QHash<qint64, qsizetype> firstChange;
     QList<qint64> rows;
     for (qsizetype i = 0; i < log.size(); ++i) {
@@ -230,7 +265,7 @@ void applyLog(Database& db) {
         const QVariant held = db.scalar(QStringLiteral("SELECT Hash FROM ContentsPairsRows WHERE Row = ?"), {row});
         if (held.isValid() != hadRow) throw Incoherent{};
         if (hadRow) {
-            const QByteArray oldTitle = first[3].toByteArray(), oldContents = first[4].toByteArray();
+            const QByteArray oldTitle = searchedBytes(first[3], stored), oldContents = searchedBytes(first[4], stored);
             if (held.toLongLong() != hashOf(oldTitle, oldContents)) throw Incoherent{};
             db.exec(QStringLiteral("INSERT INTO ContentsPairs (ContentsPairs, rowid, Title, Contents) "
                                    "VALUES ('delete', ?, ?, ?)"),
@@ -239,7 +274,8 @@ void applyLog(Database& db) {
         }
         const Recordset now = db.query(
             QStringLiteral("SELECT CAST(Title AS BLOB), CAST(Contents AS BLOB) FROM Contents WHERE rowid = ?"), {row});
-        if (!now.isEmpty()) insertRow(db, indexed(row, now.rows[0][0].toByteArray(), now.rows[0][1].toByteArray()));
+        if (!now.isEmpty())
+            insertRow(db, indexed(row, searchedBytes(now.rows[0][0], stored), searchedBytes(now.rows[0][1], stored)));
     }
     db.exec(QStringLiteral("DELETE FROM ContentsPairsLog WHERE Seq <= ?"), {log.rows.last().first()});
 }

@@ -6,6 +6,7 @@
 #include "platform/runtime_error.h"
 #include "platform/search_index.h"
 #include "core/db_version.h"
+#include "core/diary_messages.h"
 #include "core/rarav_ini.h"
 #include "shell/startup.h"
 
@@ -36,13 +37,19 @@ void tellFailure(const QString& what, const RuntimeError& e) {
 
 // The version rarav.mdb records, or nothing after telling the user that the
 // file cannot be read as a database. Nothing is backed up or rebuilt then:
-// diarymdb.bak may be the only good copy.
-std::optional<int> readVersion(const Shell::SharedState& s, const std::function<void()>& beforeTelling,
-                               const QString& consequence = {}) {
+// diarymdb.bak may be the only good copy. doing: what cannot be done then.
+std::optional<int> readVersion(const Shell::SharedState& s, const QString& doing,
+                               const std::function<void()>& beforeTelling, const QString& consequence = {}) {
     try {
         return Shell::GetDBVersion(s.databasePath());
     } catch (const RuntimeError& e) {
         if (beforeTelling) beforeTelling();
+        // A diary another program holds, or one SQLite may not read here, is
+        // whole: told as damaged, it would send the user to the older backup.
+        if (e.number == ErrorNumber::DatabaseLocked || e.number == ErrorNumber::DatabaseReadOnly) {
+            Prompts::MsgBox(DiaryMessages::reasonFor(e, doing) + consequence, Prompts::vbExclamation);
+            return std::nullopt;
+        }
         QString text = QStringLiteral("rarav.mdbを開けません。ファイルが壊れているか、日記のデータベースではありません。\r\n") +
                        s.databasePath() + QStringLiteral("\r\n") + e.description;
         if (Files::exists(s.UserPath + DatabaseUpgrade::kBackupFile))
@@ -102,7 +109,8 @@ StartUpCheck checkAtStartUp(const Shell::SharedState& s, RebuildWindow& window,
     DatabaseUpgrade::removeLeftovers(s.UserPath);
     // Every window that shows the diary needs the database: without one the
     // program would only answer each date click with an error.
-    const std::optional<int> read = readVersion(s, beforeTelling, QStringLiteral("\r\nQuillbyを終了します。"));
+    const std::optional<int> read =
+        readVersion(s, QStringLiteral("起動"), beforeTelling, QStringLiteral("\r\nQuillbyを終了します。"));
     if (!read) return StartUpCheck::Unreadable;
     const int version = *read;
     if (version >= Shell::kMinimumDBVersion) {
@@ -142,7 +150,7 @@ bool optimize(const Shell::SharedState& s, RebuildWindow& window) {
         Prompts::MsgBox(QStringLiteral("rarav.mdbの最適化を中止しました。"));
         return false;
     }
-    const std::optional<int> version = readVersion(s, {});
+    const std::optional<int> version = readVersion(s, QStringLiteral("最適化"), {});
     if (!version) return false;
     // Told before the backup: diarymdb.bak may hold the only other copy.
     if (const QString refusal = rebuildRefusal(s, *version); !refusal.isEmpty()) {

@@ -23,8 +23,8 @@ public:
 // rebuilt after telling the user. Current when the database is current
 // afterwards; NotRebuilt when the rebuild failed (the user has been told, and
 // the old file is untouched); Unreadable when rarav.mdb cannot be read as a
-// database (the user has been told that the program ends, and nothing was
-// backed up). beforeTelling runs first when there is something to tell
+// database, or another program holds it (the user has been told which, and
+// that the program ends; nothing was backed up). beforeTelling runs first when there is something to tell
 // (start-up closes its splash there).
 enum class StartUpCheck { Current, NotRebuilt, Unreadable };
 StartUpCheck checkAtStartUp(const Shell::SharedState& s, RebuildWindow& window,

@@ -171,6 +171,36 @@ TEST_F(Maintenance, DamagedDatabaseIsReportedAndNothingIsBackedUp) {
     EXPECT_EQ(RaravIni::read(s.RaravIniFile, RaravIni::DBVersion), "");
 }
 
+// A diary another program holds (the sqlite3 shell inside BEGIN EXCLUSIVE)
+// is whole: start-up and the optimise command say that it is in use, not
+// that the file is damaged with the backup left as it was, which would send
+// the user to the older copy.
+TEST_F(Maintenance, HeldDatabaseIsToldAsHeldNotAsDamaged) {
+    makeOldDatabase(s.databasePath(), 230);
+    makeOldDatabase(tmp.file("diarymdb.bak"), 230);
+    const auto before = files();
+    Database other(s.databasePath());
+    other.exec("BEGIN EXCLUSIVE");
+    const QString held = "他のプログラムが日記のデータベース（rarav.mdb）を使用中のため、";
+    {
+        ScopedPrompts p;
+        p->expectMessage(held + "起動できません。", Prompts::vbOK, Prompts::vbExclamation);
+        FakeWindow window;
+        EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::Unreadable);
+        EXPECT_TRUE(p->shown.last().endsWith("Quillbyを終了します。"));
+    }
+    {
+        ScopedPrompts p;
+        p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes)
+            .expectMessage(held + "最適化できません。", Prompts::vbOK, Prompts::vbExclamation);
+        FakeWindow window;
+        EXPECT_FALSE(DatabaseMaintenance::optimize(s, window));
+        EXPECT_EQ(window.shown, 0);
+    }
+    other.exec("COMMIT");
+    EXPECT_EQ(files(), before);
+}
+
 // A DBInfo row that another client deleted, or a version that is no number,
 // left every start asking to update, replacing the backup and failing; a
 // layout the tables show is rebuilt as that layout, a current one is left

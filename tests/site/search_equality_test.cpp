@@ -175,6 +175,24 @@ TEST_F(SearchEquality, DiaryRestoredFromADumpIsSearchedRight) {
     expectSound();
 }
 
+// Another tool may restore the dump into a file it makes in UTF-16: the
+// search reads its texts as text, as Like does, not as the UTF-16 units
+// they are stored in; changes made there afterwards are found too.
+TEST_F(SearchEquality, DiaryRestoredInUtf16IsSearchedRight) {
+    const Outside dump = outside(QStringLiteral(".dump"));
+    ASSERT_EQ(dump.exitCode, 0);
+    for (const char* encoding : {"UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding);
+        ASSERT_TRUE(QFile::remove(ctx.databasePath));
+        const QString restore = QStringLiteral("PRAGMA encoding = '%1';\n").arg(QLatin1String(encoding)) + dump.output;
+        ASSERT_EQ(outside(restore).exitCode, 0);
+        ASSERT_EQ(outside(QStringLiteral("PRAGMA encoding;")).output, QLatin1String(encoding) + QLatin1Char('\n'));
+        expectSameForAll();
+        EXPECT_EQ(shown(QStringLiteral("公園")), QStringList{QStringLiteral("2005/01/02_2")});
+        changeFromOutside();
+    }
+}
+
 // A dump edited before it is restored keeps every row where it was, with as
 // many rows as before and the index's own tables restored with them: only
 // the texts differ from what the index holds. Neither the restored file nor
