@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "core/combo_boxes.h"
+#include "core/diary_messages.h"
 #include "core/text_file.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -304,7 +305,13 @@ frmHTMLBrowser* frmCustomize::loadPreviewWindow() {
 
 void frmCustomize::showPreview() {
     beforeWrite(DesignPreview::pagePath(dataPath_));
-    DesignPreview::write(dataPath_);
+    try {
+        DesignPreview::write(dataPath_);
+    } catch (const RuntimeError& e) {
+        // A diary another program holds, or one this account may not write,
+        // is told in the program's words, as the editor tells it.
+        throw RuntimeError(e.number, DiaryMessages::reasonFor(e, QStringLiteral("プレビュー")));
+    }
     afterWrite(DesignPreview::pagePath(dataPath_));
     loadPreviewWindow()->Navigate(DesignPreview::pagePath(dataPath_));
 }

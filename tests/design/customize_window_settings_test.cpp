@@ -1,3 +1,4 @@
+#include "core/diary_messages.h"
 #include "platform/runtime_error.h"
 #include "tests/design/customize_window_fixture.h"
 #include "tests/support/hostile_names.h"
@@ -156,7 +157,12 @@ TEST_F(CustomizeWindow, AnOkWhosePreviewFailedDoesNotKeepWhatIsDeclinedAfter) {
     DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
         throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
     });
-    EXPECT_THROW(window->Btn_OK_Click(), RuntimeError);
+    try {
+        window->Btn_OK_Click();
+        ADD_FAILURE() << "the failed preview was not told";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.description, DiaryMessages::heldDiaryText("プレビュー"));
+    }
     DesignPreview::setMonthPageWriter({});
     ASSERT_TRUE(window->isVisible());
     ScopedPrompts p;
