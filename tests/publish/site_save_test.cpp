@@ -165,20 +165,22 @@ TEST_F(SiteSave_, UnreadablePartsFailAfterThePages) {
 
 // A registered part that another program made a FIFO is refused at once:
 // opened to be copied, it held Save HTML until something wrote to it, and
-// then went up as an empty part. The helper stands in for that writer.
+// then went up as an empty part. The helper stands in for that writer, and
+// comes only to a save still running long after it should have ended, so
+// that a hang fails the test instead of stopping it.
 TEST_F(SiteSave_, APartThatIsAFifoIsRefusedWithoutWaiting) {
     const QString fifo = ctx.dataPath + QStringLiteral("RaravParts/march.png");
     ASSERT_TRUE(QFile::remove(fifo));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     std::atomic<bool> saved{false}, waitedFor{false};
     std::thread writer([&] {
+        for (int i = 0; i < 1500 && !saved; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A reader waiting in its open is let go on.
         while (!saved) {
             const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            // Only a reader waiting in its open lets this one in.
             if (fd >= 0) {
                 waitedFor = true;
                 ::close(fd);
-                return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
