@@ -19,7 +19,23 @@ TEST(DateRules, DaysInMonthAndLabels) {
     EXPECT_EQ(HTML1::GetWeekdayName(7, 1), QString());
 }
 
-class CalendarTable : public SiteFixture {};
+class CalendarTable : public SiteFixture {
+protected:
+    // The 30th on the top page, the 7th on the second divided page.
+    QString twoDaysOfMay(const QString& page) {
+        entry("2006/05/30", 1, "a");
+        entry("2006/05/07", 1, "b");
+        entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
+        map.page[30] = 0;
+        map.page[7] = 2;
+        return calendarOf(page);
+    }
+    QString calendarOf(const QString& page) {
+        return HTML1::WriteCalendar(ctx, site + page, 2006, 5, 2, 1, map, QStringLiteral("_self"), entries);
+    }
+    MonthEntries entries;
+    DayPageMap map;
+};
 
 // May 2006 begins on a Monday and ends on a Wednesday; frames on, so the
 // links open in the diary frame page.
@@ -81,20 +97,12 @@ TEST_F(CalendarTable, RowsForMonthsStartingOnEachWeekday) {
 }
 
 TEST_F(CalendarTable, LinksToDividedAndDayPages) {
-    entry("2006/05/30", 1, "a");
-    entry("2006/05/07", 1, "b");
-    const MonthEntries entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
-    DayPageMap map;
-    map.page[30] = 0;
-    map.page[7] = 2;
-    const QString numbered =
-        HTML1::WriteCalendar(ctx, site + QStringLiteral("index.htm"), 2006, 5, 2, 1, map, QStringLiteral("_self"), entries);
+    const QString numbered = twoDaysOfMay(QStringLiteral("index.htm"));
     EXPECT_TRUE(numbered.contains(QStringLiteral("<a href=./index_02.htm#2006/05/07 target=\"_self\">7</a>")));
     EXPECT_TRUE(numbered.contains(QStringLiteral("<a href=./index.htm#2006/05/30 target=\"_self\">30</a>")));
     frame(QStringLiteral("[Divide]\nRaravTerm=1\nUseFileName2Day=1\n[Frame]\nFrameOn=1\n"));
     // Kind 2 is never framed: no "_D" even with FrameOn.
-    const QString byDay =
-        HTML1::WriteCalendar(ctx, site + QStringLiteral("index.htm"), 2006, 5, 2, 1, map, QStringLiteral("_self"), entries);
+    const QString byDay = calendarOf(QStringLiteral("index.htm"));
     EXPECT_TRUE(byDay.contains(QStringLiteral("<a href=./2006_05_07.htm target=\"_self\">7</a>")));
     EXPECT_TRUE(byDay.contains(QStringLiteral("<a href=./index.htm#2006/05/30 target=\"_self\">30</a>")));
 }
@@ -102,14 +110,7 @@ TEST_F(CalendarTable, LinksToDividedAndDayPages) {
 // A top page named with a blank keeps every link whole: unquoted, the
 // address ended at the blank and each day led to "./my".
 TEST_F(CalendarTable, APageNamedWithABlankKeepsItsLinksWhole) {
-    entry("2006/05/30", 1, "a");
-    entry("2006/05/07", 1, "b");
-    const MonthEntries entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
-    DayPageMap map;
-    map.page[30] = 0;
-    map.page[7] = 2;
-    const QString table = HTML1::WriteCalendar(ctx, site + QStringLiteral("my diary.htm"), 2006, 5, 2, 1, map,
-                                               QStringLiteral("_self"), entries);
+    const QString table = twoDaysOfMay(QStringLiteral("my diary.htm"));
     EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./my diary_02.htm#2006/05/07\" target=\"_self\">7</a>")))
         << table.toStdString();
     EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./my diary.htm#2006/05/30\" target=\"_self\">30</a>")));
