@@ -81,6 +81,13 @@ HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray
     // Older libraries follow without end: a server sending the client round
     // in circles, each hop answered at once, would hold the caller for ever.
     Curl::setopt(curl, CURLOPT_MAXREDIRS, 30L);
+    // A reply may send a download on to another web address only: libcurl
+    // would follow to ftp: as well, and the file came from a server of
+    // another kind than the one asked; such a change of scheme fails.
+    // Libraries before 7.85 know the option only by its older number.
+    constexpr auto kRedirProtocolsBeforeStr = CURLoption(CURLOPTTYPE_LONG + 182);
+    if (Curl::setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
+        Curl::setopt(curl, kRedirProtocolsBeforeStr, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     Curl::setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
     Curl::setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     Curl::setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.receiveTimeoutMs / 1000)));
