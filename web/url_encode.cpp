@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isSafe(unsigned b) {
@@ -30,15 +32,22 @@ void appendSingle(QString& out, unsigned b) {
 // The text's CP932 bytes as a browser sends a form from a Shift_JIS page: a
 // character CP932 lacks goes as its decimal character reference, which the
 // sites read back as the character. As "?" the word searched for was another.
-QByteArray formBytes(const QString& text) {
+// For an EUC-JP page the IBM extensions (lead bytes 0xFA-0xFC: 髙, 﨑, ⅰ) go
+// so too: EUC-JP has no place for them, and their bytes escaped as they are
+// named a user-defined character there.
+QByteArray formBytes(const QString& text, bool forEuc) {
+    auto ibmExtension = [](const QByteArray& bytes) { return !bytes.isEmpty() && quint8(bytes[0]) >= 0xFA; };
     QByteArray bytes = Codepage::fromUnicode(text);
-    if (!bytes.contains('?') || text.count(QLatin1Char('?')) == bytes.count('?')) return bytes;
+    const bool lacking = bytes.contains('?') && text.count(QLatin1Char('?')) != bytes.count('?');
+    // A trail byte may lie in the lead range too; the walk below tells them apart.
+    const bool extension = forEuc && std::any_of(bytes.cbegin(), bytes.cend(), [](char b) { return quint8(b) >= 0xFA; });
+    if (!lacking && !extension) return bytes;
     bytes.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QString ch = text.mid(i, length);
         const QByteArray one = Codepage::fromUnicode(ch);
-        if (one == "?" && ch != QLatin1String("?"))
+        if ((one == "?" && ch != QLatin1String("?")) || (forEuc && ibmExtension(one)))
             bytes += "&#" + QByteArray::number(ch.toUcs4().value(0)) + ';';
         else
             bytes += one;
@@ -52,7 +61,7 @@ QByteArray formBytes(const QString& text) {
 namespace ModURLEncode {
 
 QString URLEncode(const QString& text) {
-    const QByteArray bytes = formBytes(text);
+    const QByteArray bytes = formBytes(text, false);
     QString out;
     out.reserve(bytes.size() * 3);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -72,7 +81,7 @@ QString URLEncode(const QString& text) {
 namespace ModURLEncodeEUC {
 
 QString URLEncodeEUC(const QString& text) {
-    const QByteArray bytes = formBytes(text);
+    const QByteArray bytes = formBytes(text, true);
     QString out;
     out.reserve(bytes.size() * 6);
     for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -14,8 +14,9 @@ QString URLEncode(const QString& text);
 namespace ModURLEncodeEUC {
 // EUC-JP bytes, reached through CP932: half-width katakana get the "%8E"
 // prefix, two-byte characters the Shift_JIS to EUC-JP arithmetic. Pairs of
-// the user-defined rows (lead byte 0xF0 and above) have no EUC-JP form and
-// are escaped byte by byte. Characters CP932 cannot hold go as references.
+// the user-defined rows (lead bytes 0xF0-0xF9) have no EUC-JP form and are
+// escaped byte by byte. Characters CP932 cannot hold, and its IBM extensions
+// (髙, 﨑), which EUC-JP lacks, go as references.
 QString URLEncodeEUC(const QString& text);
 }  // namespace ModURLEncodeEUC
 

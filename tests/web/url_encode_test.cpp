@@ -32,6 +32,10 @@ const Case kCases[] = {
     // reference.
     {"😀x", "%26%23128512%3Bx", "%26%23128512%3Bx", "%F0%9F%98%80x"},
     {"🍣 ¥〜", "%26%23127843%3B+%5C%81%60", "%26%23127843%3B+%5C%A1%C1", "%F0%9F%8D%A3+%C2%A5%E3%80%9C"},
+    // CP932 holds these as IBM extensions, EUC-JP not at all: escaped as
+    // they are, their bytes named a user-defined character of EUC-JP.
+    {"髙橋 山﨑", "%FB%FC%8B%B4+%8E%52%FA%B1", "%26%2339641%3B%B6%B6+%BB%B3%26%2364017%3B",
+     "%E9%AB%99%E6%A9%8B+%E5%B1%B1%EF%A8%91"},
 };
 
 }  // namespace
