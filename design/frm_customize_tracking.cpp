@@ -191,17 +191,20 @@ void frmCustomize::GetColor_Click(QComboBox* field) {
             return;
         }
     }
+    int color = dialogColor_;
     try {
-        int color = dialogColor_;
         if (!Prompts::current().color(color)) return;
-        dialogColor_ = color;
-        field->setEditText(QLatin1Char('#') + Colors::ColorToHex(quint32(color)));
-        MarkChanged();
-        if (!loading_) {
-            RefreshPreview();
-            setTag(field, QString());
-        }
     } catch (...) {
+        return;
+    }
+    dialogColor_ = color;
+    field->setEditText(QLatin1Char('#') + Colors::ColorToHex(quint32(color)));
+    MarkChanged();
+    // A preview that cannot be made (the diary held by another program) is
+    // told as after any other change, not passed over in silence.
+    if (!loading_) {
+        RefreshPreview();
+        setTag(field, QString());
     }
 }
 

@@ -171,6 +171,36 @@ TEST_F(CustomizeWindow, AnOkWhosePreviewFailedDoesNotKeepWhatIsDeclinedAfter) {
     EXPECT_EQ(tmp.read("data/Customize/Customize.ini"), original);
 }
 
+// A colour taken from either button while the preview cannot be made is
+// written and the failure told, never passed over.
+TEST_F(CustomizeWindow, AColourWhosePreviewFailsIsToldAndKept) {
+    open(true);
+    QComboBox* field = control<QComboBox>("cmbBodyTextColor");
+    struct Case {
+        const char* button;
+        const char* colour;
+        bool dialog;
+    };
+    for (const Case& c : {Case{"Btn_ColorEx_Text", "#FF0000", false}, Case{"Btn_GetColor_Text", "#0080FF", true}}) {
+        SCOPED_TRACE(c.button);
+        field->setEditText("red");
+        ScopedPrompts p;
+        if (c.dialog) p->expectColor(0xFF8000);  // red 0, green 128, blue 255
+        DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
+            throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
+        });
+        try {
+            control<QPushButton>(c.button)->click();
+            ADD_FAILURE() << "the failed preview was not told";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description, DiaryMessages::heldDiaryText("プレビュー"));
+        }
+        DesignPreview::setMonthPageWriter({});
+        EXPECT_EQ(field->currentText(), c.colour);
+        EXPECT_EQ(setValue("Body", "TextColor"), c.colour);
+    }
+}
+
 TEST_F(CustomizeWindow, CancelAfterALiveChangeAsksAndNoRestoresTheBackup) {
     const QByteArray original = tmp.read("data/Customize/Customize.ini");
     open(true);
