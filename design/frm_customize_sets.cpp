@@ -109,22 +109,34 @@ void frmCustomize::cmbSelectCustomize_Click() {
     if (loading_ || cmbSelectCustomize->currentIndex() < 0) return;
     Shell::SharedState& s = Shell::state();
     if (changed_) {
+        auto stayOnSet = [&] {
+            const QSignalBlocker block(cmbSelectCustomize);
+            cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
+        };
         if (Prompts::MsgBox(kAskSave, Prompts::vbYesNo) == Prompts::vbYes) {
             // The old set keeps the changes, also when the window closes without OK.
-            const bool written = applySettings(true);
+            bool written = false;
+            try {
+                written = applySettings(true);
+            } catch (...) {
+                // The preview failed after the write (the diary held): the
+                // window stays on the set it shows, or the next edits, made
+                // under the other set's name, would go into this one.
+                blocks_.takeSaved();
+                stayOnSet();
+                throw;
+            }
             blocks_.takeSaved();
             if (!written) {
                 // Switching now would drop what could not be written.
-                const QSignalBlocker block(cmbSelectCustomize);
-                cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
+                stayOnSet();
                 return;
             }
             session_.commitAll();
         } else if (!giveBack()) {
             // Switched all the same, the set and its blocks would keep what
             // the No declined, and an OK later would leave it there.
-            const QSignalBlocker block(cmbSelectCustomize);
-            cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(DesignSets::nameOf(s.CustIniFile)));
+            stayOnSet();
             return;
         } else {
             Files::removeFile(backupPath());
@@ -185,15 +197,28 @@ void frmCustomize::Btn_New_Click() {
     if (!Files::exists(path)) {
         if (!giveBackFormer()) return;
         s.CustIniFile = path;
-        if (!applySettings(true)) return failed(true);
         // The new set, and the blocks saved with it, are what the user made.
-        blocks_.takeSaved();
-        session_.commitAll();
-        loadedSet_ = path;
-        changed_ = false;
-        settingsChanged_ = false;
-        ListCustomizeSets();
-        cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(name));
+        auto made = [&] {
+            blocks_.takeSaved();
+            session_.commitAll();
+            loadedSet_ = path;
+            changed_ = false;
+            settingsChanged_ = false;
+            ListCustomizeSets();
+            cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(name));
+        };
+        bool written = false;
+        try {
+            written = applySettings(true);
+        } catch (...) {
+            // Written, its preview failed (the diary held): the set is made
+            // all the same and shown, or the window went on writing into it
+            // under the former set's name, and a No on closing removed it.
+            made();
+            throw;
+        }
+        if (!written) return failed(true);
+        made();
         report(QStringLiteral("新しいカスタマイズセットを作成しました。"), true);
         return;
     }

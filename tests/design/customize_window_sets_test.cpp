@@ -1,3 +1,4 @@
+#include "platform/runtime_error.h"
 #include "tests/design/customize_window_fixture.h"
 
 TEST_F(CustomizeWindow, SwitchingTheSetAndClosingWithoutOkReturnsToTheRecordedSet) {
@@ -128,6 +129,49 @@ TEST_F(CustomizeWindow, ASetOrBlockThatCannotBeRemovedStaysShownWithItsEdits) {
     EXPECT_EQ(window->txtContents->property("Tag").toString(), "Yes");
     EXPECT_EQ(setValue("Body", "DownText_Log"), "Bottom");
     EXPECT_EQ(status.last(), "消去を中止しました。");
+}
+
+// A switch whose saving of the shown set fails at the preview (the diary
+// held) leaves the window on that set: shown under the other set's name, its
+// values and the next edits went into it all the same.
+TEST_F(CustomizeWindow, ASwitchWhosePreviewFailsStaysOnTheSetItSaved) {
+    const QByteArray b = tmp.read("data/Customize/B.ini");
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "新しい題");
+    chooseCategory("Head");
+    ScopedPrompts p;
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbYes, Prompts::vbYesNo);
+    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
+        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
+    });
+    EXPECT_THROW(pick(window->cmbSelectCustomize, "B"), RuntimeError);
+    DesignPreview::setMonthPageWriter({});
+    EXPECT_EQ(window->cmbSelectCustomize->currentText(), "Customize");
+    EXPECT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/Customize.ini"));
+    EXPECT_EQ(setValue("General", "HPTitle"), "新しい題");
+    EXPECT_EQ(tmp.read("data/Customize/B.ini"), b);
+}
+
+// A new set whose preview fails after it was written (the diary held) is
+// made and shown all the same: left unnamed, the window went on writing
+// into it under the former set's name, and a No on closing removed it.
+TEST_F(CustomizeWindow, ANewSetWhosePreviewFailsIsMadeAndShown) {
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "新しい題");
+    chooseCategory("Head");
+    ScopedPrompts p;
+    p->expectInput("新しいカスタマイズセットの名前", "C");
+    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
+        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
+    });
+    EXPECT_THROW(window->Btn_New_Click(), RuntimeError);
+    DesignPreview::setMonthPageWriter({});
+    const QString c = tmp.file("data/Customize/C.ini");
+    EXPECT_EQ(Shell::state().CustIniFile, c);
+    EXPECT_EQ(window->cmbSelectCustomize->currentText(), "C");
+    EXPECT_EQ(Profile::readString(c, "General", "HPTitle"), "新しい題");
+    window->Btn_Cancel_Click();
+    EXPECT_EQ(Profile::readString(c, "General", "HPTitle"), "新しい題");
 }
 
 TEST_F(CustomizeWindow, NewSetsTakeTheWindowsSettingsAndDeletionFallsBackToTheFirstSet) {
