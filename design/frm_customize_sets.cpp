@@ -226,13 +226,23 @@ void frmCustomize::Btn_New_Click() {
         Prompts::vbYes) {
         if (!giveBackFormer()) return;
         s.CustIniFile = path;
-        if (!applySettings(true)) return failed(false);
-        blocks_.takeSaved();
         // The user chose to overwrite: a No later on leaves the set as just
-        // written, not as the one it replaced.
-        session_.commitAll();
-        loadedSet_ = path;
-        if (livePreview_) takeBackup(path);
+        // written, not as the one it replaced, also when its preview failed.
+        auto overwritten = [&] {
+            blocks_.takeSaved();
+            session_.commitAll();
+            loadedSet_ = path;
+            if (livePreview_) takeBackup(path);
+        };
+        bool written = false;
+        try {
+            written = applySettings(true);
+        } catch (...) {
+            overwritten();
+            throw;
+        }
+        if (!written) return failed(false);
+        overwritten();
         report(QStringLiteral("既存のカスタマイズセットに上書きしました。"), false);
     } else {
         Prompts::MsgBox(QStringLiteral("中止します。"), Prompts::vbInformation);

@@ -174,6 +174,27 @@ TEST_F(CustomizeWindow, ANewSetWhosePreviewFailsIsMadeAndShown) {
     EXPECT_EQ(Profile::readString(c, "General", "HPTitle"), "新しい題");
 }
 
+// An overwrite the user said yes to stays when its preview fails: a No on
+// closing gave the set back as it was before.
+TEST_F(CustomizeWindow, AnOverwriteWhosePreviewFailsIsKeptOnClosing) {
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "新しい題");
+    chooseCategory("Head");
+    ScopedPrompts p;
+    p->expectInput("新しいカスタマイズセットの名前", "B")
+        .expectMessage("上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
+        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
+    });
+    EXPECT_THROW(window->Btn_New_Click(), RuntimeError);
+    DesignPreview::setMonthPageWriter({});
+    const QString b = tmp.file("data/Customize/B.ini");
+    ASSERT_EQ(Profile::readString(b, "General", "HPTitle"), "新しい題");
+    p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo);
+    window->Btn_Cancel_Click();
+    EXPECT_EQ(Profile::readString(b, "General", "HPTitle"), "新しい題");
+}
+
 TEST_F(CustomizeWindow, NewSetsTakeTheWindowsSettingsAndDeletionFallsBackToTheFirstSet) {
     open(false);
     ScopedPrompts p;
