@@ -31,7 +31,7 @@ QString WriteLogList(const SiteContext& ctx) {
         line(out, QStringLiteral("<A HREF=\"#this_month\">今月分</A><BR>"));
         const QString target = frameOn == 0 ? QStringLiteral("\">") : QStringLiteral("\" target=\"RARAV\">");
         for (const QVariantList& row : logs.rows)
-            line(out, QStringLiteral("<A HREF=\"./RaravLog/") + cell(row, 1) + target + cell(row, 0) +
+            line(out, QStringLiteral("<A HREF=\"./RaravLog/") + pageAddress(row[1].toString()) + target + cell(row, 0) +
                           QStringLiteral("月分</A><BR>"));
     } else if (logType == QLatin1String("JavaScript")) {
         line(out, QStringLiteral("<FORM name=\"selectionform\">過去ログ　<SELECT NAME=\"logselect\">"));
