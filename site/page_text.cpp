@@ -272,7 +272,9 @@ QString dividedPageName(const QString& base, int n) {
 
 QString dayPageName(const QString& day) { return dayFileStem(day) + QStringLiteral(".htm"); }
 
-QString pageAddress(const QString& name) {
+QString pageAddress(const QString& name) { return nameInAddress(name).toHtmlEscaped(); }
+
+QString nameInAddress(const QString& name) {
     QString address;
     address.reserve(name.size());
     for (const QChar c : name) {
@@ -283,5 +285,5 @@ QString pageAddress(const QString& name) {
         default: address += c;
         }
     }
-    return address.toHtmlEscaped();
+    return address;
 }
