@@ -36,7 +36,7 @@ QString WriteLogList(const SiteContext& ctx) {
     } else if (logType == QLatin1String("JavaScript")) {
         line(out, QStringLiteral("<FORM name=\"selectionform\">過去ログ　<SELECT NAME=\"logselect\">"));
         for (const QVariantList& row : logs.rows)
-            line(out, QStringLiteral("<OPTION VALUE=\"") + cell(row, 1) + QStringLiteral("\">") + cell(row, 0));
+            line(out, QStringLiteral("<OPTION VALUE=\"") + pageAddress(row[1].toString()) + QStringLiteral("\">") + cell(row, 0));
         line(out, QStringLiteral("</SELECT>"));
         const QString where = frameOn == 0 ? QStringLiteral("location.href") : QStringLiteral("parent.RARAV.location.href");
         line(out, QStringLiteral("<INPUT type=button value=\"ＯＫ\" onclick=\"{") + where +

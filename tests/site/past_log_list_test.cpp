@@ -73,4 +73,9 @@ TEST_F(PastLogList, NamesWithAddressCharactersAreLinkedWhole) {
               L({"<HR>", "<P Align=Right>", "<A HREF=\"#this_month\">今月分</A><BR>",
                  "<A HREF=\"./RaravLog/a%3Fb&amp;c.htm\">2005/05月分</A><BR>",
                  "<A HREF=\"./RaravLog/log%234 100%25.htm\">2005/04月分</A><BR>", "</P>"}));
+    // The drop-down's choice is put after "./RaravLog/" as an address too.
+    design(QStringLiteral("[General]\nLogType=JavaScript\nLogAlign=Right\n"));
+    const QStringList lines = linesOfText(HTML2::WriteLogList(ctx));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<OPTION VALUE=\"log%234 100%25.htm\">2005/04"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("<OPTION VALUE=\"a%3Fb&amp;c.htm\">2005/05")));
 }
