@@ -13,7 +13,6 @@
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -59,9 +58,10 @@ QString notWritten(const QString& path) {
 namespace ExchangeFile {
 
 QString problemOf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("ファイルを読み込めませんでした。\n") + path;
-    const QByteArray bytes = f.readAll();
+    // A plain file only: a FIFO held the window until something wrote to it,
+    // and a link to a device was read without end.
+    QByteArray bytes;
+    if (!Files::readFile(path, bytes)) return QStringLiteral("ファイルを読み込めませんでした。\n") + path;
     const QString notASet =
         QStringLiteral("カスタマイズファイルではないため、読み込みを中止しました。\n") + path;
     // A NUL never occurs in a settings text; a picture or archive chosen

@@ -3,20 +3,10 @@
 #include "platform/files.h"
 #include "core/ini_file.h"
 
-#include <QFile>
-
 namespace {
 
 bool sameKey(const TextBlocks::Key& a, const TextBlocks::Key& b) {
     return a.section.compare(b.section, Qt::CaseInsensitive) == 0 && a.key.compare(b.key, Qt::CaseInsensitive) == 0;
-}
-
-// False when the file cannot be read; bytes is left as it was then.
-bool readFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes = file.readAll();
-    return true;
 }
 
 }  // namespace
@@ -52,7 +42,9 @@ QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
         }
         if (provisional && !provisional_.contains(it.key())) {
             Before before;
-            before.existed = readFile(file, before.bytes);
+            // A plain file only: a FIFO another program put there held the
+            // window until something wrote to it.
+            before.existed = Files::readFile(file, before.bytes);
             provisional_.insert(it.key(), before);
         }
         for (const TextBlocks::Key& k : std::as_const(it->keys))
@@ -78,7 +70,7 @@ bool TextBlockEdits::restoreShown(Box box) {
     const QString path = TextBlocks::path(dataPath_, it.key());
     if (beforeWrite_) beforeWrite_(path);
     QByteArray now;
-    const bool exists = readFile(path, now);
+    const bool exists = Files::readFile(path, now);
     const bool back = (exists == it->existed && now == it->bytes) ||
                       (it->existed ? Files::writeAtomic(path, it->bytes) : Files::removeFile(path));
     if (afterWrite_) afterWrite_(path);

@@ -1,6 +1,7 @@
 #include "platform/internet_ftp_session.h"
 
-#include <QFile>
+#include "platform/files.h"
+
 #include <cstring>
 
 namespace Internet {
@@ -292,10 +293,10 @@ bool FtpSession::folderExists(const QString& folder) {
 
 bool FtpSession::putFile(const QString& localPath, const QString& remoteName, TransferType type) {
     if (Impl::unsendable(remoteName) || !Impl::isFileName(remoteName)) return d->fail(Error::InvalidOperation);
-    QFile file(localPath);
+    // A page or part another program made a FIFO, or a link to a device,
+    // would hold the upload, or send nothing as the page, or never end.
     Upload upload;
-    if (file.open(QIODevice::ReadOnly)) upload.data = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (!Files::readFile(localPath, upload.data)) {
         d->response.clear();
         return d->fail(Error::FileNotFound);
     }

@@ -126,11 +126,11 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
             const bool onOtherPage = page != 0 && raravDivide == 1;
             QString href;
             if (onOtherPage && useFileName2Day == 1)
-                href = QLatin1String("./") + dayPageName(days[cursor]);
+                href = QLatin1String("./") + pageAddress(dayPageName(days[cursor]));
             else if (onOtherPage)
-                href = QLatin1String("./") + dividedPageName(baseName, page) + QLatin1Char('#') + dateText;
+                href = QLatin1String("./") + pageAddress(dividedPageName(baseName, page)) + QLatin1Char('#') + dateText;
             else
-                href = QLatin1String("./") + baseName + QLatin1String(".htm#") + dateText;
+                href = QLatin1String("./") + pageAddress(baseName + QLatin1String(".htm")) + QLatin1Char('#') + dateText;
             cell += QLatin1String("<a href=") + attributeValue(href) + target + QString::number(d) + QLatin1String("</a>");
             ++cursor;
         } else {

@@ -1,10 +1,10 @@
 #include "site/colors.h"
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -81,12 +81,14 @@ QString LookupColorName(QString text, const QString& colorNameFile) {
         const QStringView digits = QStringView(text).mid(1);
         if (digits.size() > 8 || !isHexDigits(digits)) return QStringLiteral("Error");
     }
-    QFile file(colorNameFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A plain file only: a FIFO in its place held the window until something
+    // wrote to it, and a link to a device was read without end.
+    QByteArray bytes;
+    if (!Files::readFile(colorNameFile, bytes)) {
         throw RuntimeError(ErrorNumber::FileNotFound,
                            QStringLiteral("ファイルが見つかりません。(%1)").arg(colorNameFile));
     }
-    const QString content = Codepage::decodeFile(file.readAll());
+    const QString content = Codepage::decodeFile(bytes);
     const QStringList lines = content.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty()) continue;
@@ -100,10 +102,10 @@ QString LookupColorName(QString text, const QString& colorNameFile) {
 }
 
 QStringList ColorNames(const QString& colorNameFile) {
-    QFile file(colorNameFile);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes;
+    if (!Files::readFile(colorNameFile, bytes)) return {};
     QStringList names;
-    const QString content = Codepage::decodeFile(file.readAll());
+    const QString content = Codepage::decodeFile(bytes);
     for (const QString& line : content.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (line.trimmed().isEmpty()) continue;
         const QStringList fields = firstTwoFields(line);

@@ -153,7 +153,7 @@ QString firstDayOnPage(const MonthEntries& entries, const DayPageMap& map, int p
 }
 
 QString pageLink(const QString& href, const QString& word) {
-    return QStringLiteral("<A HREF=\"./") + href + QStringLiteral("\">") + word + QStringLiteral("</A>");
+    return QStringLiteral("<A HREF=\"./") + pageAddress(href) + QStringLiteral("\">") + word + QStringLiteral("</A>");
 }
 
 void pageMoveBlock(QString& out, const BodySettings& s, const QString& baseName, int pageNumber, int raravDivide,
@@ -200,7 +200,7 @@ PageOut WriteRaravPage(const SiteContext& ctx, const QString& pagePath, int rara
     const BodySettings s(ctx, raravDivide);
     QString topLink;
     if (raravDivide != 0 && s.topLink == QLatin1String("TopPage") && pageNumber >= 1)
-        topLink = QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"./") + PathParts::GetFileName(pagePath) +
+        topLink = QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"./") + pageAddress(PathParts::GetFileName(pagePath)) +
                   QStringLiteral("#TOP\">top of month</A></DIV>");
     else if (raravDivide != 0 && s.topLink != QLatin1String("TopPage"))
         topLink = QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"#TOP\">top</A></DIV>");

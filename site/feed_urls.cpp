@@ -1,6 +1,7 @@
 #include "site/feed_urls.h"
 
 #include "core/ini_file.h"
+#include "site/page_text.h"
 
 namespace FeedUrls {
 
@@ -37,7 +38,7 @@ QString baseOf(const QString& url, const QString& pageBaseName) {
     if (dot >= path && dot > slash) return url.left(dot);
     // The address of a folder, whose index the server shows: the page lies in
     // it under its own name.
-    return folderOf(url) + pageBaseName;
+    return folderOf(url) + nameInAddress(pageBaseName);
 }
 
 QString folderOf(const QString& url) {

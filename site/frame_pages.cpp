@@ -31,9 +31,9 @@ PageOut WriteFrameset(const SiteContext& ctx, const QString& pagePath, int rssOn
     if (rssOn == 1) out += feedLinkLines(feedLinkBase);
     line(out, QStringLiteral("<FRAMESET COLS=") + size + QStringLiteral(",* FRAMEBORDER=\"") + border +
                   QStringLiteral("\">"));
-    line(out, QStringLiteral("<FRAME SRC=\"./") + base + QStringLiteral("_C.htm\" Name=\"CALENDER\" Scrolling=\"") +
+    line(out, QStringLiteral("<FRAME SRC=\"./") + pageAddress(base + QStringLiteral("_C.htm")) + QStringLiteral("\" Name=\"CALENDER\" Scrolling=\"") +
                   scrolling + QStringLiteral("\" ") + resize + QStringLiteral(">"));
-    line(out, QStringLiteral("<FRAME SRC=\"./") + base + QStringLiteral("_D.htm\" Name=\"RARAV\">"));
+    line(out, QStringLiteral("<FRAME SRC=\"./") + pageAddress(base + QStringLiteral("_D.htm")) + QStringLiteral("\" Name=\"RARAV\">"));
     line(out, QStringLiteral("</HEAD></HTML>"));
     return page;
 }

@@ -271,3 +271,19 @@ QString dividedPageName(const QString& base, int n) {
 }
 
 QString dayPageName(const QString& day) { return dayFileStem(day) + QStringLiteral(".htm"); }
+
+QString pageAddress(const QString& name) { return nameInAddress(name).toHtmlEscaped(); }
+
+QString nameInAddress(const QString& name) {
+    QString address;
+    address.reserve(name.size());
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case u'%': address += QLatin1String("%25"); break;
+        case u'#': address += QLatin1String("%23"); break;
+        case u'?': address += QLatin1String("%3F"); break;
+        default: address += c;
+        }
+    }
+    return address;
+}

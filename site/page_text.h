@@ -119,3 +119,9 @@ QString dayFileStem(const QString& day);
 QString dividedPageName(const QString& base, int n);
 // The page that holds one day alone: "2005/03/14" -> "2005_03_14.htm".
 QString dayPageName(const QString& day);
+// A page's file name as part of an address: "%", "#" and "?" would be read
+// as an escape, the fragment and the query ("diary#1.htm" led to "diary").
+QString nameInAddress(const QString& name);
+// The same in a quoted attribute, where the markup characters would be read
+// as markup.
+QString pageAddress(const QString& name);

@@ -31,12 +31,12 @@ QString WriteLogList(const SiteContext& ctx) {
         line(out, QStringLiteral("<A HREF=\"#this_month\">今月分</A><BR>"));
         const QString target = frameOn == 0 ? QStringLiteral("\">") : QStringLiteral("\" target=\"RARAV\">");
         for (const QVariantList& row : logs.rows)
-            line(out, QStringLiteral("<A HREF=\"./RaravLog/") + cell(row, 1) + target + cell(row, 0) +
+            line(out, QStringLiteral("<A HREF=\"./RaravLog/") + pageAddress(row[1].toString()) + target + cell(row, 0) +
                           QStringLiteral("月分</A><BR>"));
     } else if (logType == QLatin1String("JavaScript")) {
         line(out, QStringLiteral("<FORM name=\"selectionform\">過去ログ　<SELECT NAME=\"logselect\">"));
         for (const QVariantList& row : logs.rows)
-            line(out, QStringLiteral("<OPTION VALUE=\"") + cell(row, 1) + QStringLiteral("\">") + cell(row, 0));
+            line(out, QStringLiteral("<OPTION VALUE=\"") + pageAddress(row[1].toString()) + QStringLiteral("\">") + cell(row, 0));
         line(out, QStringLiteral("</SELECT>"));
         const QString where = frameOn == 0 ? QStringLiteral("location.href") : QStringLiteral("parent.RARAV.location.href");
         line(out, QStringLiteral("<INPUT type=button value=\"ＯＫ\" onclick=\"{") + where +

@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -108,6 +109,16 @@ TEST_F(ExchangeFiles, DistributionCopyEmptiesThePersonalKeysAndComesBackAsANewSe
     QFile::copy(cst, tmp.file("out/RSS.ini"));
     for (const char* name : {"out/RSS.cst", "out/RSS.ini"}) {
         p->expectOpenFile(tmp.file(name)).expectMessage("「RSS」はカスタマイズセットの名前に使えません。");
+        EXPECT_FALSE(ExchangeFile::ImportCustomizeFile()) << name;
+    }
+    // A FIFO another program left, or a link to a device, chosen under "all
+    // files", is refused at once: the FIFO held the window until something
+    // wrote to it, the device was read without end.
+    FifoWriter fifo(tmp.file("out/pipe.cst"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link("/dev/zero", tmp.file("out/zero.cst")));
+    for (const char* name : {"out/pipe.cst", "out/zero.cst"}) {
+        p->expectOpenFile(tmp.file(name)).expectMessage("ファイルを読み込めませんでした。");
         EXPECT_FALSE(ExchangeFile::ImportCustomizeFile()) << name;
     }
     EXPECT_EQ(setFiles(), before);

@@ -1,5 +1,6 @@
 #include "design/text_block_edits.h"
 #include "platform/profile.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -124,6 +125,17 @@ TEST_F(TextBlockEditsTest, RestoreShownTakesBackOnlyWhatTheLivePreviewSaved) {
     ASSERT_TRUE(QFileInfo::exists(tmp.file("data/Customize/Missing.htm")));
     EXPECT_TRUE(edits.restoreShown(TextBlockEdits::UpDown));
     EXPECT_FALSE(QFileInfo::exists(tmp.file("data/Customize/Missing.htm")));
+
+    // A block another program made a FIFO holds nothing to take back: read
+    // before the preview wrote, it held the window until something wrote to
+    // it, and what came then was taken back as the block.
+    FifoWriter fifo(tmp.file("data/Customize/Pipe.htm"));
+    ASSERT_TRUE(fifo.made());
+    edits.show(TextBlockEdits::UpDown, "Pipe", kUpText);
+    edits.edit(TextBlockEdits::UpDown, "piped");
+    EXPECT_TRUE(edits.save(setFile(), true).isEmpty());
+    EXPECT_TRUE(edits.restoreShown(TextBlockEdits::UpDown));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("data/Customize/Pipe.htm")));
 }
 
 // A block keeps the encoding that holds it: CP932 while CP932 holds the text

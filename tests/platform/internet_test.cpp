@@ -1,4 +1,5 @@
 #include "platform/internet.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/temp_folder.h"
 
@@ -90,6 +91,18 @@ TEST_P(FtpSessionTest, FoldersFilesAndJapaneseNames) {
     EXPECT_FALSE(ftp.putFile(local.file(QStringLiteral("none")), QStringLiteral("n.htm"), TransferType::Ascii));
     EXPECT_EQ(ftp.lastError(), Error::FileNotFound);
     EXPECT_EQ(Internet::lastError(), Error::FileNotFound);
+    // A page another program made a FIFO, a folder or a link to a device is
+    // refused at once: the FIFO held the upload until something wrote to it,
+    // and then went up as an empty page; the device never ended.
+    FifoWriter fifo(local.file(QStringLiteral("fifo.htm")));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir().mkpath(local.file(QStringLiteral("folder.htm"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), local.file(QStringLiteral("zero.htm"))));
+    for (const char* name : {"fifo.htm", "folder.htm", "zero.htm"}) {
+        EXPECT_FALSE(ftp.putFile(local.file(QLatin1String(name)), QLatin1String(name), TransferType::Ascii)) << name;
+        EXPECT_EQ(ftp.lastError(), Error::FileNotFound) << name;
+        EXPECT_FALSE(QFile::exists(root.path() + QStringLiteral("www/") + QLatin1String(name))) << name;
+    }
 
     ftp.close();
     FtpSession again;

@@ -116,6 +116,31 @@ TEST_F(CalendarTable, APageNamedWithABlankKeepsItsLinksWhole) {
     EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./my diary.htm#2006/05/30\" target=\"_self\">30</a>")));
 }
 
+// A top page whose name holds a character an address or the markup reads
+// otherwise keeps every link to itself: "diary#1" led to "./diary".
+TEST_F(CalendarTable, APageNamedWithAddressCharactersKeepsItsLinksWhole) {
+    entry("2006/05/30", 1, "a");
+    entry("2006/05/07", 1, "b");
+    const MonthEntries entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
+    DayPageMap map;
+    map.page[30] = 0;
+    map.page[7] = 2;
+    struct Case { const char* name; const char* top; const char* second; };
+    for (const Case& c : {Case{"diary#1", "./diary%231.htm#2006/05/30", "./diary%231_02.htm#2006/05/07"},
+                          Case{"100%25", "./100%2525.htm#2006/05/30", "./100%2525_02.htm#2006/05/07"},
+                          Case{"a?b", "./a%3Fb.htm#2006/05/30", "./a%3Fb_02.htm#2006/05/07"},
+                          Case{"a&lt;b", "./a&amp;lt;b.htm#2006/05/30", "./a&amp;lt;b_02.htm#2006/05/07"},
+                          Case{"a\"b>c", "./a&quot;b&gt;c.htm#2006/05/30", "./a&quot;b&gt;c_02.htm#2006/05/07"},
+                          Case{"〜¥🍣", "./〜¥🍣.htm#2006/05/30", "./〜¥🍣_02.htm#2006/05/07"}}) {
+        const QString table = HTML1::WriteCalendar(ctx, site + QString::fromUtf8(c.name) + QStringLiteral(".htm"), 2006,
+                                                   5, 2, 1, map, QStringLiteral("_self"), entries);
+        EXPECT_TRUE(table.contains(QStringLiteral("<a href=%1 target=\"_self\">30</a>").arg(QString::fromUtf8(c.top))))
+            << table.toStdString();
+        EXPECT_TRUE(table.contains(QStringLiteral("<a href=%1 target=\"_self\">7</a>").arg(QString::fromUtf8(c.second))))
+            << c.name;
+    }
+}
+
 // A day another client stored in a form of its own (a blank after it, a
 // sign before its number) sorts among the days of the month yet names no
 // cell: it links nothing, and every day after it keeps its link.

@@ -2,6 +2,7 @@
 
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,18 @@ TEST(Colors, MissingListIsFileNotFoundButBadNumbersStillGiveError) {
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number, ErrorNumber::FileNotFound);
     }
+    // A FIFO another program put in the list's place, or a link to a device,
+    // is no list, at once: the FIFO held the window until something wrote to
+    // it, the device was read without end.
+    {
+        FifoWriter list(dir.file(QStringLiteral("colorname.csv"))), names(dir.file(QStringLiteral("names.csv")));
+        ASSERT_TRUE(list.made() && names.made());
+        EXPECT_THROW(Colors::LookupColorName(QStringLiteral("red")), RuntimeError);
+        EXPECT_TRUE(Colors::ColorNames(dir.file(QStringLiteral("names.csv"))).isEmpty());
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.file(QStringLiteral("zero.csv"))));
+    EXPECT_THROW(Colors::LookupColorName(QStringLiteral("red"), dir.file(QStringLiteral("zero.csv"))), RuntimeError);
+    EXPECT_TRUE(Colors::ColorNames(dir.file(QStringLiteral("zero.csv"))).isEmpty());
     Shell::state().MyPath = QStringLiteral(RARAV_SOURCE_DIR "/dist/");
     EXPECT_EQ(Colors::LookupColorName(QStringLiteral("Red")), QStringLiteral("#FF0000"));
     EXPECT_EQ(Colors::LookupColorName(QStringLiteral("#00ffff")), QStringLiteral("aqua"));

@@ -40,4 +40,11 @@ TEST(FeedUrls, ItemAddressTable) {
         EXPECT_EQ(FeedUrls::baseOf(QLatin1String(k.url), QStringLiteral("index")).toStdString(), k.base) << k.url;
         EXPECT_EQ(FeedUrls::folderOf(QLatin1String(k.url)).toStdString(), k.folder) << k.url;
     }
+    // A top page named with "#", "%" or "?" under a folder's address: its
+    // feeds and items led to the page named by the text before the "#".
+    EXPECT_EQ(FeedUrls::baseOf(QStringLiteral("http://h.jp/d/"), QStringLiteral("d#1 100% a?b")),
+              QStringLiteral("http://h.jp/d/d%231 100%25 a%3Fb"));
+    EXPECT_EQ(FeedUrls::itemUrl(QStringLiteral("http://h.jp/d/"), QStringLiteral("d#1"), QStringLiteral("2005/05/15"),
+                                Division{false, true, 31, false, true}, map7),
+              QStringLiteral("http://h.jp/d/d%231_D.htm#2005/05/15"));
 }

@@ -295,6 +295,27 @@ TEST_F(DividedMonth, NamedByDayKeepsTheNewestDayOnTop) {
                            "T/site,2005_03_15.htm", "T/site,2005_03_03.htm", "T/site,2005_03_01.htm"}));
 }
 
+// A top page whose name holds "#", "%" or markup characters keeps every link
+// to its pages whole: the links to "d#1.htm" led to "d".
+TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
+    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\nTopLink=TopPage\n"));
+    make(QStringLiteral("d#1.htm"));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("d#1.htm"))
+                    .contains(QStringLiteral("<a href=\"./d%231_01.htm#2005/03/15_1\">2005/03/15</a>　[日記]　題<br>")));
+    EXPECT_EQ(moveBlock(QStringLiteral("d#1_01.htm")),
+              L({"<div align=Left style=margin-left:10pt>", "<A HREF=\"./d%231.htm\">Previous</A>", "|",
+                 "<A HREF=\"./d%231.htm\">Top</A>", "</DIV>"}));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("d#1_01.htm"))
+                    .contains(QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"./d%231.htm#TOP\">top of month</A></DIV>")));
+
+    frame(QStringLiteral("[Frame]\nFrameOn=1\n[Divide]\nRaravDivide=0\n"));
+    make(QStringLiteral("a&b 100%.htm"));
+    const QStringList frames = linesOf(site + QStringLiteral("a&b 100%.htm"));
+    EXPECT_TRUE(frames.contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_D.htm\" Name=\"RARAV\">")))
+        << frames.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_C.htm\"")));
+}
+
 // Two days another client stored alike ("2005/03/04" and "2005/03/+4") share
 // a page named after the first: the upload list names that page, not one
 // named after the second that was never written.

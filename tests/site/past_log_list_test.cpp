@@ -62,3 +62,20 @@ TEST_F(PastLogList, RowsWrittenElsewhereStayText) {
         for (const QString& l : lines) EXPECT_FALSE(l.contains(QStringLiteral("<script"))) << l.toStdString();
     }
 }
+
+// A log page whose name holds "#", "%" or "?" is linked as itself: the link
+// to "log#4.htm" led to "log".
+TEST_F(PastLogList, NamesWithAddressCharactersAreLinkedWhole) {
+    sql(QStringLiteral("INSERT INTO LogDB VALUES ('2005/04', 'log#4 100%.htm');"
+                       "INSERT INTO LogDB VALUES ('2005/05', 'a?b&c.htm');"));
+    design(QStringLiteral("[General]\nLogType=Normal\nLogAlign=Right\n"));
+    EXPECT_EQ(linesOfText(HTML2::WriteLogList(ctx)),
+              L({"<HR>", "<P Align=Right>", "<A HREF=\"#this_month\">今月分</A><BR>",
+                 "<A HREF=\"./RaravLog/a%3Fb&amp;c.htm\">2005/05月分</A><BR>",
+                 "<A HREF=\"./RaravLog/log%234 100%25.htm\">2005/04月分</A><BR>", "</P>"}));
+    // The drop-down's choice is put after "./RaravLog/" as an address too.
+    design(QStringLiteral("[General]\nLogType=JavaScript\nLogAlign=Right\n"));
+    const QStringList lines = linesOfText(HTML2::WriteLogList(ctx));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<OPTION VALUE=\"log%234 100%25.htm\">2005/04"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("<OPTION VALUE=\"a%3Fb&amp;c.htm\">2005/05")));
+}
