@@ -14,6 +14,31 @@
 
 namespace {
 
+// A text's UTF-8 for the diary. Half of a surrogate pair (pasted broken
+// text) has no UTF-8; left to Qt it would become "?", a character the user
+// may well have typed, so it is stored as the replacement character.
+QByteArray storedText(const QString& text) {
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!p[i].isSurrogate()) continue;
+        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        QString whole = text;
+        for (qsizetype k = i; k < n; ++k) {
+            const bool pair = whole[k].isHighSurrogate() && k + 1 < n && whole[k + 1].isLowSurrogate();
+            if (pair)
+                ++k;
+            else if (whole[k].isSurrogate())
+                whole[k] = QChar::ReplacementCharacter;
+        }
+        return whole.toUtf8();
+    }
+    return text.toUtf8();
+}
+
 // How long a statement waits for a lock another connection holds.
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -145,7 +170,7 @@ public:
             }
             case Sql::Bound::Text:
             default: {
-                const QByteArray t = v.toString().toUtf8();
+                const QByteArray t = storedText(v.toString());
                 rc = sqlite3_bind_text(stmt_, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
             }

@@ -50,6 +50,34 @@ TEST(Database, ALeadingByteOrderMarkIsPartOfTheText) {
     EXPECT_EQ(rs.text(0, "Contents"), body);
 }
 
+// Half of a surrogate pair has no UTF-8: it is kept as the replacement
+// character, never as a "?" the user may have typed; whole pairs and a
+// typed "?" stay as they are.
+TEST(Database, HalfASurrogatePairIsStoredAsTheReplacementCharacter) {
+    TempFolder t;
+    const QString path = makeDatabase(t.file("rarav.mdb"));
+    const QChar high(0xD83C), low(0xDF63), mark = QChar::ReplacementCharacter;
+    const struct {
+        QString given, stored;
+    } cases[] = {
+        {QString(high) + "a?", QString(mark) + "a?"},
+        {"a" + QString(low), "a" + QString(mark)},
+        {QString(low) + QString(high), QString(mark) + QString(mark)},
+        {"🍣" + QString(high), "🍣" + QString(mark)},
+        {QString(high) + "🍣?", QString(mark) + "🍣?"},
+        {"🍣〜?", "🍣〜?"},
+    };
+    Database db(path);
+    int number = 0;
+    for (const auto& c : cases) {
+        db.exec("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, ?, ?, ?)",
+                {"2024/01/05", ++number, c.given, c.given});
+        const Recordset rs = db.query("SELECT Title, Contents FROM Contents WHERE Number = ?", {number});
+        EXPECT_EQ(rs.text(0, "Title"), c.stored) << number;
+        EXPECT_EQ(rs.text(0, "Contents"), c.stored) << number;
+    }
+}
+
 TEST(Database, TransactionRollsBackWhenNotCommitted) {
     TempFolder t;
     const QString path = makeDatabase(t.file("rarav.mdb"));
