@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -166,6 +167,7 @@ private:
     void newBlock(QPlainTextEdit* box, QComboBox* list, bool head, const QString& defaultName);
     void deleteBlock(QComboBox* list, QPlainTextEdit* box, bool head);
     bool applySettings(bool withPreview, bool provisional = false);
+    bool storeSetThen(const std::function<void()>& after);
     void setBlockBoxUsable(QPlainTextEdit* box, bool usable);
     bool storeSet();
     void showPreview();

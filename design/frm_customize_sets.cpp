@@ -105,6 +105,21 @@ bool frmCustomize::giveBack(const QStringList& paths) {
 
 // ---- Switching, creating and deleting sets ----
 
+// Writes the set the window shows; what follows its write (after) runs also
+// when the set was written and only its preview failed (the diary held),
+// which is then thrown on.
+bool frmCustomize::storeSetThen(const std::function<void()>& after) {
+    bool written = false;
+    try {
+        written = applySettings(true);
+    } catch (...) {
+        after();
+        throw;
+    }
+    if (written) after();
+    return written;
+}
+
 void frmCustomize::cmbSelectCustomize_Click() {
     if (loading_ || cmbSelectCustomize->currentIndex() < 0) return;
     Shell::SharedState& s = Shell::state();
@@ -207,18 +222,10 @@ void frmCustomize::Btn_New_Click() {
             ListCustomizeSets();
             cmbSelectCustomize->setCurrentIndex(cmbSelectCustomize->findText(name));
         };
-        bool written = false;
-        try {
-            written = applySettings(true);
-        } catch (...) {
-            // Written, its preview failed (the diary held): the set is made
-            // all the same and shown, or the window went on writing into it
-            // under the former set's name, and a No on closing removed it.
-            made();
-            throw;
-        }
-        if (!written) return failed(true);
-        made();
+        // Written, its preview failed (the diary held): the set is made all
+        // the same and shown, or the window went on writing into it under
+        // the former set's name, and a No on closing removed it.
+        if (!storeSetThen(made)) return failed(true);
         report(QStringLiteral("新しいカスタマイズセットを作成しました。"), true);
         return;
     }
@@ -234,15 +241,7 @@ void frmCustomize::Btn_New_Click() {
             loadedSet_ = path;
             if (livePreview_) takeBackup(path);
         };
-        bool written = false;
-        try {
-            written = applySettings(true);
-        } catch (...) {
-            overwritten();
-            throw;
-        }
-        if (!written) return failed(false);
-        overwritten();
+        if (!storeSetThen(overwritten)) return failed(false);
         report(QStringLiteral("既存のカスタマイズセットに上書きしました。"), false);
     } else {
         Prompts::MsgBox(QStringLiteral("中止します。"), Prompts::vbInformation);

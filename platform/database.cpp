@@ -17,24 +17,14 @@ namespace {
 // A text's UTF-8 for the diary. Half of a surrogate pair (pasted broken
 // text) has no UTF-8; left to Qt it would become "?", a character the user
 // may well have typed, so it is stored as the replacement character.
-QByteArray storedText(const QString& text) {
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!p[i].isSurrogate()) continue;
-        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) {
+QByteArray storedText(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-            continue;
-        }
-        QString whole = text;
-        for (qsizetype k = i; k < n; ++k) {
-            const bool pair = whole[k].isHighSurrogate() && k + 1 < n && whole[k + 1].isLowSurrogate();
-            if (pair)
-                ++k;
-            else if (whole[k].isSurrogate())
-                whole[k] = QChar::ReplacementCharacter;
-        }
-        return whole.toUtf8();
+        else
+            text[i] = QChar::ReplacementCharacter;  // copies the text only here
     }
     return text.toUtf8();
 }

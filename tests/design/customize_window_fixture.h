@@ -7,6 +7,7 @@
 #include "design/frm_html_browser.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/runtime_error.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 #include "tests/support/full_disk.h"
@@ -96,6 +97,16 @@ protected:
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(box, &out);
     }
+    // The preview fails as with the diary another program holds, until the
+    // scope ends, whatever the test meets meanwhile.
+    struct PreviewHeld {
+        PreviewHeld() {
+            DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
+                throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
+            });
+        }
+        ~PreviewHeld() { DesignPreview::setMonthPageWriter({}); }
+    };
     void pick(QComboBox* list, const char* name) { list->setCurrentIndex(list->findText(QString::fromUtf8(name))); }
     // Every file under the temporary folder with its bytes.
     QMap<QString, QByteArray> files() const {

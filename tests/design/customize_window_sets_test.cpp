@@ -141,11 +141,10 @@ TEST_F(CustomizeWindow, ASwitchWhosePreviewFailsStaysOnTheSetItSaved) {
     chooseCategory("Head");
     ScopedPrompts p;
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbYes, Prompts::vbYesNo);
-    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
-        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
-    });
-    EXPECT_THROW(pick(window->cmbSelectCustomize, "B"), RuntimeError);
-    DesignPreview::setMonthPageWriter({});
+    {
+        const PreviewHeld held;
+        EXPECT_THROW(pick(window->cmbSelectCustomize, "B"), RuntimeError);
+    }
     EXPECT_EQ(window->cmbSelectCustomize->currentText(), "Customize");
     EXPECT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/Customize.ini"));
     EXPECT_EQ(setValue("General", "HPTitle"), "新しい題");
@@ -161,11 +160,10 @@ TEST_F(CustomizeWindow, ANewSetWhosePreviewFailsIsMadeAndShown) {
     chooseCategory("Head");
     ScopedPrompts p;
     p->expectInput("新しいカスタマイズセットの名前", "C");
-    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
-        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
-    });
-    EXPECT_THROW(window->Btn_New_Click(), RuntimeError);
-    DesignPreview::setMonthPageWriter({});
+    {
+        const PreviewHeld held;
+        EXPECT_THROW(window->Btn_New_Click(), RuntimeError);
+    }
     const QString c = tmp.file("data/Customize/C.ini");
     EXPECT_EQ(Shell::state().CustIniFile, c);
     EXPECT_EQ(window->cmbSelectCustomize->currentText(), "C");
@@ -183,11 +181,10 @@ TEST_F(CustomizeWindow, AnOverwriteWhosePreviewFailsIsKeptOnClosing) {
     ScopedPrompts p;
     p->expectInput("新しいカスタマイズセットの名前", "B")
         .expectMessage("上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
-    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
-        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
-    });
-    EXPECT_THROW(window->Btn_New_Click(), RuntimeError);
-    DesignPreview::setMonthPageWriter({});
+    {
+        const PreviewHeld held;
+        EXPECT_THROW(window->Btn_New_Click(), RuntimeError);
+    }
     const QString b = tmp.file("data/Customize/B.ini");
     ASSERT_EQ(Profile::readString(b, "General", "HPTitle"), "新しい題");
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo);

@@ -154,16 +154,15 @@ TEST_F(CustomizeWindow, AnOkWhosePreviewFailedDoesNotKeepWhatIsDeclinedAfter) {
     type(control<QLineEdit>("txtHPTitle"), "新しい題");
     ASSERT_EQ(setValue("General", "HPTitle"), "新しい題");
     chooseCategory("Head");
-    DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
-        throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
-    });
-    try {
-        window->Btn_OK_Click();
-        ADD_FAILURE() << "the failed preview was not told";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.description, DiaryMessages::heldDiaryText("プレビュー"));
+    {
+        const PreviewHeld held;
+        try {
+            window->Btn_OK_Click();
+            ADD_FAILURE() << "the failed preview was not told";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description, DiaryMessages::heldDiaryText("プレビュー"));
+        }
     }
-    DesignPreview::setMonthPageWriter({});
     ASSERT_TRUE(window->isVisible());
     ScopedPrompts p;
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo);
@@ -186,16 +185,15 @@ TEST_F(CustomizeWindow, AColourWhosePreviewFailsIsToldAndKept) {
         field->setEditText("red");
         ScopedPrompts p;
         if (c.dialog) p->expectColor(0xFF8000);  // red 0, green 128, blue 255
-        DesignPreview::setMonthPageWriter([](const QString&, const QString&) {
-            throw RuntimeError(ErrorNumber::DatabaseLocked, QStringLiteral("held"));
-        });
-        try {
-            control<QPushButton>(c.button)->click();
-            ADD_FAILURE() << "the failed preview was not told";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.description, DiaryMessages::heldDiaryText("プレビュー"));
+        {
+            const PreviewHeld held;
+            try {
+                control<QPushButton>(c.button)->click();
+                ADD_FAILURE() << "the failed preview was not told";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.description, DiaryMessages::heldDiaryText("プレビュー"));
+            }
         }
-        DesignPreview::setMonthPageWriter({});
         EXPECT_EQ(field->currentText(), c.colour);
         EXPECT_EQ(setValue("Body", "TextColor"), c.colour);
     }
