@@ -96,7 +96,7 @@ struct PendingWrite::Target {
 
 PendingWrite::PendingWrite(const QString& path, const QByteArray& bytes) : target_(std::make_unique<Target>(path)) {
     leftAlone_ = holds(target_->file, bytes);
-    written_ = leftAlone_ || stage(target_->file, Sync::None, writingAll(bytes), temp_, true);
+    written_ = leftAlone_ || stage(target_->file, Sync::None, writingAll(bytes), temp_);
     if (!written_) temp_.clear();
 }
 

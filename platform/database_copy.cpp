@@ -57,5 +57,5 @@ bool Database::writeCopy(const QString& to) {
     Current target(to, false);
     QByteArray temp;
     const Fill pages = [this, &temp, logged](int fd) { return copyPages(db_, temp, fd, logged); };
-    return stage(target, Files::Sync::ToDisk, pages, temp, false) && putInPlace(target, temp);
+    return stage(target, Files::Sync::ToDisk, pages, temp) && putInPlace(target, temp);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_threads.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -38,6 +39,38 @@ int removeFile(sqlite3_vfs*, const char* path, int syncFolder) {
     return rc;
 }
 
+// A new rollback journal's name must be on the disk before the database is
+// changed, or a power cut could leave the change without the journal that
+// undoes it. SQLite's own layer makes sure of it at the journal's first sync,
+// one more wait in the row of waits a commit makes. The journal is made here
+// instead, and its folder synced at once: that is while the transaction is
+// still being written, off the commit's path. SQLite then opens a journal
+// that is there already (giving it the database's permissions and owner, as
+// it gives those of one it makes), and has no folder to sync.
+bool madeWithFolderSynced(const char* path) {
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    const QByteArray journal(path);
+    const int folder = ::open(journal.left(journal.lastIndexOf('/') + 1).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    const bool ok = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    if (!ok) ::unlink(path);
+    return ok;
+}
+
+int openFile(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int* outFlags) {
+    const bool newJournal = path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) &&
+                            !(flags & (SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE)) &&
+                            QByteArrayView(path).endsWith("-journal");
+    if (newJournal && madeWithFolderSynced(path)) {
+        const int rc = systemFiles->xOpen(systemFiles, path, file, flags & ~SQLITE_OPEN_CREATE, outFlags);
+        // Gone again in between: SQLite makes it, with its own folder sync.
+        if (rc == SQLITE_OK || ::access(path, F_OK) == 0) return rc;
+    }
+    return systemFiles->xOpen(systemFiles, path, file, flags, outFlags);
+}
+
 }  // namespace
 
 const char* files() {
@@ -47,6 +80,7 @@ const char* files() {
         v.pNext = nullptr;
         v.zName = "rarav-gated";
         v.xDelete = removeFile;
+        v.xOpen = openFile;
         return v;
     }();
     static const bool registered = sqlite3_vfs_register(&gated, 0) == SQLITE_OK;

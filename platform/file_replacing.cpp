@@ -100,7 +100,7 @@ void takeAccessList(const char* oldPath, int fd) {
 // beside the target so that the rename is atomic, and takes the target's
 // permissions (or the umask's for a new file) as QSaveFile does. Nothing is
 // left behind on failure.
-bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp, bool beginWriting) {
+bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp) {
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
         // The name need only be unlikely to be taken (O_EXCL has the last
@@ -125,8 +125,6 @@ bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp, bool 
     ok = ok && (target.fd < 0 || (made.st_mode & 07777) == wanted || ::fchmod(fd, wanted) == 0);
     ok = ok && fill(fd);
     if (ok && sync == Sync::ToDisk) ok = ::fdatasync(fd) == 0;
-    // Only begun: the sync that comes for it finds its bytes under way.
-    if (ok && beginWriting) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     int error = ok ? 0 : (errno ? errno : EIO);
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -151,7 +149,7 @@ bool putInPlace(Current& target, const QByteArray& temp) {
 
 bool replaceFile(Current& target, Sync sync, const Fill& fill) {
     QByteArray temp;
-    return stage(target, sync, fill, temp, false) && putInPlace(target, temp);
+    return stage(target, sync, fill, temp) && putInPlace(target, temp);
 }
 
 }  // namespace Files::Replacing

@@ -73,11 +73,10 @@ void takeOwner(const struct stat& made, const struct stat& old, Change change) {
 void takeAccessList(const char* oldPath, int fd);
 
 using Fill = std::function<bool(int fd)>;
-// Fills a temporary file beside the target (after a sync when asked; with
-// its writing to the disk begun when beginWriting) and leaves it there,
-// named in temp: false, with nothing left behind, when a step failed. temp
-// names the file already while fill runs.
-bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp, bool beginWriting);
+// Fills a temporary file beside the target (after a sync when asked) and
+// leaves it there, named in temp: false, with nothing left behind, when a
+// step failed. temp names the file already while fill runs.
+bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp);
 // Renames the staged file over the target; on failure removes it and leaves
 // the target as it was.
 bool putInPlace(Current& target, const QByteArray& temp);

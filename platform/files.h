@@ -34,9 +34,9 @@ bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fil
 // A replacement written now and put in place later, when commit() renames
 // it over its target (through links, as writeAtomic): until then the target
 // is as it was, and one dropped without commit() removes what it wrote. A
-// target that holds the bytes already is left alone. Its bytes start on
-// their way to the disk at once, without a wait: the syncFiles that follows
-// the commit finds them there or under way.
+// target that holds the bytes already is left alone. Its bytes go to the
+// disk with the syncFiles that follows the commit: begun here, their writing
+// cost the writer more than the sync then gained.
 class PendingWrite {
 public:
     PendingWrite(const QString& path, const QByteArray& bytes);

@@ -75,8 +75,8 @@ clsHTML2TEXT feedConverter(const QString& rulesFile) {
     return converter;
 }
 
-// Its bytes start on their way to the disk at once: the sync that follows,
-// here or the page's, finds them under way.
+// Left alone when it holds these bytes already; the sync that follows, here
+// or the page's, takes it to the disk.
 void writeFeedFile(const QString& path, const QString& document) {
     if (Files::PendingWrite written(path, FeedText::ToUTF8Bytes(document)); written.written() && written.commit()) return;
     const QString folder = PathParts::GetFolderPath(path);

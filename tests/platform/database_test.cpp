@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <optional>
 #include <thread>
@@ -130,6 +131,35 @@ TEST(Database, CommitTakesEffectOnlyWhenReady) {
     EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
     db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/03', 'c.htm')");
     EXPECT_EQ(logMonths(), "2024/01,2024/03");
+}
+
+// The journal a change makes beside the diary is the diary's to read: a
+// diary shared through its group, or kept to its owner, gives its journal
+// the same permissions, in a folder of any name and one another client has
+// left a journal of its own in.
+TEST(Database, AJournalTakesTheDiarysPermissions) {
+    TempFolder t;
+    for (const mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
+        const QString folder = t.file(QStringLiteral("日記 〜¥−🍣 \"<&\\ %1/").arg(mode, 0, 8));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = makeDatabase(folder + "rarav.mdb");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        for (const bool leftBehind : {false, true}) {
+            // An empty journal, as a client keeping its journal leaves it.
+            if (leftBehind) ASSERT_TRUE(QFile(path + "-journal").open(QIODevice::WriteOnly));
+            Database db(path);
+            Transaction tx(db);
+            db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, 'a.htm')", {leftBehind ? "2024/02" : "2024/01"});
+            tx.commitWhen([&] {
+                struct stat journal {};
+                EXPECT_EQ(::stat(QFile::encodeName(path + "-journal").constData(), &journal), 0);
+                EXPECT_EQ(journal.st_mode & 0777, mode) << folder.toStdString();
+                return true;
+            });
+            EXPECT_FALSE(QFile::exists(path + "-journal"));
+        }
+        EXPECT_EQ(sqliteShell(path, "SELECT group_concat(LogMonth) FROM LogDB;"), "2024/01,2024/02");
+    }
 }
 
 // Another client may turn the database to a write-ahead log, where a commit
