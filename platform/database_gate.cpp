@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DatabaseGate {
@@ -45,15 +46,29 @@ int removeFile(sqlite3_vfs*, const char* path, int syncFolder) {
 // one more wait in the row of waits a commit makes. The journal is made here
 // instead, and its folder synced at once: that is while the transaction is
 // still being written, off the commit's path. SQLite then opens a journal
-// that is there already (giving it the database's permissions and owner, as
-// it gives those of one it makes), and has no folder to sync.
+// that is there already, and has no folder to sync.
+// It is made the database's at once, as SQLite makes one (its permissions
+// whatever the umask, root's given to the database's owner): a save killed,
+// or a power cut, before SQLite opened it leaves it empty, and one kept to
+// this account would keep the other accounts of a diary shared through its
+// group from saving. A database its owner may not write gets SQLite's own
+// journal, which a reopening here could not write either.
 bool madeWithFolderSynced(const char* path) {
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    ::close(fd);
     const QByteArray journal(path);
-    const int folder = ::open(journal.left(journal.lastIndexOf('/') + 1).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    const bool ok = folder >= 0 && ::fsync(folder) == 0;
+    struct stat database {};
+    if (::stat(journal.chopped(int(sizeof("-journal") - 1)).constData(), &database) != 0) return false;
+    const mode_t mode = database.st_mode & 0777;
+    if ((mode & 0600) != 0600) return false;
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return false;
+    struct stat made {};
+    bool ok = ::fstat(fd, &made) == 0 && ((made.st_mode & 0777) == mode || ::fchmod(fd, mode) == 0);
+    if (ok && ::geteuid() == 0 && (made.st_uid != database.st_uid || made.st_gid != database.st_gid))
+        ok = ::fchown(fd, database.st_uid, database.st_gid) == 0;
+    ::close(fd);
+    const int folder =
+        ok ? ::open(journal.left(journal.lastIndexOf('/') + 1).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY) : -1;
+    ok = folder >= 0 && ::fsync(folder) == 0;
     if (folder >= 0) ::close(folder);
     if (!ok) ::unlink(path);
     return ok;

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <optional>
@@ -159,6 +161,53 @@ TEST(Database, AJournalTakesTheDiarysPermissions) {
             EXPECT_FALSE(QFile::exists(path + "-journal"));
         }
         EXPECT_EQ(sqliteShell(path, "SELECT group_concat(LogMonth) FROM LogDB;"), "2024/01,2024/02");
+    }
+}
+
+// The system's file layer, stopped for good as SQLite opens a change's
+// journal through it: after the program's own layer has done its part.
+int (*systemOpen)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
+int killedAtAJournalsOpen(sqlite3_vfs* files, const char* path, sqlite3_file* file, int flags, int* outFlags) {
+    if (flags & SQLITE_OPEN_MAIN_JOURNAL) ::kill(::getpid(), SIGKILL);
+    return systemOpen(files, path, file, flags, outFlags);
+}
+
+// A save killed (or the power cut) as its journal is being made leaves the
+// journal empty: it must still be the diary's, with the diary's permissions
+// and owner whatever the umask, or the other accounts of a diary shared
+// through its group could save nothing more ("unable to open database
+// file") until its maker wrote again.
+TEST(Database, AJournalLeftByASaveKilledAsItIsMadeIsTheDiarys) {
+    TempFolder t;
+    const bool root = ::geteuid() == 0;
+    for (const mode_t mode : {mode_t(0664), mode_t(0640), mode_t(0600)}) {
+        for (const mode_t mask : {mode_t(077), mode_t(000)}) {
+            const QString path = makeDatabase(t.file(QStringLiteral("%1-%2.mdb").arg(mode, 0, 8).arg(mask, 0, 8)));
+            const QByteArray name = QFile::encodeName(path);
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+            // Run as root (sudo) on a user's diary.
+            if (root) ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::umask(mask);
+                sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+                systemOpen = system->xOpen;
+                system->xOpen = killedAtAJournalsOpen;
+                Database(path).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/01', 'a.htm')");
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            const std::string what = path.toStdString();
+            if (struct stat journal {}; ::stat(QFile::encodeName(path + "-journal").constData(), &journal) == 0) {
+                EXPECT_EQ(journal.st_mode & 0777, mode) << what;
+                if (root) EXPECT_EQ(journal.st_uid, uid_t(65534)) << what;
+                if (root) EXPECT_EQ(journal.st_gid, gid_t(65534)) << what;
+            }
+            EXPECT_EQ(sqliteShell(path, "PRAGMA integrity_check;"), "ok") << what;
+            EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM LogDB;"), "0") << what;
+        }
     }
 }
 
