@@ -74,7 +74,20 @@ bool madeWithFolderSynced(const char* path) {
     return ok;
 }
 
+// A FIFO another program put where a journal goes is no journal: opened,
+// or read for the first byte that tells whether it is one left behind, it
+// waits for good for a writer, and the program with it. Refused, it stops
+// the read or the change as a journal that cannot be opened does.
+bool aFifo(const char* path) {
+    struct stat st {};
+    return ::lstat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 int openFile(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int* outFlags) {
+    if (path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && aFifo(path)) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     const bool newJournal = path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) &&
                             !(flags & (SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE)) &&
                             QByteArrayView(path).endsWith("-journal");

@@ -333,6 +333,39 @@ TEST(Database, AReaderPlaysBackTheJournalOfAWriterKilledMidChange) {
     EXPECT_EQ(Database(path).scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
+// A FIFO another program put where the journal goes is no journal: reading
+// or writing the diary past it fails, and says so. Opened as a journal, it
+// kept the program waiting for good for a writer to it at its first read of
+// the diary, or at a save once its buffer was full.
+TEST(Database, AFifoInTheJournalsPlaceIsRefusedNotWaitedOn) {
+    TempFolder t;
+    const QString path = makeDatabase(t.file("rarav.mdb"));
+    sqliteShell(path, "INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/01', 'a.htm');");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + "-journal").constData(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // One that waits is ended by the alarm, and the test fails.
+        ::alarm(60);
+        int refused = 0;
+        for (const Database::Mode mode : {Database::Mode::ReadOnly, Database::Mode::ReadWrite}) {
+            try {
+                Database(path, mode).scalar("SELECT count(*) FROM LogDB");
+            } catch (const RuntimeError&) {
+                ++refused;
+            }
+        }
+        ::_exit(refused == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(QFile::remove(path + "-journal"));
+    Database db(path);
+    db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/02', 'b.htm')");
+    EXPECT_EQ(db.scalar("SELECT group_concat(LogMonth) FROM LogDB").toString(), "2024/01,2024/02");
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
 TEST(Database, MissingFileIsAnErrorUnlessCreating) {
     TempFolder t;
     EXPECT_THROW(Database(t.file("none.mdb")), RuntimeError);
