@@ -40,9 +40,10 @@ struct Step {
 QList<Step> readSteps(const QString& workFolder, bool* committed) {
     QList<Step> steps;
     *committed = false;
-    QFile f(workFolder + kJournal);
-    if (!f.open(QIODevice::ReadOnly)) return steps;
-    const QByteArray all = f.readAll();
+    // A FIFO or device put there by another program is no journal, and
+    // would hold the updater until that program wrote to it.
+    QByteArray all;
+    if (!Files::readFile(workFolder + kJournal, all)) return steps;
     qsizetype from = 0;
     for (qsizetype end = all.indexOf('\n'); end >= 0; from = end + 1, end = all.indexOf('\n', from)) {
         const QByteArray line = all.mid(from, end - from);

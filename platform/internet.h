@@ -29,6 +29,7 @@ constexpr int InvalidOperation = 12016;
 constexpr int CannotConnect = 12029;
 constexpr int ConnectionAborted = 12030;
 constexpr int ConnectionReset = 12031;
+constexpr int HttpsToHttpOnRedirect = 12040;
 constexpr int FtpDropped = 12111;
 }  // namespace Error
 
@@ -142,6 +143,10 @@ struct HttpResult {
     int status = 0;         // HTTP status code
     qint64 received = 0;
 };
+// Whether a reply from the address `from` may send a download on to `to`:
+// to a web address only, and never from a secure address to a plain one,
+// where anyone on the way could hand over another file in its place.
+bool redirectAllowed(const QString& from, const QString& to);
 HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray& block)>& onBlock,
                    const std::function<void(qint64 received, qint64 total)>& progress = {},
                    const HttpGetOptions& options = {});

@@ -1,10 +1,13 @@
 #include "platform/internet.h"
 #include "platform/internet_curl.h"
 
+#include <QUrl>
 
 namespace Internet {
 
 namespace {
+
+QString schemeOf(const QString& address) { return QUrl(address).scheme().toLower(); }
 
 struct HttpTransfer {
     const std::function<bool(const QByteArray&)>* onBlock;
@@ -16,6 +19,8 @@ struct HttpTransfer {
     qint64 received = 0;
     bool stopped = false;
     bool opened = false;
+    int refusedRedirect = 0;  // why a hop was not followed
+    QByteArray location;  // where the reply whose headers arrive sends the client
 
     bool deliver(bool all) {
         while (pending.size() >= blockSize || (all && !pending.isEmpty())) {
@@ -51,20 +56,47 @@ struct HttpTransfer {
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<HttpTransfer*>(self);
         const size_t length = size * count;
+        // libcurl tells the address it follows only once it has followed it:
+        // each reply's own Location is kept to check the hop before.
+        const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+        if (line.startsWith("HTTP/")) t->location.clear();
+        if (line.size() > 9 && line.left(9).compare("location:", Qt::CaseInsensitive) == 0)
+            t->location = line.mid(9).trimmed();
         const bool end = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
-        if (!end || t->opened) return length;
+        if (!end) return length;
         long status = 0;
         Curl::library().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
         char* redirect = nullptr;
         Curl::library().easy_getinfo(t->curl, CURLINFO_REDIRECT_URL, &redirect);
-        if (status < 200 || (status < 400 && status >= 300 && redirect)) return length;
-        t->opened = true;
-        if (t->options->opened) t->options->opened(int(status));
+        if (!t->opened && status >= 200 && !(status < 400 && status >= 300 && redirect)) {
+            t->opened = true;
+            if (t->options->opened) t->options->opened(int(status));
+        }
+        // Asked at every hop, not only of the first address: a plain one may
+        // send the client to a secure one, which then sends it on to another
+        // plain one.
+        if (status >= 300 && status < 400 && !t->location.isEmpty()) {
+            char* current = nullptr;
+            Curl::library().easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &current);
+            const QUrl from = QUrl::fromEncoded(QByteArray(current ? current : ""));
+            const QString to = from.resolved(QUrl::fromEncoded(t->location)).toString();
+            if (!redirectAllowed(from.toString(), to)) {
+                t->refusedRedirect = schemeOf(to) == QLatin1String("http") ? Error::HttpsToHttpOnRedirect
+                                                                           : Error::UnrecognizedScheme;
+                return 0;
+            }
+        }
         return length;
     }
 };
 
 }  // namespace
+
+bool redirectAllowed(const QString& from, const QString& to) {
+    const QString target = schemeOf(to);
+    if (schemeOf(from) == QLatin1String("https")) return target == QLatin1String("https");
+    return target == QLatin1String("http") || target == QLatin1String("https");
+}
 
 HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray& block)>& onBlock,
                    const std::function<void(qint64 received, qint64 total)>& progress,
@@ -83,11 +115,14 @@ HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray
     Curl::setopt(curl, CURLOPT_MAXREDIRS, 30L);
     // A reply may send a download on to another web address only: libcurl
     // would follow to ftp: as well, and the file came from a server of
-    // another kind than the one asked; such a change of scheme fails.
-    // Libraries before 7.85 know the option only by its older number.
+    // another kind than the one asked; such a change of scheme fails. From a
+    // secure address, only to another: the header check refuses each hop
+    // first, and the library holds to the same should it follow on without
+    // asking. Libraries before 7.85 know the option only by its older number.
+    const bool secure = schemeOf(url) == QLatin1String("https");
     constexpr auto kRedirProtocolsBeforeStr = CURLoption(CURLOPTTYPE_LONG + 182);
-    if (Curl::setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
-        Curl::setopt(curl, kRedirProtocolsBeforeStr, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    if (Curl::setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https") != CURLE_OK)
+        Curl::setopt(curl, kRedirProtocolsBeforeStr, long(secure ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS));
     Curl::setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
     Curl::setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     Curl::setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.receiveTimeoutMs / 1000)));
@@ -111,7 +146,9 @@ HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray
     result.received = transfer.received;
     result.ok = rc == CURLE_OK && !transfer.stopped;
     if (!result.ok) {
-        result.error = Curl::winInetError(transfer.stopped ? CURLE_ABORTED_BY_CALLBACK : rc, 0);
+        result.error = transfer.refusedRedirect
+                           ? transfer.refusedRedirect
+                           : Curl::winInetError(transfer.stopped ? CURLE_ABORTED_BY_CALLBACK : rc, 0);
         setLastError(result.error, QString::fromUtf8(Curl::library().easy_strerror(rc)));
     }
     return result;

@@ -27,7 +27,11 @@ struct Reader {
     LHAInputStream* stream = nullptr;
     LHAReader* reader = nullptr;
     explicit Reader(const QString& path) {
-        file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        // A FIFO put in the archive's place since it was looked at would
+        // hold the open until another program wrote to it.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(file = ::fdopen(fd, "rb")))) ::close(fd);
         if (!file) return;
         stream = lha_input_stream_from_FILE(file);
         if (!stream) return;

@@ -20,6 +20,12 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Updater {
 namespace {
@@ -38,8 +44,22 @@ void fail(const QString& text) { Prompts::MsgBox(text, Prompts::vbCritical, kApp
 // the reason the system gave when it could not, else empty. The target is
 // written under another name and renamed only when complete.
 QString copyProgram(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return from + QStringLiteral(": ") + in.errorString();
+    // A FIFO another program put there would hold the updater in its open
+    // until something wrote to it, and then go over the program as an empty
+    // file: only a plain file is read, and its open never waits.
+    const int fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    int error = fd < 0 || ::fstat(fd, &st) != 0 ? errno : 0;
+    if (!error && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (error) {
+        if (fd >= 0) ::close(fd);
+        return from + QStringLiteral(": ") + QString::fromLocal8Bit(::strerror(error));
+    }
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return from + QStringLiteral(": ") + in.errorString();
+    }
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly)) return to + QStringLiteral(": ") + out.errorString();
     while (!in.atEnd()) {
@@ -56,7 +76,7 @@ QString copyProgram(const QString& from, const QString& to) {
     // Qt's commit() can report success after a last flush that failed for
     // lack of room, so the flush is checked on its own.
     if (!out.flush() || !out.commit()) return to + QStringLiteral(": ") + out.errorString();
-    if (!QFile::setPermissions(to, in.permissions()))
+    if (!QFile::setPermissions(to, QFile::permissions(from)))
         return to + QStringLiteral(": ") + QStringLiteral("cannot set permissions");
     return QString();
 }
@@ -86,8 +106,16 @@ bool abandonedLock(QLockFile& lock, const QString& path) {
 bool waitForLock(QLockFile& lock, const QString& path) {
     QDeadlineTimer deadline(lockWaitMs);
     do {
-        if (lock.tryLock(100)) return true;
-        if (abandonedLock(lock, path)) lock.removeStaleLockFile();
+        // Qt reads a lock file it finds to learn its holder: a FIFO or a
+        // device another program put there would hold the run in that open
+        // until something wrote to it. Anything there but a plain file is
+        // taken for a lock held, and never read.
+        if (const QFileInfo there(path); there.exists() && !there.isFile()) {
+            QThread::msleep(100);
+        } else {
+            if (lock.tryLock(100)) return true;
+            if (abandonedLock(lock, path)) lock.removeStaleLockFile();
+        }
         QCoreApplication::processEvents();
     } while (!deadline.hasExpired());
     return false;

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cerrno>
+#include <unistd.h>
 
 namespace UpdateDownload {
 namespace {
@@ -21,7 +23,7 @@ QString rateText(qint64 bytes, qint64 elapsedMs) {
 qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress,
                     qint64 maxBytes) {
     Shell::setStatusText(QStringLiteral("Connectiong to ") + address);
-    QByteArray received;
+    qint64 received = 0;
     QElapsedTimer clock;
     bool connected = false;
     // The address counts as opened once the server answered; the rate is
@@ -38,56 +40,75 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
         clock.start();
         Shell::setStatusText(QStringLiteral("Downloading ") + address);
     };
-    // The body is held in memory until it is whole: one without end from a
-    // broken or hostile server would take all of it, so the transfer is
-    // broken off past the limit.
-    struct TooLong {};
+    // The body goes to the disk as it arrives, into a file beside the target
+    // that takes its place only once whole: one without end from a broken or
+    // hostile server would otherwise fill the memory until the program died.
+    // Past the limit the transfer is broken off, and the old file stays.
+    struct Stop {};
     HttpSource::Result result = HttpSource::Result::Broken;
-    try {
-        result = http.get(address, onConnected, [&](const QByteArray& block) {
-            onConnected();
-            if (maxBytes >= 0 && received.size() + block.size() > maxBytes) throw TooLong{};
-            received += block;
-            if (progress) {
-                progress->setText(QStringLiteral("ダウンロード中...") + kCrLf + localPath + kCrLf + QStringLiteral("...") +
-                                  QString::number(received.size()) + QStringLiteral(" bytes received(") +
-                                  rateText(received.size(), clock.elapsed()) + QStringLiteral("kbps)."));
-                QCoreApplication::processEvents();
+    bool begun = false;  // the file beside the target could be made
+    int diskError = 0;
+    // What a download killed part-way left there.
+    Files::removeLeftoverTemporariesOf(localPath);
+    const bool saved = Files::writeAtomicFrom(
+        localPath,
+        [&](int fd) {
+            begun = true;
+            try {
+                result = http.get(address, onConnected, [&](const QByteArray& block) {
+                    onConnected();
+                    if (maxBytes >= 0 && received + block.size() > maxBytes) throw Stop{};
+                    if (!Files::writeAll(fd, block.constData(), block.size())) {
+                        diskError = errno ? errno : EIO;
+                        throw Stop{};
+                    }
+                    received += block.size();
+                    if (progress) {
+                        progress->setText(QStringLiteral("ダウンロード中...") + kCrLf + localPath + kCrLf +
+                                          QStringLiteral("...") + QString::number(received) +
+                                          QStringLiteral(" bytes received(") + rateText(received, clock.elapsed()) +
+                                          QStringLiteral("kbps)."));
+                        QCoreApplication::processEvents();
+                    }
+                });
+            } catch (const Stop&) {
+                result = HttpSource::Result::Broken;
             }
+            // A broken transfer would leave a cut archive or descriptor
+            // behind as if it were whole, so it fails like an empty one and
+            // the old file stays. A whole one is on the disk before it takes
+            // the old one's place.
+            const bool whole = diskError == 0 && result == HttpSource::Result::Complete && received > 0;
+            if (whole && ::fdatasync(fd) != 0) diskError = errno;
+            errno = diskError;
+            return whole && diskError == 0;
         });
-    } catch (const TooLong&) {
-        result = HttpSource::Result::Broken;
-    }
 
     // An error page answers the request but is no file: once blocks arrived,
     // it ends as a failed download, so that the progress window ends too.
-    if (result == HttpSource::Result::NotOpened && !connected) {
+    if (begun && result == HttpSource::Result::NotOpened && !connected) {
         Shell::setStatusText(QStringLiteral("Can't connect to ") + address);
         Prompts::MsgBox(QStringLiteral("サーバーに接続できませんでした。") + kCrLf + kBusyServer, Prompts::vbCritical);
         return 0;
     }
-    onConnected();
-    const QString rate = rateText(received.size(), clock.elapsed());
+    if (begun) onConnected();
+    const QString rate = rateText(received, clock.elapsed());
     Shell::setStatusText(QStringLiteral("Saveing ") + address + QStringLiteral(" to ") + localPath);
-    // A broken transfer would leave a cut archive or descriptor behind as if
-    // it were whole, so it fails like an empty one and writes nothing.
-    const bool whole = result == HttpSource::Result::Complete && !received.isEmpty();
-    const bool saved = whole && Files::writeAtomic(localPath, received);
     if (saved) {
         if (progress)
-            progress->finish(QStringLiteral("ダウンロード完了！") + kCrLf + localPath + kCrLf +
-                             QString::number(received.size()) + QStringLiteral("bytes received(") + rate +
-                             QStringLiteral("kbps)."));
+            progress->finish(QStringLiteral("ダウンロード完了！") + kCrLf + localPath + kCrLf + QString::number(received) +
+                             QStringLiteral("bytes received(") + rate + QStringLiteral("kbps)."));
         Shell::setStatusText(QStringLiteral("Downloading ") + address + QStringLiteral(" is Succeeded!"));
-        return received.size();
+        return received;
     }
     Shell::setStatusText(QStringLiteral("Can't download ") + address);
-    // Everything arrived, yet the disk took none of it: the server is not to
+    // The disk refused the file or a part of it: the server is not to
     // blame, and the user needs the system's reason.
-    if (whole) {
+    const bool whole = result == HttpSource::Result::Complete && received > 0;
+    if (!begun || diskError != 0 || whole) {
         const QString text = QStringLiteral("ダウンロードしたファイルを保存できませんでした。") + kCrLf + localPath + kCrLf +
                              QStringLiteral("(") + Files::lastWriteError() + QStringLiteral(")");
-        if (progress) progress->finish(QStringLiteral("ダウンロード失敗") + kCrLf + text);
+        if (progress && begun) progress->finish(QStringLiteral("ダウンロード失敗") + kCrLf + text);
         Prompts::MsgBox(text, Prompts::vbCritical);
         return 0;
     }

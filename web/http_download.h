@@ -9,9 +9,11 @@ namespace UpdateDownload {
 
 // The bytes received and saved at localPath; 0 when the address could not be
 // opened, nothing arrived, the transfer broke off or the file could not be
-// written (the old file is then left as it was). Failures are told to the
-// user here. progress may be null (no window, no event processing). A body
-// longer than maxBytes (when not negative) is broken off and fails as well.
+// written (the old file is then left as it was). The bytes go to a file
+// beside localPath as they arrive, never held whole in memory. Failures are
+// told to the user here. progress may be null (no window, no event
+// processing). A body longer than maxBytes (when not negative) is broken off
+// and fails as well.
 qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress,
                     qint64 maxBytes = -1);
 

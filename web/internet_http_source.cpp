@@ -105,8 +105,9 @@ HttpSource::Result InternetHttpSource::get(const QString& address, const std::fu
     transfer->wait();
     const Internet::HttpResult& r = h->result;
     if (!r.ok) return started ? Result::Broken : Result::NotOpened;
-    // An error page is no descriptor and no archive: the download keeps
-    // nothing of a transfer that does not end Complete.
-    if (r.status >= 400) return Result::NotOpened;
+    // An error page is no descriptor and no archive, nor is the page of a
+    // redirection that could not be followed (one without an address): the
+    // download keeps nothing of a transfer that does not end Complete.
+    if (r.status < 200 || r.status >= 300) return Result::NotOpened;
     return Result::Complete;
 }

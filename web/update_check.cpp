@@ -126,7 +126,8 @@ void check(const Environment& env, CheckRun& run) {
         return;
     }
     Shell::setStatusText(QStringLiteral("ダウンロード実行中..."));
-    if (UpdateDownload::HttpDownload(*env.http, offer.address, env.myPath + offer.fileName, env.progress) == 0) {
+    if (UpdateDownload::HttpDownload(*env.http, offer.address, env.myPath + offer.fileName, env.progress,
+                                     env.archiveLimit) == 0) {
         error(QStringLiteral("ダウンロードに失敗しました。"));
         setUpdaterMenuEnabled(false);
         return;

@@ -13,6 +13,11 @@ namespace UpdateCheck {
 inline const QString kUpdater = ProgramFiles::kUpdater;
 inline const QString kUpdaterCopy = ProgramFiles::kUpdaterCopy;
 
+// An update archive holds the program and its shipped files, a few
+// megabytes; a body far longer (a server sending without end) is broken off
+// before it fills the disk.
+inline constexpr qint64 kArchiveLimit = qint64(256) * 1024 * 1024;
+
 // What an update check works with. fromShell() fills it from the main
 // window's state; tests fill it themselves.
 struct Environment {
@@ -21,6 +26,7 @@ struct Environment {
     QString descriptorAddress;  // address of update.txt on the server
     HttpSource* http = nullptr;
     DownloadProgress* progress = nullptr;  // may be null
+    qint64 archiveLimit = kArchiveLimit;   // bytes
 };
 Environment fromShell(HttpSource& http, DownloadProgress* progress);
 

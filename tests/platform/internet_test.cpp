@@ -285,6 +285,52 @@ TEST(HttpGet, ReadsInBlocksWithProgress) {
     EXPECT_EQ(refused.error, Error::CannotConnect);
 }
 
+// A download from a secure address is never sent on to a plain one, where
+// anyone on the way could hand over another descriptor or archive. Plain
+// addresses may still go on to plain or secure ones, and none to another
+// scheme. Each hop is asked as it comes, from the address it is at: no TLS
+// server runs here, so the hops of a real server are plain ones, still
+// followed, and one to another scheme is refused with that number.
+TEST(HttpGet, ASecureDownloadIsNeverSentOnToAPlainAddress) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://a.example/u.txt", "http://b.example/u.txt", false},
+        {"HTTPS://a.example/u.txt", "Http://a.example/u.txt", false},
+        {"https://a.example/u.txt", "https://b.example/u.txt", true},
+        {"https://a.example/u.txt", "ftp://b.example/u.txt", false},
+        {"http://a.example/u.txt", "https://b.example/u.txt", true},
+        {"http://a.example/u.txt", "http://b.example/u.txt", true},
+        {"http://a.example/u.txt", "file:///etc/passwd", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+
+    TempFolder root;
+    root.write(QStringLiteral("update.txt"), "the descriptor");
+    LocalHttpServer server(root.path());
+    ASSERT_TRUE(server.running());
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    QByteArray got;
+    const auto get = [&](const QString& path) {
+        got.clear();
+        return httpGet(base + path, [&got](const QByteArray& block) {
+            got += block;
+            return true;
+        });
+    };
+    const HttpResult followed = get(QStringLiteral("redirect/3/update.txt"));
+    EXPECT_TRUE(followed.ok);
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(got, "the descriptor");
+    const HttpResult toFtp = get(QStringLiteral("location/ftp%3A%2F%2F127.0.0.1%3A1%2Fupdate.txt"));
+    EXPECT_FALSE(toFtp.ok);
+    EXPECT_EQ(toFtp.error, Error::UnrecognizedScheme);
+    EXPECT_TRUE(got.isEmpty());
+}
+
 // Without libcurl the program still starts, and a transfer fails with a
 // message naming the library instead of ending the program. The library is
 // loaded at the first transfer, so the case runs in a child of this test

@@ -7,7 +7,10 @@ the rest of the path, its headers sent at once and then 1024 bytes every MS
 milliseconds, as a slow server sends. A path below /redirect/N/ is sent on
 to /redirect/N-1/ and at 0 to the rest of the path, as a server redirecting
 in circles would be for a client that follows on; /location/ sends the
-client on to the address written (percent-encoded) after it."""
+client on to the address written (percent-encoded) after it. A path below
+/endless/MIB/ is answered with a body of no announced length that goes on
+until the client hangs up, as a broken or hostile server sends; the server
+gives up by itself after MIB mebibytes."""
 import argparse
 import functools
 import http.server
@@ -22,6 +25,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         slow = re.match(r"^/slow/(\d+)(/.*)$", self.path)
         if slow:
             return self.send_slowly(int(slow.group(1)) / 1000.0, slow.group(2))
+        endless = re.match(r"^/endless/(\d+)/", self.path)
+        if endless:
+            return self.send_without_end(int(endless.group(1)))
         hops = re.match(r"^/redirect/(\d+)(/.*)$", self.path)
         if hops:
             left = int(hops.group(1))
@@ -56,6 +62,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             time.sleep(pause)
             self.wfile.write(body[start:start + 1024])
             self.wfile.flush()
+
+    def send_without_end(self, mebibytes):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.end_headers()
+        block = b"L" * 65536
+        try:
+            for _ in range(mebibytes * 16):
+                self.wfile.write(block)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
 
     def log_message(self, *args):
         pass

@@ -284,15 +284,16 @@ TEST(UpdateCheck, UpdaterMenuRecordsTheVersionAndHandsOver) {
 
 }  // namespace
 
-// A server that answers with an error page: the progress window ends with the
-// failure, the user is told, and the file already there stays as it was.
+// A server that answers with an error page, or a redirection without an
+// address to follow: the progress window ends with the failure, the user is
+// told, and the file already there stays as it was.
 TEST(UpdateCheck, AnErrorPageEndsTheDownloadAndWritesNothing) {
     TempFolder served, t;
     LocalHttpServer server(served.path());
     ASSERT_TRUE(server.running());
     MainWindow top;
     t.write("patch175.lzh", "the old archive");
-    for (const int status : {404, 500}) {
+    for (const int status : {404, 500, 302}) {
         SCOPED_TRACE(status);
         InternetHttpSource http;
         ASSERT_TRUE(http.openSession(15000, 30000));

@@ -1,0 +1,78 @@
+// FIFOs that another program put where the updater reads a file: none is
+// waited on, and what one would say is never taken for the file's bytes.
+#include "core/update_journal.h"
+#include "platform/runtime_error.h"
+#include "updater/update_apply.h"
+
+#include "tests/support/fifo_writer.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_folder.h"
+#include "tests/updater/lzh_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+// A journal that is a FIFO is no journal of a run: the step it would tell
+// (remove the program) is never taken, and it stays where it is.
+TEST(InterruptedUpdate, AJournalThatIsAFifoIsNeitherReadNorWaitedOn) {
+    TempFolder t;
+    t.write("prog/Rarav", "program");
+    const QString work = t.file(".prog-update-abcdef/");
+    ASSERT_TRUE(QDir().mkpath(work));
+    FifoWriter fifo(work + "journal", "F Rarav\n");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Nothing);
+    UpdateJournal::undo(work, t.file("prog/"));
+    EXPECT_EQ(t.read("prog/Rarav"), "program");
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(work + "journal").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The backup became a FIFO while the archive was put in place, which then
+// failed: the program that the undo put back stays, where the restore read
+// the FIFO as an empty program and wrote that over it.
+TEST(QuillbyUpdater, ABackupThatBecameAFifoIsNeverCopiedOverTheProgram) {
+    TempFolder t;
+    t.write("Rarav", "old program");
+    QFile::setPermissions(t.file("Rarav"), QFile::permissions(t.file("Rarav")) | QFile::ExeOwner);
+    t.write("update.txt", "[CurrentVersion]\r\nversion=1.7.0\r\n[Release]\r\nversion=1.8.0\r\nFileName=full.lzh\r\n");
+    t.write("Manual/index.htm", "manual");
+    // A folder holds the second file's name: the placing fails there.
+    t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}, {"Manual", "a file"}}));
+    std::optional<FifoWriter> fifo;
+    const auto log = [&](const QString& line) {
+        if (!line.startsWith("...now extracting.")) return;
+        QFile::remove(t.file("Rarav.bak"));
+        fifo.emplace(t.file("Rarav.bak"));
+    };
+    ScopedPrompts p;
+    p->expectMessage("パッチファイルの解凍に失敗しました。\r\nraravを復帰します。");
+    EXPECT_THROW(Updater::applyUpdate(t.path(), false, log), RuntimeError);
+    ASSERT_TRUE(fifo && fifo->made());
+    EXPECT_EQ(t.read("Rarav"), "old program");
+    EXPECT_TRUE(QFileInfo(t.file("Rarav")).isExecutable());
+}
+
+// A FIFO in place of the program folder's lock: the run waits on it as on a
+// lock the main program holds, then says so, and never opens it to learn a
+// holder (that open would wait until another program wrote to the FIFO).
+TEST(QuillbyUpdater, ALockThatIsAFifoIsWaitedOnButNeverOpened) {
+    TempFolder t;
+    t.write("Rarav", "old program");
+    t.write("update.txt", "[CurrentVersion]\r\nversion=1.7.0\r\n[Release]\r\nversion=1.8.0\r\nFileName=full.lzh\r\n");
+    t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+    FifoWriter fifo(t.file("Rarav.lock"));
+    ASSERT_TRUE(fifo.made());
+    Updater::setLockWait(500);
+    ScopedPrompts p;
+    p->expectMessage("Quillbyが終了していません。");
+    EXPECT_FALSE(Updater::applyUpdate(t.path(), false, [](const QString&) {}));
+    Updater::setLockWait(30000);
+    EXPECT_EQ(fifo.readersSeen(), 0);
+    EXPECT_EQ(t.read("Rarav"), "old program");
+}
