@@ -103,7 +103,7 @@ HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray
                    const HttpGetOptions& options) {
     HttpResult result;
     CURL* curl = Curl::library().easy_init();
-    HttpTransfer transfer{&onBlock, &progress, &options, curl, qMax(1, options.blockSize), {}, 0, false};
+    HttpTransfer transfer{&onBlock, &progress, &options, curl, qMax(1, options.blockSize), {}, 0, false, false, 0, {}};
     const QByteArray address = url.toUtf8();
     const QByteArray agent = options.agent.toUtf8();
     Curl::setopt(curl, CURLOPT_URL, address.constData());

@@ -148,7 +148,9 @@ TEST(Database, AJournalTakesTheDiarysPermissions) {
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
         for (const bool leftBehind : {false, true}) {
             // An empty journal, as a client keeping its journal leaves it.
-            if (leftBehind) ASSERT_TRUE(QFile(path + "-journal").open(QIODevice::WriteOnly));
+            if (leftBehind) {
+                ASSERT_TRUE(QFile(path + "-journal").open(QIODevice::WriteOnly));
+            }
             Database db(path);
             Transaction tx(db);
             db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, 'a.htm')", {leftBehind ? "2024/02" : "2024/01"});
@@ -186,7 +188,9 @@ TEST(Database, AJournalLeftByASaveKilledAsItIsMadeIsTheDiarys) {
             const QByteArray name = QFile::encodeName(path);
             ASSERT_EQ(::chmod(name.constData(), mode), 0);
             // Run as root (sudo) on a user's diary.
-            if (root) ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+            if (root) {
+                ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+            }
             const pid_t child = ::fork();
             if (child == 0) {
                 ::umask(mask);
@@ -202,8 +206,10 @@ TEST(Database, AJournalLeftByASaveKilledAsItIsMadeIsTheDiarys) {
             const std::string what = path.toStdString();
             if (struct stat journal {}; ::stat(QFile::encodeName(path + "-journal").constData(), &journal) == 0) {
                 EXPECT_EQ(journal.st_mode & 0777, mode) << what;
-                if (root) EXPECT_EQ(journal.st_uid, uid_t(65534)) << what;
-                if (root) EXPECT_EQ(journal.st_gid, gid_t(65534)) << what;
+                if (root) {
+                    EXPECT_EQ(journal.st_uid, uid_t(65534)) << what;
+                    EXPECT_EQ(journal.st_gid, gid_t(65534)) << what;
+                }
             }
             EXPECT_EQ(sqliteShell(path, "PRAGMA integrity_check;"), "ok") << what;
             EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM LogDB;"), "0") << what;
