@@ -56,29 +56,66 @@ bool sameContent(const Entry& a, const Entry& b) {
 // Whether a row holds the entry as it was read, on the day it was read on.
 bool asRead(const Entry& now, const Entry& shown) { return now.day == shown.day && sameContent(now, shown); }
 
-// The row a shown entry was read from, as it is now; none when it is gone.
-// First its own rowid, wherever that row stands now, while it is the entry:
-// it holds what was read, or stands on the day under the entry's number, or
-// holds the PublishTime it was read with (the time a save of this program
-// gave it). Changed, renumbered or moved to another day there since, it is
-// still the entry, and the caller asks rather than writes; a twin of the
-// entry elsewhere on the day is never taken for it. A row that only took the
-// rowid since, as SQLite gives the highest rowid again after the last row
-// went, and stands under the entry's number, is told apart from it by
-// nothing but its content, so it counts as changed too. Else a row of the
-// day that holds what was read under the entry's number: this follows the
-// entry into a table written anew under other rowids. A twin of the entry
-// under another number is another entry, which stays when the entry itself
-// was deleted.
-std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
+// Where rows other than `except` hold the shown entry's text as it was read.
+enum class Copies { None, AtItsPlace, Elsewhere };
+Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
+    const Recordset rs = db.query(
+        QStringLiteral("SELECT %1 FROM Contents WHERE rowid <> ? AND coalesce(CAST(Title AS TEXT), '') = ?")
+            .arg(kColumns),
+        {except, shown.title});
+    Copies found = Copies::None;
+    for (qsizetype i = 0; i < rs.size(); ++i) {
+        const Entry e = entryFrom(rs, i);
+        if (!sameContent(e, shown)) continue;
+        if (e.day != shown.day || e.number != shown.number) return Copies::Elsewhere;
+        found = Copies::AtItsPlace;
+    }
+    return found;
+}
+
+// What became of the row a shown entry was read from.
+struct Whereabouts {
+    // The row that is the entry now; none when it is gone.
+    std::optional<Entry> row;
+    // Another row may be the entry as well as `row`, or instead of it: none
+    // is written over or deleted for it.
+    bool uncertain = false;
+};
+
+// The row a shown entry was read from, as it is now. First its own rowid,
+// wherever that row stands now, while it is the entry: it holds what was
+// read, or stands on the day under the entry's number, or holds the
+// PublishTime it was read with (the time a save of this program gave it).
+// Changed, renumbered or moved to another day there since, it is still the
+// entry, and the caller asks rather than writes; a twin of the entry
+// elsewhere on the day is never taken for it. A row that only took the rowid
+// since, as SQLite gives the highest rowid again after the last row went,
+// and stands under the entry's number, is told apart from it by nothing but
+// its content, so it counts as changed too. But a rowid is no name here:
+// VACUUM gives the rows of Contents, which has no INTEGER PRIMARY KEY, new
+// ones, and REPLACE stores a row under one it names, so another entry may sit
+// at the entry's rowid. While the entry's text as read stands in another row,
+// a changed row at its rowid is not taken for it: that row is the entry's
+// only when the text stands under the entry's day and number (a twin as
+// above), and which row the entry is cannot be told when the text stands
+// under another day or number. Else a row of the day that holds what was
+// read under the entry's number: this follows the entry into a table written
+// anew under other rowids. A twin of the entry under another number is
+// another entry, which stays when the entry itself was deleted.
+Whereabouts storedRowOf(Database& db, const Entry& shown) {
+    bool uncertain = false;
     if (shown.row > 0) {
         const Recordset own =
             db.query(QStringLiteral("SELECT %1 FROM Contents WHERE rowid = ?").arg(kColumns), {shown.row});
         if (!own.isEmpty()) {
             const Entry e = entryFrom(own, 0);
-            if (sameContent(e, shown) || (e.day == shown.day && e.number == shown.number) ||
-                (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime))
-                return e;
+            if (sameContent(e, shown)) return {e};
+            const bool atItsPlace = e.day == shown.day && e.number == shown.number;
+            if (atItsPlace || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)) {
+                const Copies copies = copiesOf(db, shown, e.row);
+                if (copies == Copies::None || (atItsPlace && copies == Copies::AtItsPlace)) return {e};
+                uncertain = copies == Copies::Elsewhere;
+            }
         }
     }
     const Recordset day = db.query(
@@ -87,9 +124,9 @@ std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
         {shown.day, shown.row, shown.number});
     for (qsizetype i = 0; i < day.size(); ++i) {
         const Entry e = entryFrom(day, i);
-        if (sameContent(e, shown) && e.number == shown.number) return e;
+        if (sameContent(e, shown) && e.number == shown.number) return {e, uncertain};
     }
-    return std::nullopt;
+    return {std::nullopt, uncertain};
 }
 
 // The text columns the editor shows, with the member each fills.
@@ -212,7 +249,10 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
         stored.publishTime = Dates::timeText(when);
         // A shown entry of another day is one the caller saw moved there and
         // chose to write over: it comes back to the entry's day.
-        const std::optional<Entry> at = shown ? storedRowOf(db, *shown) : std::nullopt;
+        const Whereabouts found = shown ? storedRowOf(db, *shown) : Whereabouts{};
+        // Where it cannot be told which row is the entry, the edits are added
+        // as an entry of their own rather than written over another one.
+        const std::optional<Entry> at = found.uncertain ? std::nullopt : found.row;
         if (at && !asRead(*at, *shown)) return {{std::nullopt, at}, false};
         if (at) {
             // The row keeps its number: one another program gave it stands.
@@ -255,7 +295,9 @@ EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<E
         // The shown entry alone: not rows another program stored under its
         // number (all of a day's entries under one default number, or one
         // that took the number after a renumbering there).
-        const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
+        const Whereabouts found = shown && shown->day == day ? storedRowOf(db, *shown) : Whereabouts{};
+        if (found.uncertain) return {Removal::ChangedElsewhere, false};
+        const std::optional<Entry>& at = found.row;
         if (!at) return {Removal::Gone, false};
         if (!asRead(*at, *shown)) return {Removal::ChangedElsewhere, false};
         db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});
