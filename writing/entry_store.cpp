@@ -73,6 +73,19 @@ Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
     return found;
 }
 
+// Whether a row holding a shown entry's text stands where a twin of it stood
+// on its day when it was read: rather that twin than the entry renumbered.
+bool isTwinAsRead(const Entry& row, const Entry& shown) {
+    return row.day == shown.day && row.number != shown.number && shown.twinNumbers.contains(row.number);
+}
+
+// Fills in each entry's twins among the entries of its day.
+void noteTwins(QList<Entry>& day) {
+    for (Entry& e : day)
+        for (const Entry& other : day)
+            if (other.row != e.row && sameContent(other, e)) e.twinNumbers << other.number;
+}
+
 // What became of the row a shown entry was read from.
 struct Whereabouts {
     // The row that is the entry now; none when it is gone.
@@ -88,10 +101,11 @@ struct Whereabouts {
 // PublishTime it was read with (the time a save of this program gave it).
 // Changed, renumbered or moved to another day there since, it is still the
 // entry, and the caller asks rather than writes; a twin of the entry
-// elsewhere on the day is never taken for it. A row that only took the rowid
-// since, as SQLite gives the highest rowid again after the last row went,
-// and stands under the entry's number, is told apart from it by nothing but
-// its content, so it counts as changed too. But a rowid is no name here:
+// elsewhere on the day is never taken for it, nor one that stood under its
+// own number beside the entry when it was read and has its rowid now. A row
+// that only took the rowid since, as SQLite gives the highest rowid again
+// after the last row went, and stands under the entry's number, is told
+// apart from it by nothing but its content, so it counts as changed too. But a rowid is no name here:
 // VACUUM gives the rows of Contents, which has no INTEGER PRIMARY KEY, new
 // ones, and REPLACE stores a row under one it names, so another entry may sit
 // at the entry's rowid. While the entry's text as read stands in another row,
@@ -109,9 +123,10 @@ Whereabouts storedRowOf(Database& db, const Entry& shown) {
             db.query(QStringLiteral("SELECT %1 FROM Contents WHERE rowid = ?").arg(kColumns), {shown.row});
         if (!own.isEmpty()) {
             const Entry e = entryFrom(own, 0);
-            if (sameContent(e, shown)) return {e};
-            const bool atItsPlace = e.day == shown.day && e.number == shown.number;
-            if (atItsPlace || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)) {
+            if (sameContent(e, shown)) {
+                if (!isTwinAsRead(e, shown)) return {e};
+            } else if (const bool atItsPlace = e.day == shown.day && e.number == shown.number;
+                       atItsPlace || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)) {
                 const Copies copies = copiesOf(db, shown, e.row);
                 if (copies == Copies::None || (atItsPlace && copies == Copies::AtItsPlace)) return {e};
                 uncertain = copies == Copies::Elsewhere;
@@ -227,7 +242,14 @@ std::optional<Entry> EntryStore::load(const QString& day, int number) const {
         QStringLiteral("SELECT %1 FROM Contents WHERE Number = ? AND Day = ? ORDER BY rowid").arg(kColumns),
         {number, day});
     if (rs.isEmpty()) return std::nullopt;
-    return entryFrom(rs, 0);
+    Entry e = entryFrom(rs, 0);
+    const Recordset others =
+        db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {day, e.row});
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const Entry other = entryFrom(others, i);
+        if (sameContent(other, e)) e.twinNumbers << other.number;
+    }
+    return e;
 }
 
 QList<Entry> EntryStore::entriesOf(const QString& day) const {
@@ -239,6 +261,7 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
     QList<Entry> entries;
     entries.reserve(rs.size());
     for (qsizetype i = 0; i < rs.size(); ++i) entries.append(entryFrom(rs, i));
+    noteTwins(entries);
     return entries;
 }
 

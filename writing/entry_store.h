@@ -22,6 +22,9 @@ struct Entry {
     qint64 row = 0;
     // PublishTime as that row held it then (empty when it held none).
     QString publishTime;
+    // The numbers of the other entries of its day that held the same text
+    // then: such a twin may take the row's rowid later.
+    QList<int> twinNumbers;
 };
 
 // The number the editor's number list shows each entry of

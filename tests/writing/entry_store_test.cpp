@@ -288,29 +288,43 @@ TEST_F(EntryStoreTest, ARowChangedElsewhereIsNotWrittenOverUnasked) {
 // Two entries of a day alike (one text brought in twice), and another
 // program deletes the one shown here: the other is an entry of its own. The
 // save adds the edited entry beside it, and the delete finds nothing left to
-// delete; both took the twin for the entry, and it was lost.
+// delete; both took the twin for the entry, and it was lost. So too when the
+// other program's VACUUM then gave the twin the entry's rowid (a table
+// without an index gets new rowids), whether the entry was read by its
+// number or with the rest of its day.
 TEST_F(EntryStoreTest, ATwinOfAnEntryDeletedElsewhereIsNeverTakenForIt) {
     const QString day = QStringLiteral("2006/05/03");
     EntryStore store(path);
-    for (const bool saving : {true, false}) {
-        SCOPED_TRACE(saving ? "save" : "delete");
-        exec(QStringLiteral("DELETE FROM Contents"));
-        for (int n : {1, 2})
-            exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, ?, 'twin', 'same')"),
-                 {day, n});
-        const Entry shown = *store.load(day, 1);
-        sqliteShell(path, QStringLiteral("DELETE FROM Contents WHERE Number = 1"));
-        if (saving) {
-            Entry edited = shown;
-            edited.contents = QStringLiteral("edited");
-            const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
-            ASSERT_TRUE(saved.stored);
-            EXPECT_EQ(saved.stored->number, 1);
-        } else {
-            EXPECT_EQ(store.remove(day, shown), EntryStore::Removal::Gone);
+    const char* vacuumed = "DROP INDEX IF EXISTS ContentsDay; DELETE FROM Contents WHERE Number = 1; VACUUM";
+    const struct {
+        const char* deletion;
+        bool wholeDay;
+    } cases[] = {{"DELETE FROM Contents WHERE Number = 1", false}, {vacuumed, false}, {vacuumed, true}};
+    for (const auto& c : cases) {
+        for (const bool saving : {true, false}) {
+            SCOPED_TRACE(c.deletion);
+            SCOPED_TRACE(c.wholeDay ? "read with its day" : "read by its number");
+            SCOPED_TRACE(saving ? "save" : "delete");
+            exec(QStringLiteral("DELETE FROM Contents"));
+            for (int n : {1, 2})
+                exec(QStringLiteral(
+                         "INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, ?, 'twin', 'same')"),
+                     {day, n});
+            const Entry shown = c.wholeDay ? store.entriesOf(day).last() : *store.load(day, 1);
+            ASSERT_EQ(shown.number, 1);
+            sqliteShell(path, QString::fromUtf8(c.deletion));
+            if (saving) {
+                Entry edited = shown;
+                edited.contents = QStringLiteral("edited");
+                const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+                ASSERT_TRUE(saved.stored);
+                EXPECT_EQ(saved.stored->number, 1);
+            } else {
+                EXPECT_EQ(store.remove(day, shown), EntryStore::Removal::Gone);
+            }
+            EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents ORDER BY Number")),
+                      saving ? QStringLiteral("1|edited\n2|same") : QStringLiteral("2|same"));
         }
-        EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents ORDER BY Number")),
-                  saving ? QStringLiteral("1|edited\n2|same") : QStringLiteral("2|same"));
     }
 }
 
