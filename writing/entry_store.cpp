@@ -73,10 +73,20 @@ Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
     return found;
 }
 
-// Whether a row holding a shown entry's text stands where a twin of it stood
-// on its day when it was read: rather that twin than the entry renumbered.
-bool isTwinAsRead(const Entry& row, const Entry& shown) {
-    return row.day == shown.day && row.number != shown.number && shown.twinNumbers.contains(row.number);
+// Whether a row holding a shown entry's text may be a twin the entry had on
+// its day when it was read rather than the entry: one under the twin's own
+// number, or one under the entry's number while fewer rows hold the text
+// there than then (the entry and its twins under that number), as one of
+// them went and which is left cannot be told.
+bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
+    if (row.day != shown.day || !shown.twinNumbers.contains(row.number)) return false;
+    if (row.number != shown.number) return true;
+    const Recordset there = db.query(
+        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND Number = ?").arg(kColumns),
+        {shown.day, shown.number});
+    qsizetype holding = 0;
+    for (qsizetype i = 0; i < there.size(); ++i) holding += sameContent(entryFrom(there, i), shown) ? 1 : 0;
+    return holding <= shown.twinNumbers.count(shown.number);
 }
 
 // Fills in each entry's twins among the entries of its day.
@@ -124,7 +134,8 @@ Whereabouts storedRowOf(Database& db, const Entry& shown) {
         if (!own.isEmpty()) {
             const Entry e = entryFrom(own, 0);
             if (sameContent(e, shown)) {
-                if (!isTwinAsRead(e, shown)) return {e};
+                if (!mayBeTwinAsRead(db, e, shown)) return {e};
+                if (e.number == shown.number) return {std::nullopt, true};
             } else if (const bool atItsPlace = e.day == shown.day && e.number == shown.number;
                        atItsPlace || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)) {
                 const Copies copies = copiesOf(db, shown, e.row);
@@ -139,7 +150,10 @@ Whereabouts storedRowOf(Database& db, const Entry& shown) {
         {shown.day, shown.row, shown.number});
     for (qsizetype i = 0; i < day.size(); ++i) {
         const Entry e = entryFrom(day, i);
-        if (sameContent(e, shown) && e.number == shown.number) return {e, uncertain};
+        if (sameContent(e, shown) && e.number == shown.number) {
+            if (mayBeTwinAsRead(db, e, shown)) return {std::nullopt, true};
+            return {e, uncertain};
+        }
     }
     return {std::nullopt, uncertain};
 }
