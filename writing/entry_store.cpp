@@ -56,29 +56,92 @@ bool sameContent(const Entry& a, const Entry& b) {
 // Whether a row holds the entry as it was read, on the day it was read on.
 bool asRead(const Entry& now, const Entry& shown) { return now.day == shown.day && sameContent(now, shown); }
 
-// The row a shown entry was read from, as it is now; none when it is gone.
-// First its own rowid, wherever that row stands now, while it is the entry:
-// it holds what was read, or stands on the day under the entry's number, or
-// holds the PublishTime it was read with (the time a save of this program
-// gave it). Changed, renumbered or moved to another day there since, it is
-// still the entry, and the caller asks rather than writes; a twin of the
-// entry elsewhere on the day is never taken for it. A row that only took the
-// rowid since, as SQLite gives the highest rowid again after the last row
-// went, and stands under the entry's number, is told apart from it by
-// nothing but its content, so it counts as changed too. Else a row of the
-// day that holds what was read under the entry's number: this follows the
-// entry into a table written anew under other rowids. A twin of the entry
-// under another number is another entry, which stays when the entry itself
-// was deleted.
-std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
+// Where rows other than `except` hold the shown entry's text as it was read.
+enum class Copies { None, AtItsPlace, Elsewhere };
+Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
+    const Recordset rs = db.query(
+        QStringLiteral("SELECT %1 FROM Contents WHERE rowid <> ? AND coalesce(CAST(Title AS TEXT), '') = ?")
+            .arg(kColumns),
+        {except, shown.title});
+    Copies found = Copies::None;
+    for (qsizetype i = 0; i < rs.size(); ++i) {
+        const Entry e = entryFrom(rs, i);
+        if (!sameContent(e, shown)) continue;
+        if (e.day != shown.day || e.number != shown.number) return Copies::Elsewhere;
+        found = Copies::AtItsPlace;
+    }
+    return found;
+}
+
+// Whether a row holding a shown entry's text may be a twin the entry had on
+// its day when it was read rather than the entry: one under the twin's own
+// number, or one under the entry's number while fewer rows hold the text
+// there than then (the entry and its twins under that number), as one of
+// them went and which is left cannot be told.
+bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
+    if (row.day != shown.day || !shown.twinNumbers.contains(row.number)) return false;
+    if (row.number != shown.number) return true;
+    const Recordset there = db.query(
+        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND Number = ?").arg(kColumns),
+        {shown.day, shown.number});
+    qsizetype holding = 0;
+    for (qsizetype i = 0; i < there.size(); ++i) holding += sameContent(entryFrom(there, i), shown) ? 1 : 0;
+    return holding <= shown.twinNumbers.count(shown.number);
+}
+
+// Fills in each entry's twins among the entries of its day.
+void noteTwins(QList<Entry>& day) {
+    for (Entry& e : day)
+        for (const Entry& other : day)
+            if (other.row != e.row && sameContent(other, e)) e.twinNumbers << other.number;
+}
+
+// What became of the row a shown entry was read from.
+struct Whereabouts {
+    // The row that is the entry now; none when it is gone.
+    std::optional<Entry> row;
+    // Another row may be the entry as well as `row`, or instead of it: none
+    // is written over or deleted for it.
+    bool uncertain = false;
+};
+
+// The row a shown entry was read from, as it is now. First its own rowid,
+// wherever that row stands now, while it is the entry: it holds what was
+// read, or stands on the day under the entry's number, or holds the
+// PublishTime it was read with (the time a save of this program gave it).
+// Changed, renumbered or moved to another day there since, it is still the
+// entry, and the caller asks rather than writes; a twin of the entry
+// elsewhere on the day is never taken for it, nor one that stood under its
+// own number beside the entry when it was read and has its rowid now. A row
+// that only took the rowid since, as SQLite gives the highest rowid again
+// after the last row went, and stands under the entry's number, is told
+// apart from it by nothing but its content, so it counts as changed too. But a rowid is no name here:
+// VACUUM gives the rows of Contents, which has no INTEGER PRIMARY KEY, new
+// ones, and REPLACE stores a row under one it names, so another entry may sit
+// at the entry's rowid. While the entry's text as read stands in another row,
+// a changed row at its rowid is not taken for it: that row is the entry's
+// only when the text stands under the entry's day and number (a twin as
+// above), and which row the entry is cannot be told when the text stands
+// under another day or number. Else a row of the day that holds what was
+// read under the entry's number: this follows the entry into a table written
+// anew under other rowids. A twin of the entry under another number is
+// another entry, which stays when the entry itself was deleted.
+Whereabouts storedRowOf(Database& db, const Entry& shown) {
+    bool uncertain = false;
     if (shown.row > 0) {
         const Recordset own =
             db.query(QStringLiteral("SELECT %1 FROM Contents WHERE rowid = ?").arg(kColumns), {shown.row});
         if (!own.isEmpty()) {
             const Entry e = entryFrom(own, 0);
-            if (sameContent(e, shown) || (e.day == shown.day && e.number == shown.number) ||
-                (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime))
-                return e;
+            if (sameContent(e, shown)) {
+                if (!mayBeTwinAsRead(db, e, shown)) return {e};
+                if (e.number == shown.number) return {std::nullopt, true};
+            } else if (const bool atItsPlace = e.day == shown.day && e.number == shown.number;
+                       atItsPlace || (!shown.publishTime.isEmpty() && e.publishTime == shown.publishTime)) {
+                const Copies copies = copiesOf(db, shown, e.row);
+                if (copies == Copies::None || (atItsPlace && copies == Copies::AtItsPlace)) return {e};
+                uncertain = copies == Copies::Elsewhere;
+            }
         }
     }
     const Recordset day = db.query(
@@ -87,9 +150,12 @@ std::optional<Entry> storedRowOf(Database& db, const Entry& shown) {
         {shown.day, shown.row, shown.number});
     for (qsizetype i = 0; i < day.size(); ++i) {
         const Entry e = entryFrom(day, i);
-        if (sameContent(e, shown) && e.number == shown.number) return e;
+        if (sameContent(e, shown) && e.number == shown.number) {
+            if (mayBeTwinAsRead(db, e, shown)) return {std::nullopt, true};
+            return {e, uncertain};
+        }
     }
-    return std::nullopt;
+    return {std::nullopt, uncertain};
 }
 
 // The text columns the editor shows, with the member each fills.
@@ -190,7 +256,14 @@ std::optional<Entry> EntryStore::load(const QString& day, int number) const {
         QStringLiteral("SELECT %1 FROM Contents WHERE Number = ? AND Day = ? ORDER BY rowid").arg(kColumns),
         {number, day});
     if (rs.isEmpty()) return std::nullopt;
-    return entryFrom(rs, 0);
+    Entry e = entryFrom(rs, 0);
+    const Recordset others =
+        db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {day, e.row});
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const Entry other = entryFrom(others, i);
+        if (sameContent(other, e)) e.twinNumbers << other.number;
+    }
+    return e;
 }
 
 QList<Entry> EntryStore::entriesOf(const QString& day) const {
@@ -202,6 +275,7 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
     QList<Entry> entries;
     entries.reserve(rs.size());
     for (qsizetype i = 0; i < rs.size(); ++i) entries.append(entryFrom(rs, i));
+    noteTwins(entries);
     return entries;
 }
 
@@ -212,7 +286,10 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
         stored.publishTime = Dates::timeText(when);
         // A shown entry of another day is one the caller saw moved there and
         // chose to write over: it comes back to the entry's day.
-        const std::optional<Entry> at = shown ? storedRowOf(db, *shown) : std::nullopt;
+        const Whereabouts found = shown ? storedRowOf(db, *shown) : Whereabouts{};
+        // Where it cannot be told which row is the entry, the edits are added
+        // as an entry of their own rather than written over another one.
+        const std::optional<Entry> at = found.uncertain ? std::nullopt : found.row;
         if (at && !asRead(*at, *shown)) return {{std::nullopt, at}, false};
         if (at) {
             // The row keeps its number: one another program gave it stands.
@@ -255,7 +332,9 @@ EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<E
         // The shown entry alone: not rows another program stored under its
         // number (all of a day's entries under one default number, or one
         // that took the number after a renumbering there).
-        const std::optional<Entry> at = shown && shown->day == day ? storedRowOf(db, *shown) : std::nullopt;
+        const Whereabouts found = shown && shown->day == day ? storedRowOf(db, *shown) : Whereabouts{};
+        if (found.uncertain) return {Removal::ChangedElsewhere, false};
+        const std::optional<Entry>& at = found.row;
         if (!at) return {Removal::Gone, false};
         if (!asRead(*at, *shown)) return {Removal::ChangedElsewhere, false};
         db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row});

@@ -22,6 +22,9 @@ struct Entry {
     qint64 row = 0;
     // PublishTime as that row held it then (empty when it held none).
     QString publishTime;
+    // The numbers of the other entries of its day that held the same text
+    // then: such a twin may take the row's rowid later.
+    QList<int> twinNumbers;
 };
 
 // The number the editor's number list shows each entry of
@@ -61,7 +64,11 @@ public:
     // again with that row as `shown` (a row of another day comes back to the
     // entry's day), or adds the entry as a new one with none. A row that has
     // only taken its rowid since counts as changed; a twin of the entry on
-    // the day is never taken for it. Otherwise (a new entry, or one deleted
+    // the day is never taken for it, nor is a changed row at its rowid while
+    // the text as read stands in a row under another day or number: VACUUM
+    // and REPLACE give rows other rowids, and another entry may sit at the
+    // entry's now. Where it cannot be told which row is the entry, the entry
+    // is added as a new one. Otherwise (a new entry, or one deleted
     // meanwhile) a row is added under the entry's number, or under the day's
     // next number when another row holds that one: no other entry is written
     // over. PublishTime is rewritten every time; TrackBack and ImportMark are
@@ -75,7 +82,8 @@ public:
     // are another program's or the user's to keep, and no deletion gives a
     // reason to close a gap among them. ChangedElsewhere, with no row changed,
     // when its row holds what another writer put there since, or stands on
-    // another day: that is not what the user chose to delete.
+    // another day, or it cannot be told which row it is: that is not what
+    // the user chose to delete.
     Removal remove(const QString& day, const std::optional<Entry>& shown) const;
     // True when a day of another year has an entry on the same month and day.
     bool hasOtherYears(const QString& day) const;

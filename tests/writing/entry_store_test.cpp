@@ -288,29 +288,67 @@ TEST_F(EntryStoreTest, ARowChangedElsewhereIsNotWrittenOverUnasked) {
 // Two entries of a day alike (one text brought in twice), and another
 // program deletes the one shown here: the other is an entry of its own. The
 // save adds the edited entry beside it, and the delete finds nothing left to
-// delete; both took the twin for the entry, and it was lost.
+// delete; both took the twin for the entry, and it was lost. So too when the
+// other program's VACUUM then gave the twin the entry's rowid (a table
+// without an index gets new rowids), whether the entry was read by its
+// number or with the rest of its day. With both twins under one number (one
+// text imported twice under the default number 1) which of the two rows is
+// left cannot be told from the rows: the delete refuses.
 TEST_F(EntryStoreTest, ATwinOfAnEntryDeletedElsewhereIsNeverTakenForIt) {
     const QString day = QStringLiteral("2006/05/03");
     EntryStore store(path);
-    for (const bool saving : {true, false}) {
-        SCOPED_TRACE(saving ? "save" : "delete");
-        exec(QStringLiteral("DELETE FROM Contents"));
-        for (int n : {1, 2})
-            exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, ?, 'twin', 'same')"),
-                 {day, n});
-        const Entry shown = *store.load(day, 1);
-        sqliteShell(path, QStringLiteral("DELETE FROM Contents WHERE Number = 1"));
-        if (saving) {
-            Entry edited = shown;
-            edited.contents = QStringLiteral("edited");
-            const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
-            ASSERT_TRUE(saved.stored);
-            EXPECT_EQ(saved.stored->number, 1);
-        } else {
-            EXPECT_EQ(store.remove(day, shown), EntryStore::Removal::Gone);
+    const QString deleted = QStringLiteral("DELETE FROM Contents WHERE rowid = ?; ");
+    const QString vacuumed =
+        deleted + QStringLiteral("DROP INDEX ContentsDay; DELETE FROM Contents WHERE Title = 'x'; VACUUM");
+    const struct {
+        const char* name;
+        int secondNumber;  // the first twin's is 1
+        QString theirs;    // ? stands for the entry's rowid
+        bool wholeDay;
+        int savedAs;
+        EntryStore::Removal removal;
+        QString kept;
+    } cases[] = {
+        {"under another number", 2, deleted, false, 1, EntryStore::Removal::Gone, "2|same"},
+        {"under another number, vacuumed", 2, vacuumed, false, 1, EntryStore::Removal::Gone, "2|same"},
+        {"under another number, vacuumed, read with the day", 2, vacuumed, true, 1, EntryStore::Removal::Gone,
+         "2|same"},
+        {"under the same number", 1, deleted, false, 2, EntryStore::Removal::ChangedElsewhere, "1|same"},
+        {"under the same number, vacuumed", 1, vacuumed, true, 2, EntryStore::Removal::ChangedElsewhere, "1|same"},
+    };
+    for (const auto& c : cases) {
+        for (const bool saving : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(saving ? "save" : "delete");
+            sqliteShell(path, QStringLiteral("DELETE FROM Contents; CREATE INDEX IF NOT EXISTS ContentsDay ON Contents "
+                                             "(Day, Number); INSERT INTO Contents (Day, Number, Title) "
+                                             "VALUES ('2006/05/01', 1, 'x')"));
+            for (int n : {1, c.secondNumber})
+                exec(QStringLiteral(
+                         "INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, ?, 'twin', 'same')"),
+                     {day, n});
+            // The first row under number 1, as load() finds it.
+            Entry shown = *store.load(day, 1);
+            if (c.wholeDay)
+                for (const Entry& e : store.entriesOf(day))
+                    if (e.row == shown.row) shown = e;
+            ASSERT_EQ(shown.number, 1);
+            sqliteShell(path, QString(c.theirs).replace(QLatin1Char('?'), QString::number(shown.row)));
+            if (saving) {
+                Entry edited = shown;
+                edited.contents = QStringLiteral("edited");
+                const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+                ASSERT_TRUE(saved.stored);
+                EXPECT_EQ(saved.stored->number, c.savedAs);
+            } else {
+                EXPECT_EQ(store.remove(day, shown), c.removal);
+            }
+            const QString mine = QStringLiteral("%1|edited").arg(c.savedAs);
+            EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents WHERE Day = '%1' "
+                                                       "ORDER BY Number").arg(day)),
+                      !saving ? c.kept : c.savedAs == 1 ? mine + QLatin1Char('\n') + c.kept
+                                                        : c.kept + QLatin1Char('\n') + mine);
         }
-        EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents ORDER BY Number")),
-                  saving ? QStringLiteral("1|edited\n2|same") : QStringLiteral("2|same"));
     }
 }
 
