@@ -3,6 +3,9 @@
 #include "platform/codepage.h"
 #include "platform/database.h"
 #include "core/shared_state.h"
+#include "site/design_settings.h"
+#include "site/diary_body.h"
+#include "site/month_entries.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -144,6 +147,32 @@ TEST_F(InProgramPages, SearchTakesUserTextLiterally) {
     EXPECT_THROW(HTML0::MakeSearchResultPage(t.file("g.htm"), "x", true, "2006/13/01", "2006/12/31", false, ""),
                  RuntimeError);
     EXPECT_FALSE(QFile::exists(t.file("g.htm")));
+}
+
+// A genre that another program stored with markup is written as the month
+// pages write it, in both layouts and by either search; the keyword is only
+// ever the text it was sought as.
+TEST_F(InProgramPages, SearchWritesTheGenreAsTheMonthPagesAndTheKeywordAsText) {
+    const QString genre = QStringLiteral("<b>行</b> & \"x\" <script>alert(2)</script>");
+    entry("2005/03/08", 1, "題", "<script>alert(1)</script>旅<i>の記録", QString(), genre);
+    const MonthEntries entries = loadMonthEntries(Shell::state().databasePath(), QStringLiteral("2005/03"), false);
+    for (const char* layout : {"0", "1"}) {
+        design(QString("[DayList]\nUse=1\n[Contents]\nHTMLType=%1\n[General]\nGenre=1\n").arg(layout));
+        const QString month = HTML3::WriteRaravPage(SiteContext::fromShell(), t.file("index.htm"), 0,
+                                                    HTML3::WriteKind::Append, 0, buildDayPageMap(entryDays(entries), 31, true),
+                                                    1, entries)
+                                  .text;
+        const QString label = QString(layout) == "0" ? "[" + genre + "]<A NAME=\"" : "<NOBR>[" + genre + "]</NOBR>";
+        ASSERT_TRUE(month.contains(label)) << layout;
+        for (const QString keyword : {QStringLiteral("<script>alert(1)"), QStringLiteral("旅<")}) {
+            EXPECT_EQ(HTML0::MakeSearchResultPage(t.file("f.htm"), keyword, false, "", "", false, ""), 1);
+            const QString page = lines("f.htm").join("\r\n");
+            EXPECT_TRUE(page.contains(label)) << layout << keyword.toStdString();
+            EXPECT_TRUE(page.contains("<a href=\"#2005/03/08_1\">2005/03/08</a>　[" + genre + "]　<br>"));
+            EXPECT_TRUE(page.contains("<p>キーワード：" + keyword.toHtmlEscaped() + "</p>"));
+            EXPECT_EQ(page.count(keyword), 1) << "only in the body: " << keyword.toStdString();
+        }
+    }
 }
 
 // A weather word without a picture of its own shows none, in both layouts.
