@@ -175,6 +175,22 @@ TEST_F(InProgramPages, SearchWritesTheGenreAsTheMonthPagesAndTheKeywordAsText) {
     }
 }
 
+// A day another client stored in another form is in a period as the month
+// pages show it, on the day of month of its last two characters: a search
+// with a period left out the entries of "2005/03/+4" that the page of March
+// shows on the 4th, whichever way it searched.
+TEST_F(InProgramPages, SearchWithAPeriodKeepsDaysStoredInOtherForms) {
+    for (const char* day : {"2005/03/+4", "2005/03/4 ", "2005/03/04", "2005/04/+1", "2005/02/+9"})
+        entry(day, 1, "t", "散歩 walk");
+    for (const char* keyword : {"walk", "散歩"}) {
+        EXPECT_EQ(HTML0::MakeSearchResultPage(t.file("f.htm"), keyword, true, "2005/3/1", "2005/3/31", false, ""), 3)
+            << keyword;
+        const QString page = lines("f.htm").join("\n");
+        for (const char* day : {"2005/03/+4", "2005/03/4 ", "2005/03/04"})
+            EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"#%1_1\">").arg(QString::fromUtf8(day)))) << day;
+    }
+}
+
 // A weather word without a picture of its own shows none, in both layouts.
 TEST_F(InProgramPages, SearchShowsNoPictureForAWeatherWithoutOne) {
     entry("2006/01/01", 1, "t", "empty weather", QString(), QString(), "");
