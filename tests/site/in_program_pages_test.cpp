@@ -248,7 +248,7 @@ TEST_F(InProgramPages, SearchPageHoldsEveryCharacterAsTheTextWould) {
     };
     const E entries[] = {
         {"2005/03/01", "散歩の日", "公園まで<b>散歩</b>。<a href=\"散歩.htm\">道</a><img src=\"./RaravParts/a.gif\">散歩散歩散", nullptr},
-        {"2005/03/02", "改行", "CR LF\r\nLF\nCR\r散歩\r", "続きの散歩\r\n</b>"},
+        {"2005/03/02", "改行", "CR LF\r\nLF\nCR\r散歩\r<!-- 散 > 散歩 -->散歩", "続きの散歩\r\n</b>"},
         {"2005/03/03", "〜¥−😀", "\n😀猫と〜¥−～ｱ散歩\xEF\xBB\xBF中の印", ""},
         {"2005/03/04", "%1と%2", "\xEF\xBB\xBF先頭の印<br 散歩>散歩<散歩 ./RaravLog/RaravParts/b と /RaravParts/c", nullptr},
         {"2005/03/05", "", "あ散歩あ散\xEF\xBF\xBE歩\t\x01", "散"},
@@ -312,6 +312,10 @@ TEST(Highlight, TableOfMarkupCases) {
         {"<a title=\"ab\">ab</a>ab", "ab", "<a title=\"ab\">[ab]</a>[ab]"},
         {"a>b>ab", "b>a", "a>[b>a]b"},           // ">" outside a tag is text
         {"<<ab>ab", "ab", "<<ab>[ab]"},
+        // A comment ends only at its own end, which no mark may split.
+        {"<!-- a->b -->b--", "--", "<!-- a->b -->b[--]"},
+        {"<!-- x > y -->y<!--y", "y", "<!-- x > y -->[y]<!--y"},
+        {"<!-->y<!--->y", "y", "<!-->[y]<!--->[y]"},
         // A character reference is one character of the text: a mark that
         // would cut it shows its letters instead.
         {"A&amp;B &lt;i&gt; 1&#160;2", "&", "A&amp;B &lt;i&gt; 1&#160;2"},
