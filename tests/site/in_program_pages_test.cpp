@@ -71,6 +71,22 @@ TEST_F(InProgramPages, SameDayPageListsOtherYearsNewestFirst) {
     EXPECT_EQ(l[l.size() - 2], "</BODY></HTML>");
 }
 
+// A day another client stored in another form is the day the month pages
+// show it on: the page of earlier years left out "2004/03/+4" and
+// "2003/03/4 ", which the pages of March show on the 4th.
+TEST_F(InProgramPages, SameDayPageListsDaysStoredInOtherForms) {
+    for (const char* day : {"2004/03/+4", "2003/03/4 ", "2002/03/04", "2005/03/+4", "2004/04/+4", "2004/03/+5",
+                            "2004/03/14"})
+        entry(day, 1, QString::fromUtf8(day), "b");
+    HTML0::MakeSameDayPage(t.file("oldtmp.htm"), "2005/03/04");
+    QStringList listed;
+    for (const QString& line : lines("oldtmp.htm"))
+        if (line.startsWith("<a href=\"#")) listed << line;
+    EXPECT_EQ(listed, (QStringList{"<a href=\"#2004/03/+4\">2004/03/+4</a>　2004/03/+4<br>",
+                                   "<a href=\"#2003/03/4 \">2003/03/4 </a>　2003/03/4 <br>",
+                                   "<a href=\"#2002/03/04\">2002/03/04</a>　2002/03/04<br>"}));
+}
+
 TEST_F(InProgramPages, SameDayPageWithoutEntriesAndTableLayout) {
     HTML0::MakeSameDayPage(t.file("oldtmp.htm"), "2024/02/29");
     EXPECT_TRUE(lines("oldtmp.htm").contains("以前の同じ日の日記はありません。"));
