@@ -126,7 +126,7 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
             const bool onOtherPage = page != 0 && raravDivide == 1;
             QString href;
             if (onOtherPage && useFileName2Day == 1)
-                href = QLatin1String("./") + pageAddress(dayPageName(days[cursor]));
+                href = QLatin1String("./") + pageAddress(dayPageName(map.storedDay(d)));
             else if (onOtherPage)
                 href = QLatin1String("./") + pageAddress(dividedPageName(baseName, page)) + QLatin1Char('#') + dateText;
             else

@@ -54,10 +54,9 @@ QString itemUrl(const QString& raravUrl, const QString& pageBaseName, const QStr
     if (page <= 0) {
         return division.frameOn ? baseOf(raravUrl, pageBaseName) + QStringLiteral("_D.htm") + anchor : raravUrl + anchor;
     }
-    if (division.fileNameToDay) {
-        const QString dayName = QString(day).replace(QLatin1Char('/'), QLatin1Char('_'));
-        return folderOf(raravUrl) + dayName + QStringLiteral(".htm") + anchor;
-    }
+    // A day stored alike with another ("2005/05/+4") is on the page named
+    // after the first of them.
+    if (division.fileNameToDay) return folderOf(raravUrl) + nameInAddress(dayPageName(pages.storedDay(dayOfMonth))) + anchor;
     const QString number = QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'));
     return baseOf(raravUrl, pageBaseName) + (division.frameOn ? QStringLiteral("_D_") : QStringLiteral("_")) + number +
            QStringLiteral(".htm") + anchor;

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class Database;
 
 namespace InProgramPages {
@@ -78,8 +80,19 @@ struct SearchRequest {
 
     bool inPeriod(const QString& day) const {
         if (!usePeriod) return true;
-        const auto d = Dates::parseDay(day);
+        const auto d = dateOf(day);
         return d && *d >= from && *d <= to;
+    }
+
+    // A day another client stored in another form ("2005/03/+4") is the day
+    // the month pages show it on: in its month, on the day of month of its
+    // last two characters.
+    static std::optional<QDate> dateOf(const QString& day) {
+        if (const auto d = Dates::parseDay(day)) return d;
+        if (day.size() < 9 || day[4] != u'/' || day[7] != u'/') return std::nullopt;
+        const QDate d(day.left(4).toInt(), day.mid(5, 2).toInt(), day.right(2).toInt());
+        if (!d.isValid()) return std::nullopt;
+        return d;
     }
 };
 

@@ -80,12 +80,20 @@ DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool on
     if (term < 1) term = 31;
     DayPageMap map;
     int page = onTop ? 0 : 1;
-    int count = 1;
+    int count = 1, counted = 0;
     for (const QString& day : daysNewestFirst) {
         // The feeds map days as stored: one past any month's end or with a
         // sign ("2005/05/99", "2005/05/-1") has no slot.
         const int d = day.right(2).toInt();
-        if (d >= 1 && d <= 31) map.page[size_t(d)] = page;
+        if (d >= 1 && d <= 31) {
+            // Counted again, a day stored alike moved its place to a page
+            // after the first one's, which then held neither, or to a page
+            // of its own that the page maker could not name.
+            if (map.page[size_t(d)] != -1) continue;
+            map.page[size_t(d)] = page;
+            map.stored[size_t(d)] = day;
+        }
+        ++counted;
         if (count == term) {
             count = 1;
             ++page;
@@ -93,7 +101,7 @@ DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool on
             ++count;
         }
     }
-    if (daysNewestFirst.size() % term == 0) --page;
+    if (counted % term == 0) --page;
     map.lastPage = page;
     return map;
 }

@@ -44,11 +44,17 @@ QStringList entryDays(const MonthEntries& entries);
 // pages, -1 no entry), and the last divided page (0 or -1 when none).
 struct DayPageMap {
     std::array<int, 32> page;  // index 0 unused
+    // The stored day each day of the month goes by, which names its page
+    // where pages are named by day: of days another client stored alike
+    // ("2005/03/04", "2005/03/+4"), the first newest first.
+    std::array<QString, 32> stored;
     int lastPage = 0;
     DayPageMap() { page.fill(-1); }
     int operator[](int day) const { return day >= 1 && day <= 31 ? page[size_t(day)] : -1; }
+    QString storedDay(int day) const { return day >= 1 && day <= 31 ? stored[size_t(day)] : QString(); }
 };
 
 // Days newest first, term days per page; with onTop the newest days stay on
-// the top page. A term below 1 counts as a whole month.
+// the top page. Days stored alike are one day of the month, on the page of
+// the first of them. A term below 1 counts as a whole month.
 DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool onTop);

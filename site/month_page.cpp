@@ -48,7 +48,7 @@ QString dayListLine(const DayListStyle& s, const MonthEntry& e, const DayPageMap
     const int page = map[e.dayOfMonth()];
     if (s.divide == 1 && page != 0) {
         if (s.fileName2Day == 1)
-            link = QStringLiteral("<a href=\"./") % pageAddress(dayPageName(e.day)) %
+            link = QStringLiteral("<a href=\"./") % pageAddress(dayPageName(map.storedDay(e.dayOfMonth()))) %
                    (s.addTitle == 1 ? QLatin1Char('#') % anchor % QStringLiteral("\">") : QStringLiteral("\">"));
         else
             link = QStringLiteral("<a href=\"./") % pageAddress(dividedPageName(s.bodyBaseName, page)) % QLatin1Char('#') % anchor %

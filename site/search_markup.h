@@ -60,11 +60,25 @@ void write(Out& out, const Parts&... parts) {
     (part(out, parts), ...);
 }
 
-// The text between two tags from pos on: [start, end).
+inline QStringView commentMark(QStringView, bool open) { return open ? QStringView(u"<!--") : QStringView(u"-->"); }
+inline QByteArrayView commentMark(QByteArrayView, bool open) {
+    return open ? QByteArrayView("<!--") : QByteArrayView("-->");
+}
+
+// The text between two tags from pos on: [start, end). A comment is one tag
+// to its end: a ">" within it ends nothing, and a mark put into what
+// followed one split the comment's own end, which hid the rest of the page.
 template <typename View>
 std::pair<qsizetype, qsizetype> textFrom(View html, qsizetype pos) {
     const qsizetype n = html.size();
     while (pos < n && isChar(html, pos, '<')) {
+        if (html.sliced(pos).startsWith(commentMark(html, true))) {
+            const View end = commentMark(html, false);
+            // As browsers read it, "<!-->" and "<!--->" end where they begin.
+            const qsizetype close = find(html, end, pos + 2);
+            pos = close < 0 ? n : close + end.size();
+            continue;
+        }
         const qsizetype close = find(html, '>', pos);
         pos = close < 0 ? n : close + 1;
     }

@@ -28,6 +28,8 @@ protected:
         entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
         map.page[30] = 0;
         map.page[7] = 2;
+        map.stored[30] = QStringLiteral("2006/05/30");
+        map.stored[7] = QStringLiteral("2006/05/07");
         return calendarOf(page);
     }
     QString calendarOf(const QString& page) {

@@ -358,6 +358,22 @@ TEST_F(FeedWriterTest, DividedPagesGiveTheItemsTheirPages) {
     EXPECT_EQ(links[7], QStringLiteral("http://example.jp/diary/index_D_01.htm#2005/05/02_1"));
 }
 
+// Two days another client stored alike ("2005/05/04" and "2005/05/+4") are
+// one day of the month, on the page named after the first of them: the item
+// of the second linked a page named after it that is never written.
+TEST_F(FeedWriterTest, DaysStoredAlikeLinkThePageTheyShare) {
+    for (const char* day : {"2005/05/10", "2005/05/04", "2005/05/+4", "2005/05/01"})
+        add({day, 1, QStringLiteral("t"), QStringLiteral("b"), ""});
+    dir.writeText(QStringLiteral("Frame.ini"),
+                  QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n"));
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+    EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "link"),
+              (QStringList{"http://example.jp/diary/index.htm#2005/05/10_1",
+                           "http://example.jp/diary/2005_05_04.htm#2005/05/04_1",
+                           "http://example.jp/diary/2005_05_01.htm#2005/05/01_1",
+                           "http://example.jp/diary/2005_05_04.htm#2005/05/+4_1"}));
+}
+
 // A day another client stored past any month's end ("2005/05/99") or with a
 // sign ("2005/05/-1") has no place in the table of the month's pages: the
 // table was written outside itself. Its item links the main page; the other

@@ -3,6 +3,9 @@
 #include "platform/codepage.h"
 #include "platform/database.h"
 #include "core/shared_state.h"
+#include "site/design_settings.h"
+#include "site/diary_body.h"
+#include "site/month_entries.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -66,6 +69,22 @@ TEST_F(InProgramPages, SameDayPageListsOtherYearsNewestFirst) {
     EXPECT_FALSE(l.join("\n").contains("別の日"));
     EXPECT_EQ(l.last(), "");
     EXPECT_EQ(l[l.size() - 2], "</BODY></HTML>");
+}
+
+// A day another client stored in another form is the day the month pages
+// show it on: the page of earlier years left out "2004/03/+4" and
+// "2003/03/4 ", which the pages of March show on the 4th.
+TEST_F(InProgramPages, SameDayPageListsDaysStoredInOtherForms) {
+    for (const char* day : {"2004/03/+4", "2003/03/4 ", "2002/03/04", "2005/03/+4", "2004/04/+4", "2004/03/+5",
+                            "2004/03/14"})
+        entry(day, 1, QString::fromUtf8(day), "b");
+    HTML0::MakeSameDayPage(t.file("oldtmp.htm"), "2005/03/04");
+    QStringList listed;
+    for (const QString& line : lines("oldtmp.htm"))
+        if (line.startsWith("<a href=\"#")) listed << line;
+    EXPECT_EQ(listed, (QStringList{"<a href=\"#2004/03/+4\">2004/03/+4</a>　2004/03/+4<br>",
+                                   "<a href=\"#2003/03/4 \">2003/03/4 </a>　2003/03/4 <br>",
+                                   "<a href=\"#2002/03/04\">2002/03/04</a>　2002/03/04<br>"}));
 }
 
 TEST_F(InProgramPages, SameDayPageWithoutEntriesAndTableLayout) {
@@ -146,6 +165,48 @@ TEST_F(InProgramPages, SearchTakesUserTextLiterally) {
     EXPECT_FALSE(QFile::exists(t.file("g.htm")));
 }
 
+// A genre that another program stored with markup is written as the month
+// pages write it, in both layouts and by either search; the keyword is only
+// ever the text it was sought as.
+TEST_F(InProgramPages, SearchWritesTheGenreAsTheMonthPagesAndTheKeywordAsText) {
+    const QString genre = QStringLiteral("<b>行</b> & \"x\" <script>alert(2)</script>");
+    entry("2005/03/08", 1, "題", "<script>alert(1)</script>旅<i>の記録", QString(), genre);
+    const MonthEntries entries = loadMonthEntries(Shell::state().databasePath(), QStringLiteral("2005/03"), false);
+    for (const char* layout : {"0", "1"}) {
+        design(QString("[DayList]\nUse=1\n[Contents]\nHTMLType=%1\n[General]\nGenre=1\n").arg(layout));
+        const QString month = HTML3::WriteRaravPage(SiteContext::fromShell(), t.file("index.htm"), 0,
+                                                    HTML3::WriteKind::Append, 0, buildDayPageMap(entryDays(entries), 31, true),
+                                                    1, entries)
+                                  .text;
+        const QString label = QString(layout) == "0" ? "[" + genre + "]<A NAME=\"" : "<NOBR>[" + genre + "]</NOBR>";
+        ASSERT_TRUE(month.contains(label)) << layout;
+        for (const QString keyword : {QStringLiteral("<script>alert(1)"), QStringLiteral("旅<")}) {
+            EXPECT_EQ(HTML0::MakeSearchResultPage(t.file("f.htm"), keyword, false, "", "", false, ""), 1);
+            const QString page = lines("f.htm").join("\r\n");
+            EXPECT_TRUE(page.contains(label)) << layout << keyword.toStdString();
+            EXPECT_TRUE(page.contains("<a href=\"#2005/03/08_1\">2005/03/08</a>　[" + genre + "]　<br>"));
+            EXPECT_TRUE(page.contains("<p>キーワード：" + keyword.toHtmlEscaped() + "</p>"));
+            EXPECT_EQ(page.count(keyword), 1) << "only in the body: " << keyword.toStdString();
+        }
+    }
+}
+
+// A day another client stored in another form is in a period as the month
+// pages show it, on the day of month of its last two characters: a search
+// with a period left out the entries of "2005/03/+4" that the page of March
+// shows on the 4th, whichever way it searched.
+TEST_F(InProgramPages, SearchWithAPeriodKeepsDaysStoredInOtherForms) {
+    for (const char* day : {"2005/03/+4", "2005/03/4 ", "2005/03/04", "2005/04/+1", "2005/02/+9"})
+        entry(day, 1, "t", "散歩 walk");
+    for (const char* keyword : {"walk", "散歩"}) {
+        EXPECT_EQ(HTML0::MakeSearchResultPage(t.file("f.htm"), keyword, true, "2005/3/1", "2005/3/31", false, ""), 3)
+            << keyword;
+        const QString page = lines("f.htm").join("\n");
+        for (const char* day : {"2005/03/+4", "2005/03/4 ", "2005/03/04"})
+            EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"#%1_1\">").arg(QString::fromUtf8(day)))) << day;
+    }
+}
+
 // A weather word without a picture of its own shows none, in both layouts.
 TEST_F(InProgramPages, SearchShowsNoPictureForAWeatherWithoutOne) {
     entry("2006/01/01", 1, "t", "empty weather", QString(), QString(), "");
@@ -203,7 +264,7 @@ TEST_F(InProgramPages, SearchPageHoldsEveryCharacterAsTheTextWould) {
     };
     const E entries[] = {
         {"2005/03/01", "散歩の日", "公園まで<b>散歩</b>。<a href=\"散歩.htm\">道</a><img src=\"./RaravParts/a.gif\">散歩散歩散", nullptr},
-        {"2005/03/02", "改行", "CR LF\r\nLF\nCR\r散歩\r", "続きの散歩\r\n</b>"},
+        {"2005/03/02", "改行", "CR LF\r\nLF\nCR\r散歩\r<!-- 散 > 散歩 -->散歩", "続きの散歩\r\n</b>"},
         {"2005/03/03", "〜¥−😀", "\n😀猫と〜¥−～ｱ散歩\xEF\xBB\xBF中の印", ""},
         {"2005/03/04", "%1と%2", "\xEF\xBB\xBF先頭の印<br 散歩>散歩<散歩 ./RaravLog/RaravParts/b と /RaravParts/c", nullptr},
         {"2005/03/05", "", "あ散歩あ散\xEF\xBF\xBE歩\t\x01", "散"},
@@ -267,6 +328,10 @@ TEST(Highlight, TableOfMarkupCases) {
         {"<a title=\"ab\">ab</a>ab", "ab", "<a title=\"ab\">[ab]</a>[ab]"},
         {"a>b>ab", "b>a", "a>[b>a]b"},           // ">" outside a tag is text
         {"<<ab>ab", "ab", "<<ab>[ab]"},
+        // A comment ends only at its own end, which no mark may split.
+        {"<!-- a->b -->b--", "--", "<!-- a->b -->b[--]"},
+        {"<!-- x > y -->y<!--y", "y", "<!-- x > y -->[y]<!--y"},
+        {"<!-->y<!--->y", "y", "<!-->[y]<!--->[y]"},
         // A character reference is one character of the text: a mark that
         // would cut it shows its letters instead.
         {"A&amp;B &lt;i&gt; 1&#160;2", "&", "A&amp;B &lt;i&gt; 1&#160;2"},

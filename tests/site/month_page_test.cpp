@@ -3,11 +3,14 @@
 #include "tests/site/site_fixture.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 const char* kDesign = R"(
@@ -316,17 +319,68 @@ TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
     EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_C.htm\"")));
 }
 
-// Two days another client stored alike ("2005/03/04" and "2005/03/+4") share
-// a page named after the first: the upload list names that page, not one
-// named after the second that was never written.
+// Two days another client stored alike ("2005/03/04" and "2005/03/+4", or
+// "2005/03/4 " before "2005/03/04") are one day of the month: they share its
+// place and its page, named after the first of them, wherever they lie. Each
+// entry is on one page (the top page's slot held neither before), the save
+// completes (a pair below the top stopped it), and every link between the
+// pages and every name of the upload list leads to a page written.
 TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
-    entry("2005/03/04", 1, "四日");
-    entry("2005/03/+4", 1, "別の形");
-    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n"));
-    make(QStringLiteral("index.htm"));
-    const QStringList listed = upload();
-    EXPECT_EQ(listed, L({"T/site,index.htm", "T/site,2005_03_04.htm"}));
-    for (const QString& line : listed) EXPECT_TRUE(Files::exists(site + line.section(',', 1))) << line.toStdString();
+    design(QString::fromUtf8(kDesign).replace(QStringLiteral("[Calender]\nUse=0"), QStringLiteral("[Calender]\nUse=1")));
+    const char* byDay = "[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n";
+    const char* byDayBelowTop = "[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=0\nUseFileName2Day=1\n";
+    const char* numbered = "[Divide]\nRaravDivide=1\nRaravTerm=2\nRaravOnTop=1\n";
+    struct Case {
+        const char* frame;
+        std::vector<const char*> days;  // newest first, as they sort
+        std::vector<const char*> onTop, listed;
+    };
+    const Case cases[] = {
+        {byDay, {"2005/03/04", "2005/03/+4"}, {"2005/03/04", "2005/03/+4"}, {"index.htm"}},
+        {byDay, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10"},
+         {"index.htm", "2005_03_04.htm", "2005_03_01.htm"}},
+        {byDay, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {"2005/03/4 ", "2005/03/04"},
+         {"index.htm", "2005_03_10.htm"}},
+        {byDayBelowTop, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {},
+         {"index.htm", "2005_03_4 .htm", "2005_03_10.htm"}},
+        {numbered, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10", "2005/03/04", "2005/03/+4"},
+         {"index.htm", "index_01.htm"}},
+    };
+    static const QRegularExpression link(QStringLiteral("(?i)href=(?:\"\\./([^\"#]*)|\\./([^\\s>#]*))"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frame) + c.days.front() + " .. " + c.days.back());
+        QDir(site).removeRecursively();
+        Files::makeFolder(site);
+        sql(QStringLiteral("DELETE FROM Contents"));
+        for (const char* day : c.days) entry(day, 1, day);
+        frame(QString::fromUtf8(c.frame));
+        ASSERT_NO_THROW(make(QStringLiteral("index.htm")));
+        const QStringList listed = upload();
+        QStringList expected;
+        for (const char* name : c.listed) expected << QStringLiteral("T/site,") + QString::fromUtf8(name);
+        EXPECT_EQ(listed, expected);
+        QString all;
+        for (const QString& line : listed) {
+            const QString name = line.section(',', 1);
+            const QString page = linesOf(site + name).join(QLatin1Char('\n'));
+            all += page;
+            for (auto m = link.globalMatch(page); m.hasNext();) {
+                const QRegularExpressionMatch found = m.next();
+                QString address = found.captured(1) + found.captured(2);
+                const QString to = QUrl::fromPercentEncoding(address.replace(QStringLiteral("&amp;"), QStringLiteral("&")).toUtf8());
+                if (to.endsWith(QLatin1String(".htm")))
+                    EXPECT_TRUE(Files::exists(site + to)) << name.toStdString() << " links " << to.toStdString();
+            }
+            if (name != QLatin1String("index.htm")) continue;
+            for (const char* day : c.days) {
+                const bool top = std::find_if(c.onTop.begin(), c.onTop.end(),
+                                              [&](const char* d) { return QByteArray(d) == day; }) != c.onTop.end();
+                EXPECT_EQ(page.contains(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), top) << day;
+            }
+        }
+        for (const char* day : c.days)
+            EXPECT_EQ(all.count(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), 1) << day;
+    }
 }
 
 // A past-log page is never framed, has no feeds and is divided only with
