@@ -180,7 +180,7 @@ TEST_F(InProgramPages, SearchWritesTheGenreAsTheMonthPagesAndTheKeywordAsText) {
                                   .text;
         const QString label = QString(layout) == "0" ? "[" + genre + "]<A NAME=\"" : "<NOBR>[" + genre + "]</NOBR>";
         ASSERT_TRUE(month.contains(label)) << layout;
-        for (const QString keyword : {QStringLiteral("<script>alert(1)"), QStringLiteral("旅<")}) {
+        for (const QString& keyword : {QStringLiteral("<script>alert(1)"), QStringLiteral("旅<")}) {
             EXPECT_EQ(HTML0::MakeSearchResultPage(t.file("f.htm"), keyword, false, "", "", false, ""), 1);
             const QString page = lines("f.htm").join("\r\n");
             EXPECT_TRUE(page.contains(label)) << layout << keyword.toStdString();

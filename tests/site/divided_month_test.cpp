@@ -1,0 +1,188 @@
+#include "tests/site/month_page_fixture.h"
+
+TEST_F(DividedMonth, ByThreeDaysWithNewestOnTop) {
+    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\n"));
+    make(QStringLiteral("200503.htm"));
+    EXPECT_EQ(moveBlock(QStringLiteral("200503.htm")),
+              L({"<div align=Left style=margin-left:10pt>", "<A HREF=\"./200503_01.htm\">Next</A>", "</DIV>"}));
+    EXPECT_EQ(moveBlock(QStringLiteral("200503_01.htm")),
+              L({"<div align=Left style=margin-left:10pt>", "<A HREF=\"./200503.htm\">Previous</A>", "|",
+                 "<A HREF=\"./200503.htm\">Top</A>", "</DIV>"}));
+    const QStringList top = linesOf(site + QStringLiteral("200503.htm"));
+    EXPECT_TRUE(top.contains(QStringLiteral("<a href=\"./200503_01.htm#2005/03/15_1\">2005/03/15</a>　[日記]　題<br>")));
+    EXPECT_TRUE(top.contains(QStringLiteral("<a href=\"#2005/03/20_1\">2005/03/20</a>　[日記]　題<br>")));
+    const QStringList page1 = linesOf(site + QStringLiteral("200503_01.htm"));
+    EXPECT_EQ(page1.count(QStringLiteral("<A Name=\"2005/03/30\"></A>")), 1);
+    EXPECT_FALSE(page1.join(QString()).contains(QStringLiteral("2005/03/30_1")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"#TOP\">top</A></DIV>")));
+    EXPECT_EQ(page1.mid(0, 3), L({"<HTML lang=\"ja\"><HEAD>",
+                                  "<meta http-equiv=Content-Type content=\"text/html; charset=shift_jis\">",
+                                  "<meta name=Generator content=\"Quillby\">"}));
+    EXPECT_EQ(page1.last(), QStringLiteral("</BODY></HTML>"));
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("200503_02.htm")));
+    EXPECT_EQ(upload(), L({"T/site,200503.htm", "T/site,200503_01.htm"}));
+}
+
+TEST_F(DividedMonth, ByThreeDaysWithTopPageEmpty) {
+    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=0\nTopLink=TopPage\n"));
+    make(QStringLiteral("200503.htm"));
+    const QStringList top = linesOf(site + QStringLiteral("200503.htm"));
+    EXPECT_FALSE(top.contains(QStringLiteral("<HR>")));
+    EXPECT_FALSE(top.join(QString()).contains(QStringLiteral("<A Name=")));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("200503_02.htm"))
+                    .contains(QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"./200503.htm#TOP\">top of month</A></DIV>")));
+    EXPECT_EQ(moveBlock(QStringLiteral("200503_02.htm")),
+              L({"<div align=Left style=margin-left:10pt>", "<A HREF=\"./200503_01.htm\">Previous</A>", "|",
+                 "<A HREF=\"./200503.htm\">Top</A>", "</DIV>"}));
+    EXPECT_EQ(upload(), L({"T/site,200503.htm", "T/site,200503_01.htm", "T/site,200503_02.htm"}));
+}
+
+TEST_F(DividedMonth, NamedByDayKeepsTheNewestDayOnTop) {
+    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n"));
+    make(QStringLiteral("index.htm"));
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("2005_03_30.htm")));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("index.htm"))
+                    .contains(QStringLiteral("<a href=\"./2005_03_28.htm#2005/03/28_1\">2005/03/28</a>　[日記]　題<br>")));
+    EXPECT_EQ(moveBlock(QStringLiteral("2005_03_15.htm")),
+              L({"<div align=Left style=margin-left:10pt>", "<A HREF=\"./2005_03_20.htm\">Previous</A>", "|",
+                 "<A HREF=\"./2005_03_03.htm\">Next</A>", "</DIV>"}));
+    EXPECT_EQ(upload(), L({"T/site,index.htm", "T/site,2005_03_28.htm", "T/site,2005_03_20.htm",
+                           "T/site,2005_03_15.htm", "T/site,2005_03_03.htm", "T/site,2005_03_01.htm"}));
+}
+
+// A top page whose name holds "#", "%" or markup characters keeps every link
+// to its pages whole: the links to "d#1.htm" led to "d".
+TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
+    frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\nTopLink=TopPage\n"));
+    make(QStringLiteral("d#1.htm"));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("d#1.htm"))
+                    .contains(QStringLiteral("<a href=\"./d%231_01.htm#2005/03/15_1\">2005/03/15</a>　[日記]　題<br>")));
+    EXPECT_EQ(moveBlock(QStringLiteral("d#1_01.htm")),
+              L({"<div align=Left style=margin-left:10pt>", "<A HREF=\"./d%231.htm\">Previous</A>", "|",
+                 "<A HREF=\"./d%231.htm\">Top</A>", "</DIV>"}));
+    EXPECT_TRUE(linesOf(site + QStringLiteral("d#1_01.htm"))
+                    .contains(QStringLiteral("<DIV ALIGN=\"RIGHT\"><A HREF=\"./d%231.htm#TOP\">top of month</A></DIV>")));
+
+    frame(QStringLiteral("[Frame]\nFrameOn=1\n[Divide]\nRaravDivide=0\n"));
+    make(QStringLiteral("a&b 100%.htm"));
+    const QStringList frames = linesOf(site + QStringLiteral("a&b 100%.htm"));
+    EXPECT_TRUE(frames.contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_D.htm\" Name=\"RARAV\">")))
+        << frames.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_C.htm\"")));
+}
+
+// Two days another client stored alike ("2005/03/04" and "2005/03/+4", or
+// "2005/03/4 " before "2005/03/04") are one day of the month: they share its
+// place and its page, named after the first of them, wherever they lie. Each
+// entry is on one page (the top page's slot held neither before), the save
+// completes (a pair below the top stopped it), and every link between the
+// pages and every name of the upload list leads to a page written.
+TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
+    design(QString::fromUtf8(kDesign).replace(QStringLiteral("[Calender]\nUse=0"), QStringLiteral("[Calender]\nUse=1")));
+    const char* byDay = "[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n";
+    const char* byDayBelowTop = "[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=0\nUseFileName2Day=1\n";
+    const char* numbered = "[Divide]\nRaravDivide=1\nRaravTerm=2\nRaravOnTop=1\n";
+    struct Case {
+        const char* frame;
+        std::vector<const char*> days;  // newest first, as they sort
+        std::vector<const char*> onTop, listed;
+    };
+    const Case cases[] = {
+        {byDay, {"2005/03/04", "2005/03/+4"}, {"2005/03/04", "2005/03/+4"}, {"index.htm"}},
+        {byDay, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10"},
+         {"index.htm", "2005_03_04.htm", "2005_03_01.htm"}},
+        {byDay, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {"2005/03/4 ", "2005/03/04"},
+         {"index.htm", "2005_03_10.htm"}},
+        {byDayBelowTop, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {},
+         {"index.htm", "2005_03_4 .htm", "2005_03_10.htm"}},
+        {numbered, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10", "2005/03/04", "2005/03/+4"},
+         {"index.htm", "index_01.htm"}},
+    };
+    static const QRegularExpression link(QStringLiteral("(?i)href=(?:\"\\./([^\"#]*)|\\./([^\\s>#]*))"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frame) + c.days.front() + " .. " + c.days.back());
+        QDir(site).removeRecursively();
+        Files::makeFolder(site);
+        sql(QStringLiteral("DELETE FROM Contents"));
+        for (const char* day : c.days) entry(day, 1, day);
+        frame(QString::fromUtf8(c.frame));
+        ASSERT_NO_THROW(make(QStringLiteral("index.htm")));
+        const QStringList listed = upload();
+        QStringList expected;
+        for (const char* name : c.listed) expected << QStringLiteral("T/site,") + QString::fromUtf8(name);
+        EXPECT_EQ(listed, expected);
+        QString all;
+        for (const QString& line : listed) {
+            const QString name = line.section(',', 1);
+            const QString page = linesOf(site + name).join(QLatin1Char('\n'));
+            all += page;
+            for (auto m = link.globalMatch(page); m.hasNext();) {
+                const QRegularExpressionMatch found = m.next();
+                QString address = found.captured(1) + found.captured(2);
+                const QString to = QUrl::fromPercentEncoding(address.replace(QStringLiteral("&amp;"), QStringLiteral("&")).toUtf8());
+                if (to.endsWith(QLatin1String(".htm"))) {
+                    EXPECT_TRUE(Files::exists(site + to)) << name.toStdString() << " links " << to.toStdString();
+                }
+            }
+            if (name != QLatin1String("index.htm")) continue;
+            for (const char* day : c.days) {
+                const bool top = std::find_if(c.onTop.begin(), c.onTop.end(),
+                                              [&](const char* d) { return QByteArray(d) == day; }) != c.onTop.end();
+                EXPECT_EQ(page.contains(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), top) << day;
+            }
+        }
+        for (const char* day : c.days)
+            EXPECT_EQ(all.count(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), 1) << day;
+    }
+}
+
+// A past-log page is never framed, has no feeds and is divided only with
+// LogDivide; its list is uplogtmp.tmp.
+TEST_F(DividedMonth, PastLogPageIgnoresFramesFeedsAndDivision) {
+    frame(QStringLiteral("[Frame]\nFrameOn=1\n[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\n"));
+    Files::writeText(ctx.rssIni, QStringLiteral("[GENERAL]\nRSSOn=1\n"));
+    design(QString::fromUtf8(kDesign).replace(QStringLiteral("[Calender]\nUse=0"), QStringLiteral("[Calender]\nUse=1")));
+    bool feedsAsked = false;
+    make(QStringLiteral("200503.htm"), 2, true, false, [&](const QString&, const QString&) {
+        feedsAsked = true;
+        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), {}, {}};
+    });
+    EXPECT_FALSE(feedsAsked);
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("200503_01.htm")));
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("200503_D.htm")));
+    const QString page = linesOf(site + QStringLiteral("200503.htm")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td><a href=./200503.htm#2005/03/15 target=\"_self\">15</a></td>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("</DIV>\n<BR>\n<div style=margin-left:10pt>")));
+    EXPECT_EQ(upload("uplogtmp.tmp"), L({"T/site,200503.htm"}));
+    frame(QStringLiteral("[Divide]\nLogDivide=1\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\n"));
+    make(QStringLiteral("200503.htm"), 2);
+    EXPECT_EQ(upload("uplogtmp.tmp"), L({"T/site,200503.htm", "T/site,200503_01.htm"}));
+}
+
+// Each page a past-log month is given, however the design divides it, down
+// to a page for each of its 31 days, has a name among the month's page
+// names; a name only beginning like them is none of them.
+TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
+    for (int d = 2; d <= 31; ++d)
+        if (d != 3 && d != 15 && d != 20 && d != 28 && d != 30)
+            entry(QStringLiteral("2005/03/%1").arg(d, 2, 10, QLatin1Char('0')).toUtf8().constData(), 1, "題");
+    const auto named = [](const QString& name) {
+        return HTML0::isPastLogPageName(name, QStringLiteral("200503.htm"), QStringLiteral("2005/03"));
+    };
+    for (const char* onTop : {"0", "1"}) {
+        for (const char* byDay : {"0", "1"}) {
+            SCOPED_TRACE(std::string("on top ") + onTop + ", by day " + byDay);
+            frame(QStringLiteral("[Divide]\nLogDivide=1\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=%1\nUseFileName2Day=%2\n")
+                      .arg(QLatin1String(onTop), QLatin1String(byDay)));
+            make(QStringLiteral("200503.htm"), 2);
+            const QStringList written = upload("uplogtmp.tmp");
+            EXPECT_EQ(written.size(), 31 + (onTop[0] == '0' ? 1 : 0));
+            for (const QString& line : written) EXPECT_TRUE(named(line.section(',', 1))) << line.toStdString();
+        }
+    }
+    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_05 .htm"})
+        EXPECT_TRUE(named(QString::fromUtf8(page))) << page;
+    for (const char* other : {"200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
+                              "2005_04_01.htm", "200503_01.html"})
+        EXPECT_FALSE(named(QString::fromUtf8(other))) << other;
+}
