@@ -92,11 +92,15 @@ TableCopy contentsCopy(int v, QHash<QByteArray, int>& numbersOfDay, Unnumbered& 
         c.sourceColumns << QStringLiteral("Private") << QStringLiteral("TrackBack") << QStringLiteral("Extend")
                         << QStringLiteral("Excerpt");
     if (v >= 210) c.sourceColumns << QStringLiteral("ImportMark");
+    // The pages publish a row only where its flag equals 0 in SQL's own
+    // comparison; Null, words and -1 were never published and stay private.
+    if (v >= 200) c.sourceExpressions << QStringLiteral("[Private] = 0");
+    const qsizetype published = c.sourceColumns.size();
     c.targetColumns = {QStringLiteral("Day"),       QStringLiteral("Title"),       QStringLiteral("Contents"),
                        QStringLiteral("Weather"),   QStringLiteral("Genre"),       QStringLiteral("Number"),
                        QStringLiteral("PublishTime"), QStringLiteral("Private"),   QStringLiteral("TrackBack"),
                        QStringLiteral("Extend"),    QStringLiteral("Excerpt"),     QStringLiteral("ImportMark")};
-    c.map = [v, &numbersOfDay, &unnumbered](const OldRow& row, QVariantList& out, TextBytes& texts) {
+    c.map = [v, published, &numbersOfDay, &unnumbered](const OldRow& row, QVariantList& out, TextBytes& texts) {
         int i = 0;
         const QString day = normalizedDay(row[i++].toString());
         // A day that is no date stays as it stands, in the bytes another
@@ -126,7 +130,8 @@ TableCopy contentsCopy(int v, QHash<QByteArray, int>& numbersOfDay, Unnumbered& 
             if (!dayBytes.isNull()) texts.append({out.size() - 1, dayBytes + time.toLatin1()});
         }
         if (v >= 200) {
-            out << yesNo(row[i]) << row[i + 1] << row[i + 2] << row[i + 3];
+            const QVariant isPublic = row[published];
+            out << (!isPublic.isNull() && isPublic.toLongLong() == 1 ? 0 : 1) << row[i + 1] << row[i + 2] << row[i + 3];
             i += 4;
         } else {
             out << 0 << QString() << QString() << QString();

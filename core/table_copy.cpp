@@ -28,7 +28,7 @@ namespace {
 // bytes that are no UTF-8, with the bytes themselves.
 TextBytes unreadableTexts(Database& oldDb, const TableCopy& copy, const QVariantList& r, bool utf8File) {
     TextBytes found;
-    for (qsizetype i = 1; i < r.size(); ++i) {
+    for (qsizetype i = 1; i <= copy.sourceColumns.size(); ++i) {
         const QVariant& v = r[i];
         // Bound as a BLOB, such bytes read as themselves, in a file of any
         // encoding, but as text they would be replacement characters too.
@@ -81,8 +81,10 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
             oldDb.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(copy.table))).toLongLong();
         progress.setMaximum(count > 0 ? int(qMin<qint64>(count, INT_MAX)) : 100);
 
+        QString read = columnList(copy.sourceColumns);
+        for (const QString& expression : copy.sourceExpressions) read += QStringLiteral(", ") + expression;
         const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
-                                   .arg(columnList(copy.sourceColumns), quoted(copy.table))
+                                   .arg(read, quoted(copy.table))
                                    .arg(kSliceRows);
         QStringList marks;
         for (int i = 0; i < copy.targetColumns.size(); ++i) marks << QStringLiteral("?");

@@ -50,6 +50,9 @@ struct TableCopy {
     QString startLine;
     QString endLine;
     QStringList sourceColumns;
+    // Read after the columns, as the old file's own SQL evaluates them: how
+    // the program read a value there is not always what its QVariant says.
+    QStringList sourceExpressions;
     QStringList targetColumns;
     // Values for targetColumns from one old row; returns false when the row
     // was merged into an existing one instead. A value the map makes of an

@@ -422,3 +422,52 @@ TEST_F(Maintenance, MenuCommandRunsWithTheUpdaterWindowAndUnloadsIt) {
     EXPECT_TRUE(Files::exists(tmp.file("diarymdb.bak")));
     EXPECT_EQ(enabled, QList<bool>({false, true}));
 }
+
+namespace {
+
+// Runs SQL in the sqlite3 shell on the diary; its error output, empty when it succeeded.
+QString sqliteShell(const QString& database, const QString& sql) {
+    QProcess shell;
+    shell.start("sqlite3", {"-bail", database, sql});
+    shell.waitForFinished(30000);
+    const QString error = QString::fromUtf8(shell.readAllStandardError());
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0) return error.isEmpty() ? "failed" : error;
+    return QString();
+}
+
+// The titles the pages publish: the filter every page and feed uses.
+QStringList publishedTitles(const QString& database) {
+    Database db(database, Database::Mode::ReadOnly);
+    QStringList out;
+    for (const QVariantList& r : db.query("SELECT Title FROM Contents WHERE Private = 0 ORDER BY Title").rows)
+        out << r[0].toString();
+    return out;
+}
+
+}  // namespace
+
+// The sqlite3 shell stored Private flags as Null, words and numbers in text:
+// the pages left out every one of them that is not 0. The optimise keeps
+// each entry exactly as published or unpublished as it was; one it turned
+// to 0 would go onto the web site at the next Save HTML.
+TEST_F(Maintenance, OptimizeKeepsEachEntryAsPrivateAsThePagesHadIt) {
+    makeOldDatabase(s.databasePath(), 230);
+    const char* stored[] = {"NULL", "'yes'", "'1'", "'TRUE'", "'no'", "'false'", "'0'", "0", "-1", "''", "0.0", "'非公開'"};
+    QString sql;
+    for (int i = 0; i < int(std::size(stored)); ++i)
+        sql += QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES ('2006/06/06', %1, 'v%1', %2);")
+                   .arg(i + 1)
+                   .arg(QString::fromUtf8(stored[i]));
+    ASSERT_EQ(sqliteShell(s.databasePath(), sql), QString());
+    const QStringList before = publishedTitles(s.databasePath());
+    // Null and the words are left out, the zeros published.
+    ASSERT_TRUE(before.contains("v7") && before.contains("v8") && !before.contains("v1") && !before.contains("v2"))
+        << before.join(' ').toStdString();
+    ScopedPrompts p;
+    p->expectMessage("rarav.mdbを最適化しますか？", Prompts::vbYes).expectMessage("rarav.mdbの最適化は完了しました。");
+    FakeWindow window;
+    ASSERT_TRUE(DatabaseMaintenance::optimize(s, window));
+    EXPECT_EQ(publishedTitles(s.databasePath()), before);
+    Database db(s.databasePath(), Database::Mode::ReadOnly);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Contents WHERE Private NOT IN (0, 1)").toInt(), 0);
+}
