@@ -8,6 +8,7 @@
 #include "platform/search_index.h"
 #include "core/database_file.h"
 #include "core/db_version.h"
+#include "core/own_schema.h"
 #include "core/rebuild_check.h"
 #include "core/shared_state.h"
 
@@ -308,6 +309,12 @@ void fillNewDatabase(int v, const QString& oldPath, const QString& newPath, cons
         index.install(newDb);
     } catch (const RuntimeError& e) {
         failWith(QStringLiteral("検索用の索引を作成できません。\r\n") + e.description);
+    }
+    // Made last, so that no trigger of the user's fires on the copied rows.
+    try {
+        for (const QString& line : OwnSchema::carry(oldDb, newDb)) progress.log(line);
+    } catch (const RuntimeError& e) {
+        failWith(QStringLiteral("ビューとトリガーを引き継げません。\r\n") + e.description);
     }
 }
 

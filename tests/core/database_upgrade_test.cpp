@@ -389,3 +389,45 @@ TEST(UpgradeDatabase, CodePageTextStoredInOtherFormsKeepsItsCharacters) {
     const QString header = Files::readText(f.paths.dataPath + "Customize/default_up.htm");
     EXPECT_TRUE(header.contains(QStringLiteral("日記ｱｲ\r\n寿司"))) << header.toStdString();
 }
+
+// Views, triggers and indexes the user made with the sqlite3 shell stay in
+// the rebuilt diary and work there. One that names a table or column the
+// rebuild leaves out (empty, of the user's own) cannot stay: the rebuilt
+// file holds none of it, so every write still works, and the log names it.
+TEST(UpgradeDatabase, TheUsersOwnViewsTriggersAndIndexesStay) {
+    Folders f;
+    makeOldDatabase(f.database(), 230);
+    Database(f.database())
+        .execScript("CREATE VIEW Published AS SELECT Day, Title FROM Contents WHERE Private = 0;"
+                    "CREATE VIEW PublishedTitles AS SELECT Title FROM Published;"
+                    "CREATE TRIGGER MemoCategory AFTER INSERT ON Memo WHEN coalesce(new.Category, '') = '' BEGIN"
+                    "  UPDATE Memo SET Category = '新規' WHERE RecordID = new.RecordID; END;"
+                    "CREATE INDEX ContentsTitle ON Contents (Title);"
+                    "CREATE TABLE Tags (Name TEXT); ALTER TABLE Contents ADD COLUMN Mood TEXT;"
+                    "CREATE VIEW TagList AS SELECT Name FROM Tags;"
+                    "CREATE VIEW Moods AS SELECT Mood FROM Contents;"
+                    "CREATE TRIGGER TagsOfDeleted AFTER DELETE ON Contents BEGIN"
+                    "  DELETE FROM Tags WHERE Name = old.Title; END;"
+                    "CREATE TRIGGER TagsNamed AFTER INSERT ON Tags BEGIN SELECT 1; END;");
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+
+    Database db(f.database());
+    const QString kept = "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE name IN "
+                         "('Published', 'PublishedTitles', 'MemoCategory', 'ContentsTitle', 'Tags', 'TagList', "
+                         "'Moods', 'TagsOfDeleted', 'TagsNamed') ORDER BY name)";
+    EXPECT_EQ(db.scalar(kept).toString(), "ContentsTitle MemoCategory Published PublishedTitles");
+    EXPECT_EQ(db.scalar("SELECT group_concat(Title, ' ') FROM PublishedTitles").toString(), "夜 大晦日");
+    db.exec("INSERT INTO Memo (Title) VALUES ('新')");
+    EXPECT_EQ(db.scalar("SELECT Category FROM Memo WHERE Title = '新'").toString(), "新規");
+    db.exec("DELETE FROM Contents WHERE Title = '朝'");
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
+    for (const char* gone : {"TagList", "Moods", "TagsOfDeleted", "TagsNamed"}) {
+        const bool told = std::any_of(progress.lines.begin(), progress.lines.end(),
+                                      [gone](const QString& l) { return l.contains(QLatin1String(gone)); });
+        EXPECT_TRUE(told) << gone << "\n" << progress.lines.join('\n').toStdString();
+    }
+    QStringList told = progress.lines;
+    for (const QString& line : expectedLog(230)) told.removeOne(line);
+    EXPECT_EQ(told.size(), 4) << told.join('\n').toStdString();
+}
