@@ -131,8 +131,7 @@ TableCopy contentsCopy(int v, QHash<QByteArray, int>& numbersOfDay, Unnumbered& 
             if (!dayBytes.isNull()) texts.append({out.size() - 1, dayBytes + time.toLatin1()});
         }
         if (v >= 200) {
-            const QVariant isPublic = row[published];
-            out << (!isPublic.isNull() && isPublic.toLongLong() == 1 ? 0 : 1) << row[i + 1] << row[i + 2] << row[i + 3];
+            out << yesUnlessZero(row[published]) << row[i + 1] << row[i + 2] << row[i + 3];
             i += 4;
         } else {
             out << 0 << QString() << QString() << QString();
@@ -157,15 +156,19 @@ TableCopy fileDbCopy(int v, Database& newDb, QHash<QString, qint64>& templateRow
     c.sourceColumns = {QStringLiteral("FileName"), QStringLiteral("Day"), QStringLiteral("Uploaded"),
                        QStringLiteral("Logged")};
     if (v >= 150) c.sourceColumns << QStringLiteral("Number");
+    // The upload sends, and the log pages take, only files whose flag
+    // equals 0 in SQL's own comparison.
+    c.sourceExpressions << QStringLiteral("[Uploaded] = 0") << QStringLiteral("[Logged] = 0");
+    const qsizetype flags = c.sourceColumns.size();
     c.targetColumns = {QStringLiteral("FileName"), QStringLiteral("Day"), QStringLiteral("Number"),
                        QStringLiteral("Uploaded"), QStringLiteral("Logged")};
-    c.map = [v, &newDb, &templateRows](const OldRow& row, QVariantList& out, TextBytes&) {
+    c.map = [v, flags, &newDb, &templateRows](const OldRow& row, QVariantList& out, TextBytes&) {
         const QString oldDay = row[1].toString();
         const bool all = oldDay == QStringLiteral("ALL");
         const QString day = all ? oldDay : normalizedDay(oldDay);
         const QVariant number = v >= 150 ? row[4] : QVariant(all ? 0 : 1);
-        const int uploaded = yesNo(row[2]);
-        const int logged = yesNo(row[3]);
+        const int uploaded = yesUnlessZero(row[flags]);
+        const int logged = yesUnlessZero(row[flags + 1]);
         const auto found = templateRows.find(day + QLatin1Char('|') + row[0].toString());
         if (found != templateRows.end()) {
             newDb.exec(QStringLiteral("UPDATE FileDB SET Number = ?, Uploaded = ?, Logged = ? WHERE FileID = ?"),

@@ -18,9 +18,12 @@ constexpr int kSliceRows = 500;
 
 [[noreturn]] void failWith(const QString& what);
 
-// Yes/No values are 0/1 whatever the old file held (the old engine's True
-// was -1).
-inline int yesNo(const QVariant& v) { return v.toBool() ? 1 : 0; }
+// Yes/No values are 0/1 whatever the old file held, read as the program's
+// queries read them, from the old file's own answer to "[flag] = 0": only a
+// flag equal to 0 is No; Null, a word and the old engine's True (-1) are Yes.
+inline int yesUnlessZero(const QVariant& equalsZero) {
+    return !equalsZero.isNull() && equalsZero.toLongLong() == 1 ? 0 : 1;
+}
 
 // Whether the file stores its text as UTF-8: only then does a text cast to
 // bytes give back what a plug-in wrote; one in UTF-16 (another tool's) gives

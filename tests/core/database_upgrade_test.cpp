@@ -431,3 +431,33 @@ TEST(UpgradeDatabase, TheUsersOwnViewsTriggersAndIndexesStay) {
     for (const QString& line : expectedLog(230)) told.removeOne(line);
     EXPECT_EQ(told.size(), 4) << told.join('\n').toStdString();
 }
+
+// Upload and log flags another program stored as Null, words or numbers in
+// text: the upload sends and the log pages take only files whose flag
+// equals 0, and each file stays sent or unsent, logged or not, as they had it.
+TEST(UpgradeDatabase, FileFlagsStayAsTheUploadAndTheLogReadThem) {
+    Folders f;
+    makeOldDatabase(f.database(), 230);
+    const char* stored[] = {"NULL", "'yes'", "'1'", "'TRUE'", "'no'", "'false'", "'0'", "0", "-1", "''", "0.0"};
+    {
+        Database db(f.database());
+        for (int i = 0; i < int(std::size(stored)); ++i)
+            db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) "
+                                   "VALUES ('f%1.jpg', '2004/01/05', 1, %2, %2)")
+                        .arg(i)
+                        .arg(QString::fromUtf8(stored[i])));
+    }
+    auto zeros = [&f](const char* column) {
+        return Database(f.database(), Database::Mode::ReadOnly)
+            .scalar(QStringLiteral("SELECT group_concat(FileName, ' ') FROM (SELECT FileName FROM FileDB "
+                                   "WHERE FileName LIKE 'f%' AND %1 = 0 ORDER BY FileName)")
+                        .arg(QLatin1String(column)))
+            .toString();
+    };
+    const QString uploaded = zeros("Uploaded"), logged = zeros("Logged");
+    ASSERT_EQ(uploaded, "f10.jpg f6.jpg f7.jpg");
+    Recorder progress;
+    DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+    EXPECT_EQ(zeros("Uploaded"), uploaded);
+    EXPECT_EQ(zeros("Logged"), logged);
+}
