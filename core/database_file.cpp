@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace DatabaseFile {
 
@@ -80,6 +82,18 @@ bool keepsLog(const QString& path) {
     } catch (const RuntimeError&) {
         return false;
     }
+}
+
+bool makeEmptyKeptLike(const QString& path, const QString& like) {
+    struct stat diary;
+    if (::stat(QFile::encodeName(like).constData(), &diary) != 0) return false;
+    // Made private, then opened as far as the diary is where it is more
+    // open; a disk without permissions of its own refuses the change, and
+    // the file stays as private as it was made.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, diary.st_mode & 07777);
+    return ::close(fd) == 0;
 }
 
 bool removeLeftLogs(const QString& database) {

@@ -20,6 +20,12 @@ void settle(const QString& path);
 // file that is no database or that another program keeps to itself.
 bool keepsLog(const QString& path);
 
+// Makes path an empty file, never open to more accounts than the file
+// `like`: a copy of the diary written into it (which takes the permissions
+// of the file it replaces) is kept from other accounts as the diary is, from
+// its first byte. False when path cannot be made or `like` cannot be read.
+bool makeEmptyKeptLike(const QString& path, const QString& like);
+
 // Removes the journal and the write-ahead log beside the file that is about
 // to be replaced (the file a symbolic link points to): left beside the new
 // file, SQLite would play them into it. Called before the new file takes

@@ -452,7 +452,10 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     if (!Files::exists(database)) failWith(QStringLiteral("rarav.mdbが見つかりません: ") + database);
     DatabaseFile::ChangeWatch watch(database);
     // old.mdb and new.mdb are working copies: new.mdb reaches the disk with
-    // its first commit, before it replaces rarav.mdb.
+    // its first commit, before it replaces rarav.mdb. Each holds the diary.
+    for (const QString& copy : {oldPath, newPath})
+        if (!DatabaseFile::makeEmptyKeptLike(copy, database))
+            failWith(QStringLiteral("作業用のファイルを作成できません: ") + copy);
     if (!watch.copyTo(oldPath))
         failWith(QStringLiteral("old.mdbを作成できません: ") + oldPath);
     const QString templatePath = folders.myPath + kTemplateFile;

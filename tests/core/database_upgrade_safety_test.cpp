@@ -77,6 +77,32 @@ TEST(UpgradeDatabase, TheRebuiltDatabaseKeepsThePermissionsOfTheOldOne) {
     }
 }
 
+// The working copies hold the whole diary while the rebuild runs, and after
+// a kill until the next start: a diary kept from other accounts is kept so
+// in them too, whatever the umask, copied by its bytes or through SQLite.
+TEST(UpgradeDatabase, TheWorkingCopiesAreKeptFromOtherAccountsAsTheDiaryIs) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        Folders f;
+        makeOldDatabase(f.database(), 230);
+        Database(f.database()).scalar(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(journal)));
+        ASSERT_EQ(::chmod(QFile::encodeName(f.database()).constData(), 0600), 0);
+        const mode_t mask = ::umask(022);
+        WritingMeanwhile progress;
+        QStringList seen;
+        progress.write = [&] {
+            for (const char* name : {"old.mdb", "new.mdb"}) {
+                struct stat st;
+                if (::stat(QFile::encodeName(f.paths.userPath + QLatin1String(name)).constData(), &st) == 0)
+                    seen << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(st.st_mode & 07777, 0, 8);
+            }
+        };
+        DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+        ::umask(mask);
+        EXPECT_EQ(seen, QStringList({"old.mdb 600", "new.mdb 600"}));
+    }
+}
+
 // The sqlite3 shell turned the diary to a write-ahead log and added an entry
 // while the program held its connection open: the entry waits in the log.
 // The backup and the rebuild hold it, and the rebuilt file is whole to any
