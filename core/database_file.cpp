@@ -84,6 +84,17 @@ bool keepsLog(const QString& path) {
     }
 }
 
+// A disk without permissions of its own (a FAT memory stick) shows every
+// file alike and refuses any change: the mode is changed only where it differs.
+bool takePermissions(const QString& from, const QString& to) {
+    struct stat source, target;
+    if (::stat(QFile::encodeName(from).constData(), &source) != 0 ||
+        ::stat(QFile::encodeName(to).constData(), &target) != 0)
+        return false;
+    const mode_t wanted = source.st_mode & 07777;
+    return (target.st_mode & 07777) == wanted || ::chmod(QFile::encodeName(to).constData(), wanted) == 0;
+}
+
 bool makeEmptyKeptLike(const QString& path, const QString& like) {
     struct stat diary;
     if (::stat(QFile::encodeName(like).constData(), &diary) != 0) return false;

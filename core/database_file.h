@@ -20,6 +20,10 @@ void settle(const QString& path);
 // file that is no database or that another program keeps to itself.
 bool keepsLog(const QString& path);
 
+// Gives `to` the permissions of `from`; false when they cannot be read or
+// given.
+bool takePermissions(const QString& from, const QString& to);
+
 // Makes path an empty file, never open to more accounts than the file
 // `like`: a copy of the diary written into it (which takes the permissions
 // of the file it replaces) is kept from other accounts as the diary is, from

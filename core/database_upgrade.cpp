@@ -44,18 +44,6 @@ void removeDatabaseFile(const QString& path) {
         folder.remove(name);
 }
 
-// Gives `to` the permissions of `from`, changing its mode only where it
-// differs: a disk without permissions of its own (a FAT memory stick) shows
-// every file alike and refuses any change.
-bool takePermissions(const QString& from, const QString& to) {
-    struct stat source, target;
-    if (::stat(QFile::encodeName(from).constData(), &source) != 0 ||
-        ::stat(QFile::encodeName(to).constData(), &target) != 0)
-        return false;
-    const mode_t wanted = source.st_mode & 07777;
-    return (target.st_mode & 07777) == wanted || ::chmod(QFile::encodeName(to).constData(), wanted) == 0;
-}
-
 // The rename is only durable once the folder's entry is on disk.
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -407,7 +395,7 @@ void BackupDatabase(const QString& userPath) {
         failWith(QStringLiteral("diarymdb.bakの横に残ったログを削除できません: ") + backup);
     // The copy holds the whole diary: it is kept from the same accounts as
     // the database, whatever permissions an earlier backup or the default gave.
-    if (!takePermissions(database, backup))
+    if (!DatabaseFile::takePermissions(database, backup))
         failWith(QStringLiteral("バックアップファイルの権限を設定できません: ") + backup);
 }
 
@@ -487,7 +475,7 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     } else {
         // The new file was made with the default permissions; a diary kept
         // from the machine's other accounts stays so.
-        if (!takePermissions(database, newPath))
+        if (!DatabaseFile::takePermissions(database, newPath))
             failWith(QStringLiteral("new.mdbをrarav.mdbに置き換えられません: ") +
                      QString::fromLocal8Bit(strerror(errno)));
         if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(database).constData()) != 0)
