@@ -20,29 +20,52 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// SQLite checks a view's tables and a trigger's body only when a statement
-// reads them: these statements, matching no row, compile every view the
-// object reads and every trigger a write of its table fires.
-void check(Database& db, const Object& o) {
-    if (o.type == QLatin1String("view")) {
-        db.query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(o.name)));
-        return;
-    }
-    if (o.type != QLatin1String("trigger")) return;  // an index is checked as it is made
-    const QString table = quoted(o.table);
+// The writes of a table or view, matching no row: SQLite compiles every
+// trigger such a write fires, and reports a body that names what is not
+// there only then.
+QStringList writesOf(Database& db, const QString& table) {
+    const QString quotedTable = quoted(table);
     QStringList sets;
-    for (const QString& column : db.columnsOf(o.table)) sets << quoted(column) + QLatin1Char('=') + quoted(column);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE 0").arg(table));
-    db.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE 0").arg(table));
-    if (!sets.isEmpty()) db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE 0").arg(table, sets.join(QLatin1Char(','))));
+    for (const QString& column : db.columnsOf(table)) sets << quoted(column) + QLatin1Char('=') + quoted(column);
+    QStringList writes{QStringLiteral("DELETE FROM %1 WHERE 0").arg(quotedTable),
+                       QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE 0").arg(quotedTable)};
+    if (!sets.isEmpty()) writes << QStringLiteral("UPDATE %1 SET %2 WHERE 0").arg(quotedTable, sets.join(QLatin1Char(',')));
+    return writes;
 }
 
-// Makes the object and checks it, taking it back when it fails.
+// What each write fails with ("" where it works).
+QStringList failures(Database& db, const QStringList& writes) {
+    QStringList out;
+    for (const QString& write : writes) {
+        try {
+            db.exec(write);
+            out << QString();
+        } catch (const RuntimeError& e) {
+            out << e.description;
+        }
+    }
+    return out;
+}
+
+// Makes the object and checks it, taking it back when it fails. SQLite
+// checks a view's tables only when it is read; a trigger's body when a write
+// fires it: a write that worked before the trigger and fails with it (a view
+// takes only the writes its triggers stand in for) tells a body that cannot
+// work.
 bool make(Database& db, Object& o) {
+    const bool trigger = o.type == QLatin1String("trigger");
     db.exec(QStringLiteral("SAVEPOINT OwnSchemaObject"));
     try {
+        QStringList writes, before;
+        if (trigger) {
+            writes = writesOf(db, o.table);
+            before = failures(db, writes);
+        }
         db.exec(o.sql);
-        check(db, o);
+        if (o.type == QLatin1String("view")) db.query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(o.name)));
+        const QStringList after = trigger ? failures(db, writes) : QStringList();
+        for (qsizetype i = 0; i < after.size(); ++i)
+            if (!after[i].isEmpty() && before[i].isEmpty()) throw RuntimeError(ErrorNumber::DatabaseError, after[i]);
         db.exec(QStringLiteral("RELEASE OwnSchemaObject"));
         return true;
     } catch (const RuntimeError& e) {

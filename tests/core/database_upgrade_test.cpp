@@ -403,6 +403,8 @@ TEST(UpgradeDatabase, TheUsersOwnViewsTriggersAndIndexesStay) {
                     "CREATE TRIGGER MemoCategory AFTER INSERT ON Memo WHEN coalesce(new.Category, '') = '' BEGIN"
                     "  UPDATE Memo SET Category = '新規' WHERE RecordID = new.RecordID; END;"
                     "CREATE INDEX ContentsTitle ON Contents (Title);"
+                    "CREATE TRIGGER RetitlePublished INSTEAD OF UPDATE ON Published BEGIN"
+                    "  UPDATE Contents SET Title = new.Title WHERE Day = old.Day AND Title = old.Title; END;"
                     "CREATE TABLE Tags (Name TEXT); ALTER TABLE Contents ADD COLUMN Mood TEXT;"
                     "CREATE VIEW TagList AS SELECT Name FROM Tags;"
                     "CREATE VIEW Moods AS SELECT Mood FROM Contents;"
@@ -414,10 +416,11 @@ TEST(UpgradeDatabase, TheUsersOwnViewsTriggersAndIndexesStay) {
 
     Database db(f.database());
     const QString kept = "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE name IN "
-                         "('Published', 'PublishedTitles', 'MemoCategory', 'ContentsTitle', 'Tags', 'TagList', "
+                         "('Published', 'PublishedTitles', 'MemoCategory', 'ContentsTitle', 'RetitlePublished', 'Tags', 'TagList', "
                          "'Moods', 'TagsOfDeleted', 'TagsNamed') ORDER BY name)";
-    EXPECT_EQ(db.scalar(kept).toString(), "ContentsTitle MemoCategory Published PublishedTitles");
-    EXPECT_EQ(db.scalar("SELECT group_concat(Title, ' ') FROM PublishedTitles").toString(), "夜 大晦日");
+    EXPECT_EQ(db.scalar(kept).toString(), "ContentsTitle MemoCategory Published PublishedTitles RetitlePublished");
+    db.exec("UPDATE Published SET Title = '夜更け' WHERE Title = '夜'");
+    EXPECT_EQ(db.scalar("SELECT group_concat(Title, ' ') FROM PublishedTitles").toString(), "夜更け 大晦日");
     db.exec("INSERT INTO Memo (Title) VALUES ('新')");
     EXPECT_EQ(db.scalar("SELECT Category FROM Memo WHERE Title = '新'").toString(), "新規");
     db.exec("DELETE FROM Contents WHERE Title = '朝'");
