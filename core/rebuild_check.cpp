@@ -41,13 +41,26 @@ Counts countsOf(Database& db, const QString& table) {
 
 // The tables whose content the rebuild carries row by row. The search index
 // is built afresh, DBInfo keeps the template's version, and [Option] of the
-// oldest layouts becomes the text block files.
+// oldest layouts becomes the text block files. The index's tables go by
+// their own names, the full-text ones' with the tables SQLite keeps for
+// them: a table of the user's named only like them holds the user's rows.
+QString notCarried() {
+    QStringList names{QStringLiteral("'dbinfo'"), QStringLiteral("'option'"), QStringLiteral("'contentspairsrows'"),
+                      QStringLiteral("'contentspairslog'"), QStringLiteral("'contentspairsstate'")};
+    for (const char* index : {"contentspairs", "contentssearch"}) {
+        names << QStringLiteral("'%1'").arg(QLatin1String(index));
+        for (const char* kept : {"data", "idx", "config", "docsize", "content", "segments", "segdir", "stat"})
+            names << QStringLiteral("'%1_%2'").arg(QLatin1String(index), QLatin1String(kept));
+    }
+    return names.join(QLatin1Char(','));
+}
+
 QStringList carriedTables(Database& db) {
     QStringList out;
-    const Recordset rs = db.query(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-        "AND name NOT LIKE 'ContentsPairs%' AND name NOT LIKE 'ContentsSearch%' "
-        "AND lower(name) NOT IN ('dbinfo', 'option') ORDER BY rowid"));
+    const Recordset rs = db.query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "AND lower(name) NOT IN (%1) ORDER BY rowid")
+            .arg(notCarried()));
     for (const QVariantList& r : rs.rows) out << r[0].toString();
     return out;
 }

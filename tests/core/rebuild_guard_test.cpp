@@ -171,3 +171,26 @@ TEST(RebuildGuard, KilledAtAnyMomentTheDiaryIsWholeAndTheNextStartClearsUp) {
         EXPECT_EQ(RebuildCheck::lostData(before, f.database()), QString());
     }
 }
+
+// A table of the user's whose name merely begins as the search index's do
+// holds the user's data like any other: with rows it stops the rebuild.
+TEST(RebuildGuard, AUsersTableNamedLikeTheSearchIndexIsNoIndex) {
+    for (const char* name : {"ContentsSearchNotes", "ContentsPairsMemo", "contentspairs_backup", "ContentsSearch_"}) {
+        SCOPED_TRACE(name);
+        Folders f;
+        makeOldDatabase(f.database(), 230);
+        Database(f.database())
+            .execScript(QStringLiteral("CREATE TABLE \"%1\" (Note TEXT); INSERT INTO \"%1\" VALUES ('旅🍣');")
+                            .arg(QLatin1String(name)));
+        const QByteArray before = bytesOf(f.database());
+        Recorder progress;
+        try {
+            DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths);
+            ADD_FAILURE() << "the table was dropped without a word";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.contains(QStringLiteral("テーブル%1（1行）がありません").arg(QLatin1String(name))))
+                << e.description.toStdString();
+        }
+        EXPECT_EQ(bytesOf(f.database()), before);
+    }
+}
