@@ -89,6 +89,18 @@ bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
     return holding <= shown.twinNumbers.count(shown.number);
 }
 
+// The numbers of the other rows of an entry's day that hold its text.
+QList<int> twinsOf(Database& db, const Entry& entry) {
+    const Recordset others = db.query(
+        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {entry.day, entry.row});
+    QList<int> twins;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const Entry other = entryFrom(others, i);
+        if (sameContent(other, entry)) twins << other.number;
+    }
+    return twins;
+}
+
 // Fills in each entry's twins among the entries of its day.
 void noteTwins(QList<Entry>& day) {
     for (Entry& e : day)
@@ -257,12 +269,7 @@ std::optional<Entry> EntryStore::load(const QString& day, int number) const {
         {number, day});
     if (rs.isEmpty()) return std::nullopt;
     Entry e = entryFrom(rs, 0);
-    const Recordset others =
-        db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {day, e.row});
-    for (qsizetype i = 0; i < others.size(); ++i) {
-        const Entry other = entryFrom(others, i);
-        if (sameContent(other, e)) e.twinNumbers << other.number;
-    }
+    e.twinNumbers = twinsOf(db, e);
     return e;
 }
 
@@ -322,6 +329,8 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                      stored.publishTime, e.isPrivate ? 1 : 0});
             stored.row = db.lastInsertId();
         }
+        // As one loaded: another entry alike may take its rowid later.
+        stored.twinNumbers = twinsOf(db, stored);
         return {{stored, std::nullopt}, true};
     });
 }

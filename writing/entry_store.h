@@ -23,7 +23,7 @@ struct Entry {
     // PublishTime as that row held it then (empty when it held none).
     QString publishTime;
     // The numbers of the other entries of its day that held the same text
-    // then: such a twin may take the row's rowid later.
+    // then, or when it was saved: such a twin may take the row's rowid later.
     QList<int> twinNumbers;
 };
 
