@@ -80,13 +80,21 @@ Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
 // them went and which is left cannot be told.
 bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
     if (row.day != shown.day || !shown.twinNumbers.contains(row.number)) return false;
+    const Recordset day =
+        db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ?").arg(kColumns), {shown.day});
+    qsizetype onTheDay = 0, underItsNumber = 0;
+    for (qsizetype i = 0; i < day.size(); ++i) {
+        const Entry e = entryFrom(day, i);
+        if (!sameContent(e, shown)) continue;
+        ++onTheDay;
+        underItsNumber += e.number == shown.number ? 1 : 0;
+    }
+    // While the day holds the text as often as then, neither the entry nor a
+    // twin went: the rows alike are the entry and its twins, renumbered at
+    // most, and the row at the entry's rowid is the entry.
+    if (onTheDay > shown.twinNumbers.size()) return false;
     if (row.number != shown.number) return true;
-    const Recordset there = db.query(
-        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND Number = ?").arg(kColumns),
-        {shown.day, shown.number});
-    qsizetype holding = 0;
-    for (qsizetype i = 0; i < there.size(); ++i) holding += sameContent(entryFrom(there, i), shown) ? 1 : 0;
-    return holding <= shown.twinNumbers.count(shown.number);
+    return underItsNumber <= shown.twinNumbers.count(shown.number);
 }
 
 // The numbers of the other rows of an entry's day that hold its text.

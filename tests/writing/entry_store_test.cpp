@@ -404,4 +404,36 @@ TEST_F(EntryStoreTest, ATwinMadeByASaveIsNeverTakenForTheEntry) {
     }
 }
 
+// Two entries of a day alike under numbers of their own, and another program
+// numbers the day anew (an earlier entry deleted, the rest moved down, as a
+// delete here does): the open entry now stands under the number its twin had
+// when it was read. Both are still there, so the row at its rowid is the
+// entry: the save wrote the edits as an extra entry, and Delete said the
+// entry was deleted already while it stayed.
+TEST_F(EntryStoreTest, AnEntryRenumberedOntoItsTwinsNumberIsStillFound) {
+    const QString day = QStringLiteral("2006/05/03");
+    EntryStore store(path);
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "delete");
+        exec(QStringLiteral("DELETE FROM Contents"));
+        exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, 1, 'x', 'x'), "
+                            "(?, 2, 'twin', 'same'), (?, 3, 'twin', 'same')"),
+             {day, day, day});
+        const Entry shown = *store.load(day, 3);
+        sqliteShell(path, QStringLiteral("DELETE FROM Contents WHERE Title = 'x'; "
+                                         "UPDATE Contents SET Number = Number - 1"));
+        if (saving) {
+            Entry edited = shown;
+            edited.contents = QStringLiteral("edited");
+            const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+            ASSERT_TRUE(saved.stored);
+            EXPECT_EQ(saved.stored->row, shown.row);
+        } else {
+            EXPECT_EQ(store.remove(day, shown), EntryStore::Removal::Removed);
+        }
+        EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents ORDER BY Number")),
+                  saving ? QStringLiteral("1|same\n2|edited") : QStringLiteral("1|same"));
+    }
+}
+
 }  // namespace
