@@ -80,13 +80,33 @@ Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
 // them went and which is left cannot be told.
 bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
     if (row.day != shown.day || !shown.twinNumbers.contains(row.number)) return false;
+    const Recordset day =
+        db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ?").arg(kColumns), {shown.day});
+    qsizetype onTheDay = 0, underItsNumber = 0;
+    for (qsizetype i = 0; i < day.size(); ++i) {
+        const Entry e = entryFrom(day, i);
+        if (!sameContent(e, shown)) continue;
+        ++onTheDay;
+        underItsNumber += e.number == shown.number ? 1 : 0;
+    }
+    // While the day holds the text as often as then, neither the entry nor a
+    // twin went: the rows alike are the entry and its twins, renumbered at
+    // most, and the row at the entry's rowid is the entry.
+    if (onTheDay > shown.twinNumbers.size()) return false;
     if (row.number != shown.number) return true;
-    const Recordset there = db.query(
-        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND Number = ?").arg(kColumns),
-        {shown.day, shown.number});
-    qsizetype holding = 0;
-    for (qsizetype i = 0; i < there.size(); ++i) holding += sameContent(entryFrom(there, i), shown) ? 1 : 0;
-    return holding <= shown.twinNumbers.count(shown.number);
+    return underItsNumber <= shown.twinNumbers.count(shown.number);
+}
+
+// The numbers of the other rows of an entry's day that hold its text.
+QList<int> twinsOf(Database& db, const Entry& entry) {
+    const Recordset others = db.query(
+        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {entry.day, entry.row});
+    QList<int> twins;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const Entry other = entryFrom(others, i);
+        if (sameContent(other, entry)) twins << other.number;
+    }
+    return twins;
 }
 
 // Fills in each entry's twins among the entries of its day.
@@ -257,12 +277,7 @@ std::optional<Entry> EntryStore::load(const QString& day, int number) const {
         {number, day});
     if (rs.isEmpty()) return std::nullopt;
     Entry e = entryFrom(rs, 0);
-    const Recordset others =
-        db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {day, e.row});
-    for (qsizetype i = 0; i < others.size(); ++i) {
-        const Entry other = entryFrom(others, i);
-        if (sameContent(other, e)) e.twinNumbers << other.number;
-    }
+    e.twinNumbers = twinsOf(db, e);
     return e;
 }
 
@@ -322,6 +337,8 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                      stored.publishTime, e.isPrivate ? 1 : 0});
             stored.row = db.lastInsertId();
         }
+        // As one loaded: another entry alike may take its rowid later.
+        stored.twinNumbers = twinsOf(db, stored);
         return {{stored, std::nullopt}, true};
     });
 }

@@ -23,7 +23,7 @@ struct Entry {
     // PublishTime as that row held it then (empty when it held none).
     QString publishTime;
     // The numbers of the other entries of its day that held the same text
-    // then: such a twin may take the row's rowid later.
+    // then, or when it was saved: such a twin may take the row's rowid later.
     QList<int> twinNumbers;
 };
 
@@ -64,8 +64,9 @@ public:
     // again with that row as `shown` (a row of another day comes back to the
     // entry's day), or adds the entry as a new one with none. A row that has
     // only taken its rowid since counts as changed; a twin of the entry on
-    // the day is never taken for it, nor is a changed row at its rowid while
-    // the text as read stands in a row under another day or number: VACUUM
+    // the day is never taken for it once one of them went, nor is a changed
+    // row at its rowid while the text as read stands in a row under another
+    // day or number: VACUUM
     // and REPLACE give rows other rowids, and another entry may sit at the
     // entry's now. Where it cannot be told which row is the entry, the entry
     // is added as a new one. Otherwise (a new entry, or one deleted

@@ -352,4 +352,88 @@ TEST_F(EntryStoreTest, ATwinOfAnEntryDeletedElsewhereIsNeverTakenForIt) {
     }
 }
 
+// The entry as a save returned it knows its twins as well as one loaded:
+// the entry saved with the text of another entry of its day (saved as it
+// was read, or edited to the other's text on purpose), then deleted
+// elsewhere and the table vacuumed, so that the other entry took its rowid.
+// The next save wrote the edits over that other entry, and Delete deleted it.
+TEST_F(EntryStoreTest, ATwinMadeByASaveIsNeverTakenForTheEntry) {
+    const QString day = QStringLiteral("2006/05/03");
+    const QDateTime when(QDate(2006, 5, 3), QTime(10, 0));
+    EntryStore store(path);
+    const struct {
+        const char* name;
+        const char* firstTitle;  // the open entry's, before the first save
+    } cases[] = {
+        {"saved as read", "same 〜🍣"},
+        {"edited to the other's text", "mine"},
+    };
+    for (const auto& c : cases) {
+        for (const bool saving : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(saving ? "save" : "delete");
+            sqliteShell(path, QStringLiteral("DROP INDEX IF EXISTS ContentsDay; DELETE FROM Contents;"));
+            exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title) VALUES ('2006/05/01', 1, 'x')"));
+            exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, 1, ?, 'body')"),
+                 {day, QString::fromUtf8(c.firstTitle)});
+            exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, 2, ?, 'body')"),
+                 {day, QStringLiteral("same 〜🍣")});
+            const Entry shown = *store.load(day, 1);
+            // The editor hands the fields over in an entry of their own.
+            Entry typed = shown;
+            typed.twinNumbers.clear();
+            typed.title = QStringLiteral("same 〜🍣");
+            const EntryStore::Saved first = store.save(typed, when, shown);
+            ASSERT_TRUE(first.stored);
+            const qint64 row = first.stored->row;
+            sqliteShell(path, QStringLiteral("DELETE FROM Contents WHERE rowid = %1; VACUUM").arg(row));
+            ASSERT_EQ(sqliteShell(path, QStringLiteral("SELECT Number FROM Contents WHERE rowid = %1").arg(row)),
+                      QStringLiteral("2"));
+            if (saving) {
+                typed.contents = QStringLiteral("edited");
+                const EntryStore::Saved saved = store.save(typed, when, first.stored);
+                ASSERT_TRUE(saved.stored);
+                EXPECT_EQ(saved.stored->number, 1);
+            } else {
+                EXPECT_EQ(store.remove(day, first.stored), EntryStore::Removal::Gone);
+            }
+            EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents WHERE Day = '%1' "
+                                                       "ORDER BY Number").arg(day)),
+                      saving ? QStringLiteral("1|edited\n2|body") : QStringLiteral("2|body"));
+        }
+    }
+}
+
+// Two entries of a day alike under numbers of their own, and another program
+// numbers the day anew (an earlier entry deleted, the rest moved down, as a
+// delete here does): the open entry now stands under the number its twin had
+// when it was read. Both are still there, so the row at its rowid is the
+// entry: the save wrote the edits as an extra entry, and Delete said the
+// entry was deleted already while it stayed.
+TEST_F(EntryStoreTest, AnEntryRenumberedOntoItsTwinsNumberIsStillFound) {
+    const QString day = QStringLiteral("2006/05/03");
+    EntryStore store(path);
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "delete");
+        exec(QStringLiteral("DELETE FROM Contents"));
+        exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, 1, 'x', 'x'), "
+                            "(?, 2, 'twin', 'same'), (?, 3, 'twin', 'same')"),
+             {day, day, day});
+        const Entry shown = *store.load(day, 3);
+        sqliteShell(path, QStringLiteral("DELETE FROM Contents WHERE Title = 'x'; "
+                                         "UPDATE Contents SET Number = Number - 1"));
+        if (saving) {
+            Entry edited = shown;
+            edited.contents = QStringLiteral("edited");
+            const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+            ASSERT_TRUE(saved.stored);
+            EXPECT_EQ(saved.stored->row, shown.row);
+        } else {
+            EXPECT_EQ(store.remove(day, shown), EntryStore::Removal::Removed);
+        }
+        EXPECT_EQ(sqliteShell(path, QStringLiteral("SELECT Number, Contents FROM Contents ORDER BY Number")),
+                  saving ? QStringLiteral("1|same\n2|edited") : QStringLiteral("1|same"));
+    }
+}
+
 }  // namespace
