@@ -1,6 +1,7 @@
 #include "platform/database_gate.h"
 
 #include "platform/file_threads.h"
+#include "platform/files.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -66,10 +67,7 @@ bool madeWithFolderSynced(const char* path) {
     if (ok && ::geteuid() == 0 && (made.st_uid != database.st_uid || made.st_gid != database.st_gid))
         ok = ::fchown(fd, database.st_uid, database.st_gid) == 0;
     ::close(fd);
-    const int folder =
-        ok ? ::open(journal.left(journal.lastIndexOf('/') + 1).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY) : -1;
-    ok = folder >= 0 && ::fsync(folder) == 0;
-    if (folder >= 0) ::close(folder);
+    ok = ok && Files::syncFolder(journal.left(journal.lastIndexOf('/') + 1));
     if (!ok) ::unlink(path);
     return ok;
 }

@@ -159,14 +159,14 @@ bool syncFile(const QByteArray& path) {
     return ::close(fd) == 0 && ok;
 }
 
+}  // namespace
+
 bool syncFolder(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
-
-}  // namespace
 
 bool syncFiles(const QStringList& paths) {
     QList<QByteArray> files, folders;

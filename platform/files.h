@@ -120,6 +120,8 @@ bool exists(const QString& path);
 qint64 changeTime(const QString& path);
 bool isFolder(const QString& path);
 bool makeFolder(const QString& path);  // with parents; true when it exists afterwards
+// The folder's names (of files made, renamed or removed there) on the disk.
+bool syncFolder(const QByteArray& path);
 // Copies over an existing target (replaced atomically).
 bool copyFile(const QString& from, const QString& to, Sync sync = Sync::ToDisk);
 // Gives the bytes the file path names (through links) holds now a second

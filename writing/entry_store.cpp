@@ -56,6 +56,13 @@ bool sameContent(const Entry& a, const Entry& b) {
 // Whether a row holds the entry as it was read, on the day it was read on.
 bool asRead(const Entry& now, const Entry& shown) { return now.day == shown.day && sameContent(now, shown); }
 
+QList<Entry> entriesFrom(const Recordset& rs) {
+    QList<Entry> entries;
+    entries.reserve(rs.size());
+    for (qsizetype i = 0; i < rs.size(); ++i) entries.append(entryFrom(rs, i));
+    return entries;
+}
+
 // Where rows other than `except` hold the shown entry's text as it was read.
 enum class Copies { None, AtItsPlace, Elsewhere };
 Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
@@ -64,8 +71,7 @@ Copies copiesOf(Database& db, const Entry& shown, qint64 except) {
             .arg(kColumns),
         {except, shown.title});
     Copies found = Copies::None;
-    for (qsizetype i = 0; i < rs.size(); ++i) {
-        const Entry e = entryFrom(rs, i);
+    for (const Entry& e : entriesFrom(rs)) {
         if (!sameContent(e, shown)) continue;
         if (e.day != shown.day || e.number != shown.number) return Copies::Elsewhere;
         found = Copies::AtItsPlace;
@@ -83,8 +89,7 @@ bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
     const Recordset day =
         db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ?").arg(kColumns), {shown.day});
     qsizetype onTheDay = 0, underItsNumber = 0;
-    for (qsizetype i = 0; i < day.size(); ++i) {
-        const Entry e = entryFrom(day, i);
+    for (const Entry& e : entriesFrom(day)) {
         if (!sameContent(e, shown)) continue;
         ++onTheDay;
         underItsNumber += e.number == shown.number ? 1 : 0;
@@ -97,23 +102,19 @@ bool mayBeTwinAsRead(Database& db, const Entry& row, const Entry& shown) {
     return underItsNumber <= shown.twinNumbers.count(shown.number);
 }
 
-// The numbers of the other rows of an entry's day that hold its text.
-QList<int> twinsOf(Database& db, const Entry& entry) {
-    const Recordset others = db.query(
-        QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? AND rowid <> ?").arg(kColumns), {entry.day, entry.row});
+// The numbers of the rows of an entry's day, other than its own, that hold
+// its text.
+QList<int> twinsAmong(const QList<Entry>& day, const Entry& entry) {
     QList<int> twins;
-    for (qsizetype i = 0; i < others.size(); ++i) {
-        const Entry other = entryFrom(others, i);
-        if (sameContent(other, entry)) twins << other.number;
-    }
+    for (const Entry& other : day)
+        if (other.row != entry.row && sameContent(other, entry)) twins << other.number;
     return twins;
 }
 
-// Fills in each entry's twins among the entries of its day.
-void noteTwins(QList<Entry>& day) {
-    for (Entry& e : day)
-        for (const Entry& other : day)
-            if (other.row != e.row && sameContent(other, e)) e.twinNumbers << other.number;
+QList<int> twinsOf(Database& db, const Entry& entry) {
+    return twinsAmong(
+        entriesFrom(db.query(QStringLiteral("SELECT %1 FROM Contents WHERE Day = ?").arg(kColumns), {entry.day})),
+        entry);
 }
 
 // What became of the row a shown entry was read from.
@@ -135,10 +136,10 @@ struct Whereabouts {
 // own number beside the entry when it was read and has its rowid now. A row
 // that only took the rowid since, as SQLite gives the highest rowid again
 // after the last row went, and stands under the entry's number, is told
-// apart from it by nothing but its content, so it counts as changed too. But a rowid is no name here:
-// VACUUM gives the rows of Contents, which has no INTEGER PRIMARY KEY, new
-// ones, and REPLACE stores a row under one it names, so another entry may sit
-// at the entry's rowid. While the entry's text as read stands in another row,
+// apart from it by nothing but its content, so it counts as changed too.
+// But a rowid is no name here: VACUUM gives the rows of Contents, which has
+// no INTEGER PRIMARY KEY, new ones, and REPLACE stores a row under one it
+// names, so another entry may sit at the entry's rowid. While the entry's text as read stands in another row,
 // a changed row at its rowid is not taken for it: that row is the entry's
 // only when the text stands under the entry's day and number (a twin as
 // above), and which row the entry is cannot be told when the text stands
@@ -287,10 +288,8 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
         QStringLiteral("SELECT %1 FROM Contents WHERE Day = ? ORDER BY %2 DESC, Number DESC, rowid")
             .arg(kColumns, kListedNumber),
         {day});
-    QList<Entry> entries;
-    entries.reserve(rs.size());
-    for (qsizetype i = 0; i < rs.size(); ++i) entries.append(entryFrom(rs, i));
-    noteTwins(entries);
+    QList<Entry> entries = entriesFrom(rs);
+    for (Entry& e : entries) e.twinNumbers = twinsAmong(entries, e);
     return entries;
 }
 

@@ -66,13 +66,12 @@ public:
     // only taken its rowid since counts as changed; a twin of the entry on
     // the day is never taken for it once one of them went, nor is a changed
     // row at its rowid while the text as read stands in a row under another
-    // day or number: VACUUM
-    // and REPLACE give rows other rowids, and another entry may sit at the
-    // entry's now. Where it cannot be told which row is the entry, the entry
-    // is added as a new one. Otherwise (a new entry, or one deleted
-    // meanwhile) a row is added under the entry's number, or under the day's
-    // next number when another row holds that one: no other entry is written
-    // over. PublishTime is rewritten every time; TrackBack and ImportMark are
+    // day or number: VACUUM and REPLACE give rows other rowids, and another
+    // entry may sit at the entry's now. Where it cannot be told which row is
+    // the entry, the entry is added as a new one. Otherwise (a new entry, or
+    // one deleted meanwhile) a row is added under the entry's number, or
+    // under the day's next number when another row holds that one: no other
+    // entry is written over. PublishTime is rewritten every time; TrackBack and ImportMark are
     // left alone. Throws RuntimeError; a failure leaves the stored rows as
     // they were.
     Saved save(const Entry& entry, const QDateTime& when, const std::optional<Entry>& shown = std::nullopt) const;

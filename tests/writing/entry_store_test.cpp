@@ -15,6 +15,12 @@ protected:
         return Database(path).query(QStringLiteral(
             "SELECT Day, Number, Title, PublishTime, TrackBack, ImportMark FROM Contents ORDER BY Day, Number"));
     }
+    // The shown entry saved with its text edited, as the editor saves it.
+    static EntryStore::Saved saveEdited(const EntryStore& store, const Entry& shown) {
+        Entry edited = shown;
+        edited.contents = QStringLiteral("edited");
+        return store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+    }
     TempFolder tmp;
     QString path;
 };
@@ -335,9 +341,7 @@ TEST_F(EntryStoreTest, ATwinOfAnEntryDeletedElsewhereIsNeverTakenForIt) {
             ASSERT_EQ(shown.number, 1);
             sqliteShell(path, QString(c.theirs).replace(QLatin1Char('?'), QString::number(shown.row)));
             if (saving) {
-                Entry edited = shown;
-                edited.contents = QStringLiteral("edited");
-                const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+                const EntryStore::Saved saved = saveEdited(store, shown);
                 ASSERT_TRUE(saved.stored);
                 EXPECT_EQ(saved.stored->number, c.savedAs);
             } else {
@@ -423,9 +427,7 @@ TEST_F(EntryStoreTest, AnEntryRenumberedOntoItsTwinsNumberIsStillFound) {
         sqliteShell(path, QStringLiteral("DELETE FROM Contents WHERE Title = 'x'; "
                                          "UPDATE Contents SET Number = Number - 1"));
         if (saving) {
-            Entry edited = shown;
-            edited.contents = QStringLiteral("edited");
-            const EntryStore::Saved saved = store.save(edited, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown);
+            const EntryStore::Saved saved = saveEdited(store, shown);
             ASSERT_TRUE(saved.stored);
             EXPECT_EQ(saved.stored->row, shown.row);
         } else {
