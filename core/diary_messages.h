@@ -34,4 +34,13 @@ inline QString reasonFor(const RuntimeError& e, const QString& doing) {
     return e.description;
 }
 
+// The same, and a diary SQLite could not read or write in the program's
+// words with the diary's path, instead of SQLite's English.
+inline QString failureText(const RuntimeError& e, const QString& doing, const QString& databasePath) {
+    if (e.number == ErrorNumber::DatabaseError)
+        return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2")
+            .arg(doing, databasePath);
+    return reasonFor(e, doing);
+}
+
 }  // namespace DiaryMessages

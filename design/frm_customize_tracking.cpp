@@ -11,6 +11,7 @@
 #include "core/file_names.h"
 #include "core/file_dialogs.h"
 #include "core/path_parts.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "site/colors.h"
 
@@ -234,7 +235,8 @@ void frmCustomize::OpenFolder_BGImage_Click(QLineEdit* box) {
         try {
             Shell::hooks().resistFile(path, QStringLiteral("ALL"), 0);
         } catch (const RuntimeError& e) {
-            Prompts::MsgBox(QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description,
+            Prompts::MsgBox(QStringLiteral("画像ファイルの登録に失敗しました。\r\n") +
+                                DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath()),
                             Prompts::vbExclamation);
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
+#include "core/diary_messages.h"
 #include "core/file_dialogs.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -120,7 +121,7 @@ void frmResistFiles::BtnResist_Click() {
         BusyPointer busy;
         Publish::ResistFile(txtOpenFile->text(), day, number);
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.description, Prompts::vbCritical, kTitle);
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath()), Prompts::vbCritical, kTitle);
     }
     LoadRegisteredList();
 }
@@ -135,7 +136,7 @@ void frmResistFiles::BtnDelete_Click() {
         BusyPointer busy;
         Publish::removePartRegistration({parts.value(0), parts.value(1).toInt(), parts.value(2)});
     } catch (const RuntimeError& e) {
-        MsgBox(e.description, vbCritical, kTitle);
+        MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()), vbCritical, kTitle);
     }
     LoadRegisteredList();
 }

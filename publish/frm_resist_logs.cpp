@@ -9,6 +9,7 @@
 #include "core/ini_file.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 
 #include <QApplication>
@@ -127,7 +128,7 @@ void frmResistLogs::Btn_Resist_Click() {
         BusyPointer busy;
         ResistLogFile(txtOpenFile->text(), txtYear->text().trimmed(), cmbMonth->currentText());
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.description, Prompts::vbCritical);
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath()), Prompts::vbCritical);
     }
     LoadRegisteredList();
 }
@@ -138,7 +139,7 @@ void frmResistLogs::BtnDelete_Click() {
     try {
         Publish::removeLogRegistration(item->data(Qt::UserRole).toString());
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.description, Prompts::vbCritical);
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()), Prompts::vbCritical);
     }
     LoadRegisteredList();
 }

@@ -8,6 +8,7 @@
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 #include "core/window_place.h"
+#include "site/month_entries.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,7 +105,15 @@ void frmSaveLog::Btn_Save_Click() {
         }
         Shell::setStatusText(made.LogMonth + QStringLiteral("の日記をLog化しました。"));
         hide();
-        MsgBox(QStringLiteral("Logファイル化しました。"), vbInformation);
+        QString done = QStringLiteral("Logファイル化しました。");
+        // The log's pages leave off the month's days that name no day of it.
+        try {
+            const QStringList leftOff = daysLeftOff(Shell::state().databasePath(), made.LogMonth, false);
+            if (!leftOff.isEmpty()) done += QStringLiteral("\r\n") + daysLeftOffText(leftOff);
+        } catch (const RuntimeError&) {
+            // The log is made; the note is only a note.
+        }
+        MsgBox(done, vbInformation);
         const Shell::MainWindowHooks& hooks = Shell::hooks();
         if (hooks.saveTmpFile) hooks.saveTmpFile();
         Shell::setStatusText(QStringLiteral("Webページ表示中..."));

@@ -9,6 +9,7 @@
 #include "core/file_dialogs.h"
 #include "core/file_names.h"
 #include "core/rarav_ini.h"
+#include "site/month_entries.h"
 #include "site/month_page.h"
 
 #include <QSet>
@@ -138,6 +139,10 @@ void SaveHTMLFiles(Shell::SharedState& s) {
         throw RuntimeError(ErrorNumber::PermissionDenied,
                            QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
+    // A day another client stored that names no day of the month has no
+    // place on the pages; its entries stay in the diary as they are.
+    if (const QStringList leftOff = daysLeftOff(s.databasePath(), month, false); !leftOff.isEmpty())
+        Prompts::MsgBox(daysLeftOffText(leftOff), Prompts::vbExclamation);
 }
 
 bool chooseSiteFile(Shell::SharedState& s) {

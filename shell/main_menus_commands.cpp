@@ -1,4 +1,5 @@
 // Menu commands that open windows or run procedures of other folders.
+#include "core/diary_messages.h"
 #include "design/exchange_file.h"
 #include "design/frm_customize.h"
 #include "design/frm_customize_selection.h"
@@ -34,14 +35,17 @@
 
 namespace {
 
-// Site generation traps nothing; the menu tells the user what failed.
+// Site generation traps nothing; the menu tells the user what failed, doing
+// what ("保存").
 template <typename F>
-void reportingFailures(F&& run) {
+void reportingFailures(const QString& doing, F&& run) {
     try {
         run();
     } catch (const RuntimeError& e) {
         QApplication::restoreOverrideCursor();
-        Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n%1").arg(e.description), Prompts::vbCritical);
+        Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n") +
+                            DiaryMessages::failureText(e, doing, Shell::state().databasePath()),
+                        Prompts::vbCritical);
     }
 }
 
@@ -55,12 +59,12 @@ frmContents* openEditor() {
 
 void MainMenus::MnuSaveHTMLAS_Click() {
     if (Publish::RefuseDuringUpload()) return;
-    reportingFailures([] { SiteSaveUi::MnuSaveHTMLAS_Click(); });
+    reportingFailures(QStringLiteral("保存"), [] { SiteSaveUi::MnuSaveHTMLAS_Click(); });
 }
 
 void MainMenus::SaveHTMLFiles() {
     if (Publish::RefuseDuringUpload()) return;
-    reportingFailures([] { SiteSaveUi::SaveHTMLFiles(); });
+    reportingFailures(QStringLiteral("保存"), [] { SiteSaveUi::SaveHTMLFiles(); });
 }
 
 void MainMenus::MnuTextExport_Click() { frmExport::showModal(); }
@@ -101,7 +105,7 @@ void MainMenus::ResistOtherFiles_Click() {
 void MainMenus::MnuOptimize_Click() { DatabaseMaintenance::MnuOptimize_Click(); }
 
 void MainMenus::MnuReConstructionGenre_Click() {
-    reportingFailures([] {
+    reportingFailures(QStringLiteral("再構成"), [] {
         frmContents::instance()->MakeGenretxt();
         Shell::setStatusText(QStringLiteral("ジャンルの再構成が完了しました。"));
         Prompts::MsgBox(QStringLiteral("完了！"), Prompts::vbInformation);

@@ -118,21 +118,24 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
     auto dateCell = [&](int d) {
         const QString dateText = monthPrefix + QLatin1Char('/') + twoDigits(d);
         QString cell = QStringLiteral("<td>");
-        // A day stored in another form ("2006/05/05 ", "2006/05/+4") names
-        // no cell; passed over, it keeps the later days from their links.
+        // A day stored in another form ("2006/05/05 ", "2006/05/4") sorts
+        // elsewhere: passed over, it keeps the later days from their links,
+        // and its day links where the pages hold it under its stored name.
         while (cursor < days.size() && days[cursor] < dateText) ++cursor;
-        if (cursor < days.size() && days[cursor] == dateText) {
+        const bool usualForm = cursor < days.size() && days[cursor] == dateText;
+        const QString anchor = usualForm ? dateText : map.storedDay(d);
+        if (!anchor.isEmpty()) {
             const int page = map[d];
             const bool onOtherPage = page != 0 && raravDivide == 1;
             QString href;
             if (onOtherPage && useFileName2Day == 1)
                 href = QLatin1String("./") + pageAddress(dayPageName(map.storedDay(d)));
             else if (onOtherPage)
-                href = QLatin1String("./") + pageAddress(dividedPageName(baseName, page)) + QLatin1Char('#') + dateText;
+                href = QLatin1String("./") + pageAddress(dividedPageName(baseName, page)) + QLatin1Char('#') + anchor;
             else
-                href = QLatin1String("./") + pageAddress(baseName + QLatin1String(".htm")) + QLatin1Char('#') + dateText;
+                href = QLatin1String("./") + pageAddress(baseName + QLatin1String(".htm")) + QLatin1Char('#') + anchor;
             cell += QLatin1String("<a href=") + attributeValue(href) + target + QString::number(d) + QLatin1String("</a>");
-            ++cursor;
+            if (usualForm) ++cursor;
         } else {
             cell += QString::number(d);
         }

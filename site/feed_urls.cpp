@@ -49,8 +49,8 @@ QString folderOf(const QString& url) {
 QString itemUrl(const QString& raravUrl, const QString& pageBaseName, const QString& day, const Division& division,
                 const DayPageMap& pages) {
     const QString anchor = QLatin1Char('#') + day;
-    const int dayOfMonth = day.right(2).toInt();
-    const int page = division.divided && dayOfMonth >= 1 && dayOfMonth <= 31 ? pages[dayOfMonth] : 0;
+    const int dayOfMonth = dayOfMonthOf(day);
+    const int page = division.divided ? pages[dayOfMonth] : 0;
     if (page <= 0) {
         return division.frameOn ? baseOf(raravUrl, pageBaseName) + QStringLiteral("_D.htm") + anchor : raravUrl + anchor;
     }

@@ -3,7 +3,15 @@
 #include "platform/database.h"
 #include "platform/runtime_error.h"
 
-int MonthEntry::dayOfMonth() const { return day.right(2).toInt(); }
+#include <QDate>
+
+int dayOfMonthOf(const QString& day) {
+    bool number = false;
+    const int d = QStringView(day).mid(8).toInt(&number);
+    if (!number || d < 1 || d > 31) return 0;
+    const QDate first(QStringView(day).left(4).toInt(), QStringView(day).mid(5, 2).toInt(), 1);
+    return first.isValid() && d <= first.daysInMonth() ? d : 0;
+}
 
 namespace {
 
@@ -15,15 +23,20 @@ struct ReadAhead {
 };
 thread_local ReadAhead readAhead;
 
-MonthEntries readMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
-    QString sql = QStringLiteral(
-        "SELECT Day, Number, Title, Contents, Extend, Weather, Genre, Private FROM Contents "
-        "WHERE Day >= ? AND Day < ?");
+Recordset readMonth(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
+                    const QString& columns, const QString& order) {
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Contents WHERE Day >= ? AND Day < ?");
     if (!includePrivate) sql += QStringLiteral(" AND Private = 0");
-    sql += QStringLiteral(" ORDER BY Day DESC, Number DESC");
-
+    sql += order;
     Database db(databasePath, Database::Mode::ReadOnly);
-    const Recordset rs = db.query(sql, Sql::monthBounds(monthPrefix));
+    return db.query(sql, Sql::monthBounds(monthPrefix));
+}
+
+MonthEntries readMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+    const Recordset rs =
+        readMonth(databasePath, monthPrefix, includePrivate,
+                  QStringLiteral("Day, Number, Title, Contents, Extend, Weather, Genre, Private"),
+                  QStringLiteral(" ORDER BY Day DESC, Number DESC"));
     MonthEntries entries;
     entries.reserve(rs.size());
     for (const QVariantList& row : rs.rows) {
@@ -38,10 +51,7 @@ MonthEntries readMonthEntries(const QString& databasePath, const QString& monthP
         e.weather = row[5];
         e.genre = row[6];
         e.isPrivate = row[7].toInt() != 0;
-        const int d = e.dayOfMonth();
-        if (d < 1 || d > 31)
-            throw RuntimeError(9, QStringLiteral("インデックスが有効範囲にありません。(%1)").arg(e.day));
-        entries.append(e);
+        if (e.dayOfMonth() != 0) entries.append(e);
     }
     return entries;
 }
@@ -76,23 +86,39 @@ QStringList entryDays(const MonthEntries& entries) {
     return days;
 }
 
+QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+    const Recordset rs = readMonth(databasePath, monthPrefix, includePrivate, QStringLiteral("Day"),
+                                   QStringLiteral(" GROUP BY Day ORDER BY Day"));
+    QStringList days;
+    for (const QVariantList& row : rs.rows) {
+        const QString day = row[0].toString();
+        if (dayOfMonthOf(day) == 0) days << day;
+    }
+    return days;
+}
+
+QString daysLeftOffText(const QStringList& days) {
+    return QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
+                          "日記のデータはそのままです。\r\n") +
+           days.join(QStringLiteral("\r\n"));
+}
+
 DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool onTop) {
     if (term < 1) term = 31;
     DayPageMap map;
     int page = onTop ? 0 : 1;
     int count = 1, counted = 0;
     for (const QString& day : daysNewestFirst) {
-        // The feeds map days as stored: one past any month's end or with a
-        // sign ("2005/05/99", "2005/05/-1") has no slot.
-        const int d = day.right(2).toInt();
-        if (d >= 1 && d <= 31) {
-            // Counted again, a day stored alike moved its place to a page
-            // after the first one's, which then held neither, or to a page
-            // of its own that the page maker could not name.
-            if (map.page[size_t(d)] != -1) continue;
-            map.page[size_t(d)] = page;
-            map.stored[size_t(d)] = day;
-        }
+        // The feeds map days as stored: one that names no day of the month
+        // ("2005/05/99", "2005/05/-1") is on no page.
+        const int d = dayOfMonthOf(day);
+        if (d == 0) continue;
+        // Counted again, a day stored alike moved its place to a page after
+        // the first one's, which then held neither, or to a page of its own
+        // that the page maker could not name.
+        if (map.page[size_t(d)] != -1) continue;
+        map.page[size_t(d)] = page;
+        map.stored[size_t(d)] = day;
         ++counted;
         if (count == term) {
             count = 1;

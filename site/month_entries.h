@@ -7,6 +7,11 @@
 #include <QVariant>
 #include <array>
 
+// The day of its month a stored day names: what follows its "yyyy/mm/", read
+// as a number in whatever form another client wrote it ("04", "4", "+4",
+// "4 "); 0 when that is no day of the month ("00", "32", "ab", "2005/02/30").
+int dayOfMonthOf(const QString& day);
+
 struct MonthEntry {
     QString day;  // "yyyy/mm/dd"
     int number = 1;
@@ -14,14 +19,14 @@ struct MonthEntry {
     QVariant title, contents, extend, weather, genre;
     bool isPrivate = false;
 
-    int dayOfMonth() const;  // the last two characters of day
+    int dayOfMonth() const { return dayOfMonthOf(day); }
     QString anchor() const { return day + QLatin1Char('_') + QString::number(number); }
 };
 
 using MonthEntries = QList<MonthEntry>;
 
-// Throws RuntimeError when the database cannot be read, or when a stored day
-// does not end in a day of month 1..31 (no page could hold it).
+// An entry whose day names no day of its month has no place on the pages and
+// is left out. Throws RuntimeError when the database cannot be read.
 MonthEntries loadMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate);
 
 // The entries of one month read ahead for a page made next on this thread,
@@ -40,6 +45,12 @@ public:
 // The days that have entries, each once, newest first.
 QStringList entryDays(const MonthEntries& entries);
 
+// The stored days of the month that name no day of it, each once: their
+// entries are left off the pages. Throws RuntimeError as loadMonthEntries.
+QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate);
+// What the user is told of them, naming each.
+QString daysLeftOffText(const QStringList& days);
+
 // For each day 1..31 the page that holds it (0 the top page, 1.. the divided
 // pages, -1 no entry), and the last divided page (0 or -1 when none).
 struct DayPageMap {
@@ -56,5 +67,6 @@ struct DayPageMap {
 
 // Days newest first, term days per page; with onTop the newest days stay on
 // the top page. Days stored alike are one day of the month, on the page of
-// the first of them. A term below 1 counts as a whole month.
+// the first of them; a day that names none takes no place. A term below 1
+// counts as a whole month.
 DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool onTop);

@@ -242,13 +242,10 @@ bool isPastLogPageName(const QString& name, const QString& topName, const QStrin
         const int n = stem.mid(base.size() + 1).toInt(&number);
         if (number && n >= 1 && dividedPageName(base, n) == name) return true;
     }
-    // As the month's entries are read: the day's last two characters.
+    // As the month's entries are read: what follows the month names a day.
     const QString days = dayFileStem(monthPrefix + QLatin1Char('/'));
     if (!stem.startsWith(days) || stem.size() == days.size()) return false;
-    MonthEntry day;
-    day.day = stem.mid(days.size());
-    const int d = day.dayOfMonth();
-    return d >= 1 && d <= 31;
+    return dayOfMonthOf(monthPrefix + QLatin1Char('/') + stem.mid(days.size())) != 0;
 }
 
 void MakeMonthPage(const QString& pagePath, const QString& monthPrefix, int mode, bool writeUploadList,

@@ -134,6 +134,8 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, File
         for (qsizetype i = 0; i < rows_.size(); ++i) {
             FeedItem item;
             item.day = rows_.text(i, QStringLiteral("Day"));
+            // The pages leave such a day off: its item would lead nowhere.
+            if (dayOfMonthOf(item.day) == 0) continue;
             item.number = rows_.integer(i, QStringLiteral("Number"));
             item.title = rows_.text(i, QStringLiteral("Title"));
             item.contents = rows_.text(i, QStringLiteral("Contents"));

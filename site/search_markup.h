@@ -65,6 +65,35 @@ inline QByteArrayView commentMark(QByteArrayView, bool open) {
     return open ? QByteArrayView("<!--") : QByteArrayView("-->");
 }
 
+// Whether html holds at at the tag name name (lower case ASCII) in any case,
+// ended as browsers end one: by white space, "/" or ">", or by the text's end.
+template <typename View>
+bool isTagName(View html, qsizetype at, const char* name) {
+    const qsizetype n = html.size();
+    for (; *name; ++name, ++at) {
+        if (at >= n) return false;
+        const auto c = html[at];
+        if (c != *name && c != char(*name - 'a' + 'A')) return false;
+    }
+    if (at >= n) return true;
+    const auto c = html[at];
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
+}
+
+// Past the end tag of the script or style element whose start tag ends
+// before from: its content is no text of the page, and a mark put into it
+// broke the entry's script or style. One never closed runs to the end.
+template <typename View>
+qsizetype pastRawText(View html, qsizetype from, const char* name) {
+    for (qsizetype at = find(html, '<', from); at >= 0; at = find(html, '<', at + 1)) {
+        if (at + 1 < html.size() && isChar(html, at + 1, '/') && isTagName(html, at + 2, name)) {
+            const qsizetype close = find(html, '>', at);
+            return close < 0 ? html.size() : close + 1;
+        }
+    }
+    return html.size();
+}
+
 // The text between two tags from pos on: [start, end). A comment is one tag
 // to its end: a ">" within it ends nothing, and a mark put into what
 // followed one split the comment's own end, which hid the rest of the page.
@@ -80,7 +109,10 @@ std::pair<qsizetype, qsizetype> textFrom(View html, qsizetype pos) {
             continue;
         }
         const qsizetype close = find(html, '>', pos);
-        pos = close < 0 ? n : close + 1;
+        const char* rawText = isTagName(html, pos + 1, "script") ? "script"
+                              : isTagName(html, pos + 1, "style") ? "style"
+                                                                  : nullptr;
+        pos = close < 0 ? n : rawText ? pastRawText(html, close + 1, rawText) : close + 1;
     }
     const qsizetype end = pos < n ? find(html, '<', pos) : n;
     return {pos, end < 0 ? n : end};

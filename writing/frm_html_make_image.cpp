@@ -8,6 +8,7 @@
 #include "core/file_names.h"
 #include "core/path_parts.h"
 #include "core/rarav_ini.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "writing/frm_contents.h"
 #include "writing/tag_text.h"
@@ -276,7 +277,9 @@ void frmHTMLMakeImage::chk_AutoFileName_Click() {
         txt_RenamedFileName->setText(MakeAutoFileName(PathParts::GetExtension(txt_FilePath->text())));
         txt_TagSRC->setText(kParts + txt_RenamedFileName->text());
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n") + e.description, Prompts::vbCritical);
+        Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n") +
+                            DiaryMessages::failureText(e, QStringLiteral("ファイル名を自動で作成"), Shell::state().databasePath()),
+                        Prompts::vbCritical);
     }
     SetRenameFieldState();
     BuildImageTag();
@@ -354,7 +357,8 @@ void frmHTMLMakeImage::Btn_OK_Click() {
                 else
                     Publish::ResistFile(txt_FilePath->text(), Shell::state().EnterDay, number);
             } catch (const RuntimeError& e) {
-                Prompts::MsgBox(QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description,
+                Prompts::MsgBox(QStringLiteral("画像ファイルの登録に失敗しました。\r\n") +
+                                    DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath()),
                                 Prompts::vbCritical);
             }
         }

@@ -34,14 +34,15 @@ TEST_F(LogMakerTest, AMonthWhosePagesAreNotListedIsNotRecorded) {
         EXPECT_FALSE(QFile::exists(sitePath() + "RaravLog/RaravParts/april.gif")) << c.what;
         ASSERT_TRUE(QDir(c.blocked).removeRecursively());
     }
-    // An entry no page can hold: the month cannot be read for its page.
-    Database(databasePath()).exec("INSERT INTO Contents (Day, Number) VALUES ('2006/04/4', 1)");
+    // The entries' table gone for a while (another client rebuilding it):
+    // the month cannot be read for its page.
+    Database(databasePath()).exec("ALTER TABLE Contents RENAME TO Rebuilt");
     EXPECT_THROW(Publish::makeLog("2006", "4", writer()), RuntimeError);
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(QFile::exists(part));
     EXPECT_EQ(fileRows("Logged"), QList<QVariantList>{{0}});
     EXPECT_FALSE(QFileInfo(list).isFile());
-    Database(databasePath()).exec("DELETE FROM Contents WHERE Day = '2006/04/4'");
+    Database(databasePath()).exec("ALTER TABLE Rebuilt RENAME TO Contents");
     Publish::makeLog("2006", "4", writer());
     EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}}));
     EXPECT_FALSE(QFile::exists(part));

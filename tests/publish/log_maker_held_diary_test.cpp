@@ -154,9 +154,10 @@ TEST_F(LogMakerTest, AnotherProgramHoldingTheDiaryAtTheLastReadDelaysTheRunOnly)
 
 // The diary turned to a write-ahead log by another client commits another
 // way. Either way, in folders named with 〜 ¥ − 🍣 " < & \ and a site log
-// folder that is a link: the last month's read fails after the record began
-// (an entry no page can hold), another program holding the diary for a
-// moment, and nothing of the run stays; without the entry the run is whole.
+// folder that is a link: the last month's page fails after the record began
+// (a folder stands where the site's copy goes), another program holding the
+// diary for a moment, and nothing of the run stays; without the folder the
+// run is whole.
 TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
     const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
     for (const QString mode : {"delete", "wal"}) {
@@ -170,8 +171,8 @@ TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
         Shell::state().FilePath = s;
         sqliteShell(u + "rarav.mdb", "PRAGMA journal_mode=" + mode + ";"
                                      "INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES"
-                                     " ('march.gif', '2006/03/02', 1, 0, 0), ('lost.gif', '2006/04/03', 1, 0, 0);"
-                                     "INSERT INTO Contents (Day, Number) VALUES ('2006/04/4', 1);");
+                                     " ('march.gif', '2006/03/02', 1, 0, 0), ('lost.gif', '2006/04/03', 1, 0, 0);");
+        ASSERT_TRUE(QDir().mkpath(s + "elsewhere/200604.htm/x"));
         Files::writeText(d + "RaravParts/march.gif", "march");
         const auto run = [&] {
             std::optional<SqliteShellLock> held;
@@ -185,7 +186,7 @@ TEST_F(LogMakerTest, ARunWhoseLastReadFailsLeavesNothingInEitherJournalMode) {
         EXPECT_FALSE(QFile::exists(u + "uploadlog.tmp"));
         for (const QString& folder : {d + "RaravLog", d + "RaravLog/RaravParts", s + "elsewhere", s + "elsewhere/RaravParts"})
             EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << folder.toStdString();
-        sqliteShell(u + "rarav.mdb", "DELETE FROM Contents WHERE Day = '2006/04/4';");
+        ASSERT_TRUE(QDir(s + "elsewhere/200604.htm").removeRecursively());
         run();
         EXPECT_EQ(sqliteShell(u + "rarav.mdb", "SELECT count(*) FROM LogDB; SELECT sum(Logged) FROM FileDB; PRAGMA journal_mode;"),
                   "2\n1\n" + mode);

@@ -75,12 +75,17 @@ TEST_F(LogMakerTest, MakesTheMonthAndMovesItsParts) {
     EXPECT_EQ(shown, QStringList{dataPath() + "Preview/tmp.htm#2006/05/10"});
     EXPECT_EQ(w.result(), QDialog::Accepted);
 
-    // The same month again, typed with its zero: no second LogDB row.
+    // The same month again, typed with its zero: no second LogDB row. A day
+    // another client stored that names no day of the month is named as
+    // left off the pages.
+    Database(databasePath()).exec("INSERT INTO Contents (Day, Number, Private) VALUES ('2006/04/32', 1, 0)");
     frmSaveLog again(writer());
     again.txtYear->setText("2006");
     again.txtMonth->setEditText("04");
-    prompts->expectMessage("lost.gif", Prompts::vbOK).expectMessage("Logファイル化しました。", Prompts::vbOK);
+    prompts->expectMessage("lost.gif", Prompts::vbOK)
+        .expectMessage("Logファイル化しました。\r\n次の日付は", Prompts::vbOK);
     again.Btn_Save_Click();
+    EXPECT_TRUE(prompts->shown.last().endsWith("\r\n2006/04/32"));
     EXPECT_EQ(logRows().size(), 1);
 }
 

@@ -96,6 +96,23 @@ TEST_F(LogRegistryTest, RegistersCopiesAndKeepsTheFirstMonth) {
     EXPECT_EQ(logRows().size(), 3);
 }
 
+// A diary that refuses the change (here a trigger another client left) is
+// told in the program's words with the diary's path, not in SQLite's.
+TEST_F(LogRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
+    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2005/03', 'old.htm')");
+    refuseChangesTo("LogDB");
+    frmResistLogs w;
+    ScopedPrompts prompts;
+    prompts->expectMessage(refusedText("登録"), Prompts::vbOK, Prompts::vbCritical);
+    resist(w, pages.write("new.htm", "<p>x</p>"), "2005", 4);
+    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
+        .expectMessage(refusedText("削除"), Prompts::vbOK, Prompts::vbCritical);
+    w.ResisterdList->setCurrentRow(0);
+    w.BtnDelete_Click();
+    EXPECT_FALSE(prompts->shown.join(QString()).contains("refused"));
+    EXPECT_EQ(logRows().size(), 1);
+}
+
 TEST_F(LogRegistryTest, ANameTheServerCannotHoldIsRefused) {
     frmResistLogs w;
     ScopedPrompts p;

@@ -128,6 +128,24 @@ TEST_F(PartsRegistryTest, WindowListsRegistersAndRemoves) {
     EXPECT_EQ(IniFile::GetIniString(iniFile(), "FileResist", "DefaultLoadPath", "unset"), "");
 }
 
+// A diary that refuses the change (here a trigger another client left) is
+// told in the program's words with the diary's path, not in SQLite's.
+TEST_F(PartsRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
+    addPart("b.gif", "ALL", 0);
+    refuseChangesTo("FileDB");
+    frmResistFiles w;
+    ScopedPrompts prompts;
+    prompts->expectMessage(refusedText("登録"), Prompts::vbOK, Prompts::vbCritical);
+    w.txtOpenFile->setText(pictures.write("back.gif", "back"));
+    w.BtnResist_Click();
+    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
+        .expectMessage(refusedText("削除"), Prompts::vbOK, Prompts::vbCritical);
+    select(w, "ALL : 0 : b.gif");
+    w.BtnDelete_Click();
+    EXPECT_FALSE(prompts->shown.join(QString()).contains("refused"));
+    EXPECT_EQ(listed(w), QStringList{"ALL : 0 : b.gif"});
+}
+
 // The registry itself refuses a name that is no single file of the parts
 // folder, whichever window passed it, before copying or adding a row.
 TEST_F(PartsRegistryTest, NamesOutsideThePartsFolderAreRefused) {

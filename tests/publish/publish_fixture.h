@@ -62,6 +62,18 @@ protected:
 
     // A FileDB row; returns its FileID.
     qint64 addPart(const QString& name, const QString& day, int number, bool uploaded = false, bool logged = false);
+    // Leaves a trigger, as another client may, that refuses every insert and
+    // delete of table; and what a window says then, doing ("登録") refused.
+    void refuseChangesTo(const QString& table) {
+        Database(databasePath())
+            .execScript(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                                       "CREATE TRIGGER no_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                            .arg(table));
+    }
+    QString refusedText(const QString& doing) const {
+        return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2")
+            .arg(doing, databasePath());
+    }
     QList<QVariantList> fileRows(const QString& columns = QStringLiteral("FileName, Day, Number, Uploaded, Logged"));
     // Writes a page into folder and returns its upload-list line.
     QString page(const QString& folder, const QString& name, const QString& body = QStringLiteral("<p>x</p>"));

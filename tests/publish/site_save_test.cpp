@@ -1,3 +1,4 @@
+#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
@@ -60,6 +61,26 @@ protected:
     }
     void TearDown() override { Shell::state() = saved; }
 };
+
+// Days another client stored that name no day of the month stopped the
+// whole save; they are left off the pages and named in one message, and
+// their entries stay in the diary. A day of one digit joins its day.
+TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
+    for (const char* day : {"2005/03/00", "2005/03/32", "2005/03/ab"}) entry(day, 1, "迷子");
+    entry("2005/03/33", 1, "迷子", "晴", "日記", 1);  // private: not on the site
+    entry("2005/03/4", 1, "一桁");
+    {
+        ScopedPrompts prompts;
+        prompts->expectMessage("日記のデータはそのままです。\r\n2005/03/00\r\n2005/03/32\r\n2005/03/ab", Prompts::vbOK,
+                               Prompts::vbExclamation);
+        SiteSave::SaveHTMLFiles(Shell::state());
+    }
+    const QString page = linesOf(site + QStringLiteral("index.htm")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(page.contains(QStringLiteral("一桁")));
+    EXPECT_TRUE(page.contains(QStringLiteral("公開")));
+    EXPECT_FALSE(page.contains(QStringLiteral("迷子")));
+    EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Title = '迷子'")).toInt(), 4);
+}
 
 TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {
     SiteSave::SaveHTMLFiles(Shell::state());

@@ -377,6 +377,22 @@ TEST_F(MenusTest, AHistoryThatCannotBeRemovedIsNotReportedErased) {
     EXPECT_TRUE(QFile::exists(t.path() + QStringLiteral("UserData/URLHist.txt/kept")));
 }
 
+// A diary SQLite cannot read is told in the program's words with its path,
+// not in SQLite's.
+TEST_F(MenusTest, ASaveTheDiaryFailsIsToldInTheProgramsWords) {
+    auto& s = Shell::state();
+    s.FilePath = t.path() + QStringLiteral("site/");
+    s.FileName = QStringLiteral("index.htm");
+    t.write(QStringLiteral("site/.keep"), "");
+    Database(s.databasePath()).exec(QStringLiteral("DROP TABLE Contents"));
+    p->expectMessage(QStringLiteral("エラーが発生しました。\r\n日記のデータベース（rarav.mdb）を読み書きできないため、"
+                                    "保存できません。\r\n") +
+                         s.databasePath(),
+                     Prompts::vbOK, Prompts::vbCritical);
+    action("MnuSaveHTML")->trigger();
+    EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("no such table")));
+}
+
 TEST_F(MenusTest, ImportsReportTheirOutcome) {
     p->expectOpenFile(QString()).expectMessage(QStringLiteral("クリップボード"));
     action("mnuImportCust")->trigger();

@@ -144,24 +144,30 @@ TEST_F(CalendarTable, APageNamedWithAddressCharactersKeepsItsLinksWhole) {
 }
 
 // A day another client stored in a form of its own (a blank after it, a
-// sign before its number) sorts among the days of the month yet names no
-// cell: it links nothing, and every day after it keeps its link.
+// sign before its number, one digit) sorts elsewhere among the days of the
+// month: its day links the entries under their stored day, and every day
+// after it keeps its link. A day that names none is on no page and links
+// nothing.
 TEST_F(CalendarTable, ADayOfAnotherFormLeavesTheOtherDaysLinked) {
     entry("2006/05/03", 1, "a");
     entry("2006/05/+4", 1, "sign");
     entry("2006/05/05 ", 1, "blank");
     entry("2006/05/07", 1, "b");
     entry("2006/05/20", 1, "c");
+    entry("2006/05/9", 1, "one digit");
+    entry("2006/05/32", 1, "none");
+    entry("2006/05/00", 1, "none");
     const MonthEntries entries = loadMonthEntries(ctx.databasePath, QStringLiteral("2006/05"), false);
     const QString table = HTML1::WriteCalendar(ctx, site + QStringLiteral("index.htm"), 2006, 5, 1, 0,
                                                buildDayPageMap(entryDays(entries), 31, true),
                                                QStringLiteral("_self"), entries);
-    EXPECT_EQ(table.count(QStringLiteral("<a href=")), 3) << table.toStdString();
-    for (const char* day : {"03", "07", "20"})
+    EXPECT_EQ(table.count(QStringLiteral("<a href=")), 6) << table.toStdString();
+    for (const char* day : {"03", "+4", "07", "9", "20"})
         EXPECT_TRUE(table.contains(QStringLiteral("<a href=./index.htm#2006/05/%1 target=\"_self\">%2</a>")
                                        .arg(QLatin1String(day))
                                        .arg(QString::fromLatin1(day).toInt())))
             << day;
+    EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./index.htm#2006/05/05 \" target=\"_self\">5</a>")));
 }
 
 // A month's entries read ahead are handed to the next reading of that month

@@ -1,4 +1,5 @@
 #include "tests/site/month_page_fixture.h"
+#include "site/month_entries.h"
 
 TEST_F(DividedMonth, ByThreeDaysWithNewestOnTop) {
     frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\n"));
@@ -76,7 +77,9 @@ TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
 // place and its page, named after the first of them, wherever they lie. Each
 // entry is on one page (the top page's slot held neither before), the save
 // completes (a pair below the top stopped it), and every link between the
-// pages and every name of the upload list leads to a page written.
+// pages and every name of the upload list leads to a page written. A day
+// that names no day of the month ("2005/03/00", "2005/03/ab") stopped the
+// save; it is left off, taking no place.
 TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
     design(QString::fromUtf8(kDesign).replace(QStringLiteral("[Calender]\nUse=0"), QStringLiteral("[Calender]\nUse=1")));
     const char* byDay = "[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1\n";
@@ -85,7 +88,7 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
     struct Case {
         const char* frame;
         std::vector<const char*> days;  // newest first, as they sort
-        std::vector<const char*> onTop, listed;
+        std::vector<const char*> onTop, listed, leftOff;
     };
     const Case cases[] = {
         {byDay, {"2005/03/04", "2005/03/+4"}, {"2005/03/04", "2005/03/+4"}, {"index.htm"}},
@@ -97,6 +100,10 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
          {"index.htm", "2005_03_4 .htm", "2005_03_10.htm"}},
         {numbered, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10", "2005/03/04", "2005/03/+4"},
          {"index.htm", "index_01.htm"}},
+        {byDay, {"2005/03/ab", "2005/03/4", "2005/03/32", "2005/03/10", "2005/03/04", "2005/03/00"},
+         {"2005/03/4", "2005/03/04"}, {"index.htm", "2005_03_10.htm"}, {"2005/03/ab", "2005/03/32", "2005/03/00"}},
+        {byDayBelowTop, {"2005/03/4", "2005/03/32", "2005/03/10", "2005/03/00"}, {},
+         {"index.htm", "2005_03_4.htm", "2005_03_10.htm"}, {"2005/03/32", "2005/03/00"}},
     };
     static const QRegularExpression link(QStringLiteral("(?i)href=(?:\"\\./([^\"#]*)|\\./([^\\s>#]*))"));
     for (const Case& c : cases) {
@@ -131,8 +138,12 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
                 EXPECT_EQ(page.contains(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), top) << day;
             }
         }
-        for (const char* day : c.days)
-            EXPECT_EQ(all.count(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), 1) << day;
+        for (const char* day : c.days) {
+            const bool leftOff = std::find_if(c.leftOff.begin(), c.leftOff.end(),
+                                              [&](const char* d) { return QByteArray(d) == day; }) != c.leftOff.end();
+            EXPECT_EQ(all.count(QStringLiteral("<A NAME=\"%1_1\">").arg(QString::fromUtf8(day))), leftOff ? 0 : 1)
+                << day;
+        }
     }
 }
 
@@ -180,9 +191,21 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
             for (const QString& line : written) EXPECT_TRUE(named(line.section(',', 1))) << line.toStdString();
         }
     }
-    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_05 .htm"})
+    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_05 .htm", "2005_03_4.htm"})
         EXPECT_TRUE(named(QString::fromUtf8(page))) << page;
     for (const char* other : {"200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
-                              "2005_04_01.htm", "200503_01.html"})
+                              "2005_04_01.htm", "200503_01.html", "2005_03_32.htm", "2005_03_x4.htm"})
         EXPECT_FALSE(named(QString::fromUtf8(other))) << other;
+}
+
+// The day of its month a stored day names, in whatever form another client
+// wrote it; none when it names no day of that month.
+TEST(MonthEntries, TheDayAStoredDayNames) {
+    const std::pair<const char*, int> cases[] = {
+        {"2005/03/04", 4}, {"2005/03/4", 4},   {"2005/03/+4", 4},  {"2005/03/4 ", 4},  {"2005/03/31", 31},
+        {"2005/03/00", 0}, {"2005/03/32", 0},  {"2005/03/ab", 0},  {"2005/03/-1", 0},  {"2005/03/", 0},
+        {"2005/03/x4", 0}, {"2005/03/114", 0}, {"2005/02/29", 0},  {"2004/02/29", 29}, {"2005/04/31", 0},
+        {"2005/3/4", 0},   {"ALL", 0},
+    };
+    for (const auto& [day, expected] : cases) EXPECT_EQ(dayOfMonthOf(QString::fromUtf8(day)), expected) << day;
 }

@@ -376,21 +376,21 @@ TEST_F(FeedWriterTest, DaysStoredAlikeLinkThePageTheyShare) {
 
 // A day another client stored past any month's end ("2005/05/99") or with a
 // sign ("2005/05/-1") has no place in the table of the month's pages: the
-// table was written outside itself. Its item links the main page; the other
-// days keep their pages.
+// table was written outside itself. It is on no page and takes no place:
+// its item is left out, as the pages leave it, and the other days keep the
+// pages the month's pages give them.
 TEST_F(FeedWriterTest, ADayOutsideTheMonthHasNoPage) {
     for (const char* day : {"2005/05/99", "2005/05/20", "2005/05/-1", "2005/05/10"})
         add({day, 1, QStringLiteral("t"), QStringLiteral("b"), ""});
     dir.writeText(QStringLiteral("Frame.ini"), QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\n"));
     ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
     EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "link"),
-              (QStringList{"http://example.jp/diary/index.htm#2005/05/99_1", "http://example.jp/diary/index_01.htm#2005/05/20_1",
-                           "http://example.jp/diary/index_02.htm#2005/05/10_1",
-                           "http://example.jp/diary/index.htm#2005/05/-1_1"}));
+              (QStringList{"http://example.jp/diary/index.htm#2005/05/20_1",
+                           "http://example.jp/diary/index_01.htm#2005/05/10_1"}));
     const DayPageMap map = buildDayPageMap({"2005/05/99", "2005/05/20", "2005/05/-1", "2005/05/10", "2005/05/00"}, 1, true);
-    EXPECT_EQ(map[20], 1);
-    EXPECT_EQ(map[10], 3);
-    EXPECT_EQ(map.lastPage, 4);
+    EXPECT_EQ(map[20], 0);
+    EXPECT_EQ(map[10], 1);
+    EXPECT_EQ(map.lastPage, 1);
     for (int d = 1; d <= 31; ++d) {
         if (d == 20 || d == 10) continue;
         EXPECT_EQ(map[d], -1) << d;

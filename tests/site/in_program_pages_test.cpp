@@ -343,6 +343,14 @@ TEST(Highlight, TableOfMarkupCases) {
         {"a&amp;b amp; ", "amp;", "a&amp;b [amp;] "},
         {"a&amp;b", "&amp;", "a[&amp;]b"},
         {"AT&T", "&", "AT[&]T"},
+        // A script's or a style's content is no text of the page.
+        {"a<script>a='a'</script>a", "a", "[a]<script>a='a'</script>[a]"},
+        {"a<SCRIPT type=x>a</Script >a", "a", "[a]<SCRIPT type=x>a</Script >[a]"},
+        {"a<style>a{}</style>a<style/>a", "a", "[a]<style>a{}</style>[a]<style/>a"},
+        {"a<script>if(a<b)a</scripts>a</script>a", "a", "[a]<script>if(a<b)a</scripts>a</script>[a]"},
+        {"a<scripts>a</scripts>a", "a", "[a]<scripts>[a]</scripts>[a]"},
+        {"a<script>a", "a", "[a]<script>a"},
+        {"a<script>a</script", "a", "[a]<script>a</script"},
     };
     for (const Case& c : cases) {
         QString got = HTML0::HighlightKeyword(c.html, c.keyword);

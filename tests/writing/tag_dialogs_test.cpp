@@ -409,6 +409,29 @@ TEST_F(ImageDialog, RenamesOutsideThePartsFolderAreRefusedAndChangeNothing) {
     EXPECT_FALSE(frmHTMLMakeImage::current());
 }
 
+// A diary that refuses the registration (here a trigger another client
+// left) is told in the program's words with the diary's path, not SQLite's;
+// the tag is in the body and the dialog closes as after any failed copy.
+TEST_F(ImageDialog, ARefusedRegistrationIsToldInTheProgramsWords) {
+    const QString cat = picture(QStringLiteral("cat.png"), 4, 4);
+    Files::makeFolder(Shell::state().DataPath + QStringLiteral("RaravParts/"));
+    const QString db = Shell::state().databasePath();
+    Database(db).exec(QStringLiteral(
+        "CREATE TRIGGER no_insert BEFORE INSERT ON FileDB BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    frmHTMLMakeImage* d = openDialog();
+    ASSERT_TRUE(d);
+    d->chk_Resist->setChecked(true);
+    d->chk_FileRename->setChecked(false);
+    d->txt_FilePath->setText(cat);
+    ScopedPrompts p;
+    p->expectMessage(QStringLiteral("画像ファイルの登録に失敗しました。\r\n日記のデータベース（rarav.mdb）を読み書きできないため、"
+                                    "登録できません。\r\n") + db,
+                     Prompts::vbOK, Prompts::vbCritical);
+    d->Btn_OK->click();
+    EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("refused")));
+    EXPECT_TRUE(body().contains(QStringLiteral("cat.png")));
+}
+
 // Every hostile name, typed as the new name or the picture's own, with the
 // registration on or off (the tag names the picture either way): refused
 // naming what is wrong, the body, the dialog and every file as they were; or
