@@ -16,9 +16,9 @@ struct ReadAhead {
 thread_local ReadAhead readAhead;
 
 MonthEntries readMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
-    QString sql = QStringLiteral(
-        "SELECT Day, Number, Title, Contents, Extend, Weather, Genre, Private FROM Contents "
-        "WHERE Day >= ? AND Day < ?");
+    QString sql = QStringLiteral("SELECT Day, Number, Title, Contents, Extend, Weather, Genre, %1 FROM Contents "
+                                 "WHERE Day >= ? AND Day < ?")
+                      .arg(Sql::flagIsYes(QStringLiteral("Private")));
     if (!includePrivate) sql += QStringLiteral(" AND Private = 0");
     sql += QStringLiteral(" ORDER BY Day DESC, Number DESC");
 
