@@ -62,6 +62,9 @@ protected:
 
     // A FileDB row; returns its FileID.
     qint64 addPart(const QString& name, const QString& day, int number, bool uploaded = false, bool logged = false);
+    // FileDB as an older layout or another program made it, whose flags may
+    // be Null; empty.
+    void fileDbAllowingNullFlags();
     QList<QVariantList> fileRows(const QString& columns = QStringLiteral("FileName, Day, Number, Uploaded, Logged"));
     // Writes a page into folder and returns its upload-list line.
     QString page(const QString& folder, const QString& name, const QString& body = QStringLiteral("<p>x</p>"));
