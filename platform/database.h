@@ -209,6 +209,11 @@ QString escapeLike(const QString& text);
 // "yyyy/mm/dd" lies between "yyyy/mm/" and "yyyy/mm0" ("0" follows "/"), a
 // range the day index narrows, where a Like on the prefix scans the index.
 QVariantList monthBounds(const QString& month);
+// A Yes/No column (column is its name) as a condition that holds where the
+// flag is Yes. The pages and the upload ask "= 0" for No, so that is the
+// only No: Null, a word, the empty text and Jet's True (-1), all of which
+// other clients of the diary have stored, are Yes.
+QString flagIsYes(const QString& column);
 // The kind of value a parameter is bound as: bool and every integer type as
 // an integer, double and float as a real, a QByteArray as a blob, anything
 // else as its text in UTF-8.

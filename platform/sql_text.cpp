@@ -14,6 +14,8 @@ QString escapeLike(const QString& text) {
 
 QVariantList monthBounds(const QString& month) { return {month + QLatin1Char('/'), month + QLatin1Char('0')}; }
 
+QString flagIsYes(const QString& column) { return QStringLiteral("((%1 = 0) IS NOT 1)").arg(column); }
+
 Bound boundAs(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return Bound::Null;
     switch (value.typeId()) {

@@ -369,9 +369,11 @@ void FtpUpload::waitForDiary(Database& db) const {
 QList<FtpUpload::Part> FtpUpload::pendingParts(bool logged) const {
     Database db(databasePath_);
     waitForDiary(db);
+    // The log maker takes only rows whose flag is 0 as not logged yet: every
+    // other row is the log's, whatever another program stored in it.
     const Recordset rs = db.query(
-        QStringLiteral("SELECT FileID, FileName, Day, Uploaded, Logged FROM FileDB WHERE Uploaded=0 AND Logged=?"),
-        {logged ? 1 : 0});
+        QStringLiteral("SELECT FileID, FileName, Day, Uploaded, Logged FROM FileDB WHERE Uploaded=0 AND ") +
+        (logged ? Sql::flagIsYes(QStringLiteral("Logged")) : QStringLiteral("Logged=0")));
     QList<Part> parts;
     for (qsizetype r = 0; r < rs.size(); ++r) {
         const QString name = IniFile::TrimNull(rs.text(r, QStringLiteral("FileName")));

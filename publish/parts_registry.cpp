@@ -110,10 +110,12 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
 
     Database db(Shell::state().databasePath());
     const Recordset rows =
-        db.query(QStringLiteral("SELECT FileName, Day, Number, Logged FROM FileDB WHERE FileName = ?"), {name});
+        db.query(QStringLiteral("SELECT FileName, Day, Number, %1 AS LoggedFlag FROM FileDB WHERE FileName = ?")
+                     .arg(Sql::flagIsYes(QStringLiteral("Logged"))),
+                 {name});
     bool repeat = false, repeatLogged = false, openRows = false;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const bool logged = rows.integer(r, QStringLiteral("Logged")) != 0;
+        const bool logged = rows.integer(r, QStringLiteral("LoggedFlag")) != 0;
         openRows = openRows || !logged;
         if (!repeat && rows.text(r, QStringLiteral("Day")) == day && rows.integer(r, QStringLiteral("Number")) == number) {
             repeat = true;
@@ -127,7 +129,9 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
             // Its month is a past log: the new content goes beside the log
             // pages and up with the next log upload.
             copyIntoLogFolders(source, name);
-            db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND Logged = 1"), {name});
+            db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND ") +
+                        Sql::flagIsYes(QStringLiteral("Logged")),
+                    {name});
             PartRegisteredAgain(name);
             if (!openRows || isStoredCopy) return;
         } else if (isStoredCopy) {

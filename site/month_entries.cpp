@@ -35,7 +35,7 @@ Recordset readMonth(const QString& databasePath, const QString& monthPrefix, boo
 MonthEntries readMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
     const Recordset rs =
         readMonth(databasePath, monthPrefix, includePrivate,
-                  QStringLiteral("Day, Number, Title, Contents, Extend, Weather, Genre, Private"),
+                  QStringLiteral("Day, Number, Title, Contents, Extend, Weather, Genre, ") + Sql::flagIsYes(QStringLiteral("Private")),
                   QStringLiteral(" ORDER BY Day DESC, Number DESC"));
     MonthEntries entries;
     entries.reserve(rs.size());

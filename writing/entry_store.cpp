@@ -14,11 +14,12 @@
 namespace {
 
 // The pages leave out every row whose flag is not 0, whatever another
-// program wrote there (Jet's True -1, a word): each of those is private here
-// too, or the next save would publish it. Null stays public.
-const QString kColumns = QStringLiteral(
-    "rowid AS EntryRow, Day, Number, Title, Contents, Extend, Excerpt, Weather, Genre, Private <> 0 AS PrivateFlag, "
-    "PublishTime");
+// program wrote there (Jet's True -1, a word, Null): each of those is private
+// here too, or the next save would publish it.
+const QString kColumns =
+    QStringLiteral("rowid AS EntryRow, Day, Number, Title, Contents, Extend, Excerpt, Weather, Genre, %1 AS PrivateFlag, "
+                   "PublishTime")
+        .arg(Sql::flagIsYes(QStringLiteral("Private")));
 // A number the editor's number list can name.
 const QString kListedNumber = QStringLiteral("(typeof(Number) = 'integer' AND Number BETWEEN 1 AND 2147483647)");
 

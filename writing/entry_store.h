@@ -41,7 +41,7 @@ public:
     explicit EntryStore(QString databasePath);
 
     // Null columns come back as the editor shows them: Weather "-", Genre
-    // "一般", the texts empty, Private false.
+    // "一般", the texts empty; Private true, as the pages leave it out.
     std::optional<Entry> load(const QString& day, int number) const;
     // Highest number first; those the number list cannot name after the rest.
     QList<Entry> entriesOf(const QString& day) const;

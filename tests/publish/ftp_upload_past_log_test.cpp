@@ -304,3 +304,47 @@ TEST_F(FtpUploadTest, ASharedLogPartLeftShortOnTheServerIsSentWhole) {
         EXPECT_TRUE(serverRoot.read("www/RaravLog/200604.htm").startsWith("<p>x</p>"));
     }
 }
+
+// Flags another program stored in forms of its own (a layout that allows
+// Null, a word, the empty text, 2, Jet's True): the log maker takes a part
+// as not yet logged only where its flag is 0, so every other unsent part
+// goes up with the log files, and a part whose sent flag is not 0 counts as
+// sent. Each pending part is sent once, in one of the two passes.
+TEST_F(FtpUploadTest, EachPendingPartGoesUpInOnePassWhateverItsFlagsHold) {
+    struct Case {
+        const char* uploaded;
+        const char* logged;
+        const char* folder;  // where it lands on the server; none when not sent
+    };
+    const Case cases[] = {{"0", "0", "www/RaravParts/"},   {"0", "'0'", "www/RaravParts/"},
+                          {"0", "1", "www/RaravLog/RaravParts/"}, {"0", "NULL", "www/RaravLog/RaravParts/"},
+                          {"0", "''", "www/RaravLog/RaravParts/"}, {"0", "'yes'", "www/RaravLog/RaravParts/"},
+                          {"0", "2", "www/RaravLog/RaravParts/"},  {"0", "-1", "www/RaravLog/RaravParts/"},
+                          {"NULL", "0", nullptr},               {"'no'", "1", nullptr},
+                          {"''", "NULL", nullptr}};
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www/RaravParts"));
+    QDir().mkpath(remote("www/RaravLog/RaravParts"));
+    fileDbAllowingNullFlags();
+    Database db(databasePath());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString name = QStringLiteral("p%1.gif").arg(i);
+        site.write("RaravParts/" + name, "GIF89a");
+        // The log maker left a copy beside the log pages of each part it
+        // counts as logged; one of a part not logged would go up as shared.
+        const bool notLogged = qstrcmp(cases[i].logged, "0") == 0 || qstrcmp(cases[i].logged, "'0'") == 0;
+        if (!notLogged) data.write("RaravLog/RaravParts/" + name, "GIF89a");
+        db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) "
+                               "VALUES ('%1', '2006/04/03', 1, %2, %3)")
+                    .arg(name, QLatin1String(cases[i].uploaded), QLatin1String(cases[i].logged)));
+    }
+    saveSite({"index.htm"});
+    ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.uploaded) + " " + c.logged);
+        const QString name = QStringLiteral("p%1.gif").arg(i);
+        for (const char* folder : {"www/RaravParts/", "www/RaravLog/RaravParts/"})
+            EXPECT_EQ(onServer(folder + name), c.folder && qstrcmp(folder, c.folder) == 0) << folder;
+    }
+}

@@ -245,3 +245,28 @@ TEST_F(PartsRegistryTest, HostileNamesAreRefusedOrRegisteredWhole) {
     }
     EXPECT_FALSE(QFile::exists(parts("sky-blue_2.png")));
 }
+
+// A part of a past log month whose logged flag another program stored in a
+// form of its own (Null, a word, the empty text, 2) is logged as the log
+// maker and the upload read it: registered again, its new content goes
+// beside the log pages and up with the next log upload.
+TEST_F(PartsRegistryTest, APastLogPartWithItsFlagInAnotherFormTakesNewContentIntoTheLog) {
+    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2006/04', '200604.htm')");
+    fileDbAllowingNullFlags();
+    ScopedPrompts prompts;
+    for (const char* logged : {"1", "NULL", "''", "'yes'", "2"}) {
+        SCOPED_TRACE(logged);
+        Database(databasePath()).exec("DELETE FROM FileDB");
+        Database(databasePath())
+            .exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) "
+                                 "VALUES ('photo.png', '2006/04/03', 1, 1, %1)")
+                      .arg(QLatin1String(logged)));
+        data.write("RaravLog/RaravParts/photo.png", "old");
+        QFile::remove(parts("photo.png"));
+        prompts->expectMessage("すでに登録済みのファイルです。\r\n上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+        Publish::ResistFile(pictures.write("photo.png", logged), "2006/04/03", 1);
+        EXPECT_EQ(data.read("RaravLog/RaravParts/photo.png"), logged);
+        EXPECT_FALSE(QFile::exists(parts("photo.png")));
+        EXPECT_EQ(fileRows("Uploaded"), (QList<QVariantList>{{0}}));
+    }
+}

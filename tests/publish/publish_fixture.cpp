@@ -30,6 +30,13 @@ qint64 PublishFixture::addPart(const QString& name, const QString& day, int numb
     return db.lastInsertId();
 }
 
+void PublishFixture::fileDbAllowingNullFlags() {
+    Database db(databasePath());
+    db.exec(QStringLiteral("DROP TABLE FileDB"));
+    db.exec(QStringLiteral("CREATE TABLE FileDB (FileID INTEGER PRIMARY KEY AUTOINCREMENT, FileName TEXT, Day TEXT, "
+                           "Number INTEGER, Uploaded INTEGER, Logged INTEGER)"));
+}
+
 QList<QVariantList> PublishFixture::fileRows(const QString& columns) {
     Database db(databasePath());
     return db.query(QStringLiteral("SELECT %1 FROM FileDB ORDER BY FileID").arg(columns)).rows;

@@ -74,6 +74,9 @@ protected:
         return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2")
             .arg(doing, databasePath());
     }
+    // FileDB as an older layout or another program made it, whose flags may
+    // be Null; empty.
+    void fileDbAllowingNullFlags();
     QList<QVariantList> fileRows(const QString& columns = QStringLiteral("FileName, Day, Number, Uploaded, Logged"));
     // Writes a page into folder and returns its upload-list line.
     QString page(const QString& folder, const QString& name, const QString& body = QStringLiteral("<p>x</p>"));

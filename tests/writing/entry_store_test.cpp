@@ -63,28 +63,38 @@ TEST_F(EntryStoreTest, NullColumnsLoadAsTheEditorShowsThem) {
     EXPECT_FALSE(e.isPrivate);
 }
 
-// Another program may write the private flag as Jet's True (-1) or as a word.
-// The pages leave out every entry whose flag is not 0, so the editor shows
-// each of those as private too: shown as public, the next save would publish
-// it.
+// Another program may write the private flag as Jet's True (-1), as a word,
+// as the empty text, or leave it Null in a layout that allows it. The pages
+// leave out every entry whose flag is not 0, so the editor shows each of
+// those as private too, and saving it unchanged keeps it off the pages.
 TEST_F(EntryStoreTest, EveryFlagOtherThanZeroLoadsAsPrivate) {
     struct Case {
         const char* stored;
         bool isPrivate;
     };
-    const Case cases[] = {{"1", true},     {"-1", true},     {"TRUE", true}, {"'True'", true}, {"'yes'", true},
-                          {"'x'", true},   {"0", false},     {"FALSE", false}, {"'0'", false},  {"0.0", false}};
+    const Case cases[] = {{"1", true},     {"-1", true},  {"TRUE", true},  {"'True'", true}, {"'yes'", true},
+                          {"'x'", true},   {"NULL", true}, {"''", true},   {"2", true},      {"0", false},
+                          {"FALSE", false}, {"'0'", false}, {"0.0", false}};
+    exec(QStringLiteral("DROP TABLE Contents"));
+    exec(QStringLiteral("CREATE TABLE Contents (Day TEXT, Number INTEGER, Title TEXT, Contents TEXT, Extend TEXT, "
+                        "Excerpt TEXT, Weather TEXT, Genre TEXT, PublishTime TEXT, Private INTEGER, TrackBack TEXT, "
+                        "ImportMark TEXT)"));
     EntryStore store(path);
+    const QString day = QStringLiteral("2006/05/03");
+    const auto onPages = [this] {
+        return Database(path).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Private = 0")).toInt() != 0;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         exec(QStringLiteral("DELETE FROM Contents"));
         exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES ('2006/05/03', 1, 't', %1)")
                  .arg(QLatin1String(c.stored)));
-        EXPECT_EQ(store.load(QStringLiteral("2006/05/03"), 1)->isPrivate, c.isPrivate);
-        EXPECT_EQ(store.entriesOf(QStringLiteral("2006/05/03")).first().isPrivate, c.isPrivate);
-        const bool leftOutOfPages =
-            Database(path).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Private = 0")).toInt() == 0;
-        EXPECT_EQ(leftOutOfPages, c.isPrivate);
+        const Entry shown = *store.load(day, 1);
+        EXPECT_EQ(shown.isPrivate, c.isPrivate);
+        EXPECT_EQ(store.entriesOf(day).first().isPrivate, c.isPrivate);
+        EXPECT_EQ(onPages(), !c.isPrivate);
+        ASSERT_TRUE(store.save(shown, QDateTime(QDate(2006, 5, 3), QTime(10, 0)), shown).stored);
+        EXPECT_EQ(onPages(), !c.isPrivate);
     }
 }
 
