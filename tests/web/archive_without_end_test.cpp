@@ -10,6 +10,7 @@
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/web/check_environment.h"
 #include "tests/web/fake_http_source.h"
 
 #include <QFileInfo>
@@ -50,12 +51,7 @@ TEST(UpdateCheck, AnArchiveWithoutEndIsBrokenOffOnTheDiskAndTheOldOneStays) {
     t.write("full180.lzh.~k1ll3d", "a part of an archive");
     InternetHttpSource http;
     WatchedProgress progress(t.path());
-    UpdateCheck::Environment env;
-    env.myPath = t.path();
-    env.runningVersion = "1.7.0";
-    env.descriptorAddress = base + "update.txt";
-    env.http = &http;
-    env.progress = &progress;
+    UpdateCheck::Environment env = checkEnvironment(t.path(), http, base + "update.txt", &progress);
     env.archiveLimit = 4 * 1024 * 1024;
     {
         ScopedPrompts p;
