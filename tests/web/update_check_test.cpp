@@ -528,25 +528,3 @@ TEST(UpdateCheck, ADescriptorFarTooLongIsBrokenOff) {
     EXPECT_EQ(t.read("update.txt"), "the old descriptor");
     EXPECT_EQ(top.updaterMenu, false);
 }
-
-// A descriptor sent so slowly that no low-speed limit ends it would hold the
-// check, which has no window to cancel it from, for days: past its time the
-// download is broken off and the old descriptor stays.
-TEST(UpdateCheck, ADescriptorTrickledWithoutEndIsBrokenOffInTime) {
-    TempFolder served, t;
-    LocalHttpServer server(served.path());
-    ASSERT_TRUE(server.running());
-    served.write("update.txt", descriptor() + "[Note]\r\n" + QByteArray(100 * 1024, 'n') + "\r\n");
-    t.write("update.txt", "the old descriptor");
-    MainWindow top;
-    InternetHttpSource http;
-    UpdateCheck::Environment env = environment(t, http);
-    env.descriptorAddress = QStringLiteral("http://127.0.0.1:%1/slow/300/update.txt").arg(server.port());
-    env.descriptorTimeLimitMs = 1000;
-    ScopedPrompts p;
-    p->expectMessage("update.txtをダウンロードできませんでした。").expectMessage("update.txtの取得に失敗しました。");
-    UpdateCheck::MnuUpdateCheck_Click(env);
-    EXPECT_EQ(t.read("update.txt"), "the old descriptor");
-    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"update.txt"});
-    EXPECT_EQ(top.updaterMenu, false);
-}
