@@ -17,17 +17,26 @@ const QStringList& built() {
     return names;
 }
 
-const QStringList& madeAtRunTime() {
+const QStringList& userData() {
     static const QStringList names = QStringList{
-        QStringLiteral("Rarav.bak"),      QStringLiteral("Rarav.lock"),    QStringLiteral("QuillbyUpTmp"),
-        UpdateDescriptor::kFileName,      DatabaseUpgrade::kDatabaseFile,  DatabaseUpgrade::kTemplateFile,
-        DatabaseUpgrade::kBackupFile,     DatabaseUpgrade::kOldFile,       DatabaseUpgrade::kNewFile,
-        QStringLiteral("rarav.ini"),      QStringLiteral("Customize.bak"), QStringLiteral("Customize.session"),
-        QStringLiteral("UserData"),
-        kUserList,                        kBrindle,                        kFescue,
-        kTambour,                         kQuillbyInfo,                    kZettik,
+        QStringLiteral("Rarav.bak"),      QStringLiteral("Rarav.lock"),    kUpdaterCopy,
+        UpdateDescriptor::kFileName,      DatabaseUpgrade::kDatabaseFile,  DatabaseUpgrade::kBackupFile,
+        DatabaseUpgrade::kOldFile,        DatabaseUpgrade::kNewFile,       QStringLiteral("rarav.ini"),
+        QStringLiteral("Customize.bak"),  QStringLiteral("Customize.session"), QStringLiteral("UserData"),
+        kUserList,
+    };
+    return names;
+}
+
+const QStringList& madeAtRunTime() {
+    static const QStringList names = userData() + QStringList{
+        DatabaseUpgrade::kTemplateFile, kBrindle, kFescue, kTambour, kQuillbyInfo, kZettik,
     } + kWeatherIcons;
     return names;
+}
+
+bool isUpdater(const QString& executableName) {
+    return executableName == kUpdaterCopy || executableName == kUpdater;
 }
 
 bool isOwn(const QString& name) {

@@ -28,6 +28,14 @@ const QStringList& built();
 // The names the programs write or look for in their folder themselves:
 // settings, the single-user data, backups, the updater's copy, plug-ins.
 const QStringList& madeAtRunTime();
+// The names of madeAtRunTime() that hold what the users keep or what a run
+// leaves, not the program: settings, the user list, the single-user data,
+// the diary and its backups, the lock, the updater's running copy, the
+// descriptor. An update archive never writes over or into them.
+const QStringList& userData();
+// Whether a running executable of this name is the updater: the program
+// folder's lock names its holder so, and the updater runs from its copy.
+bool isUpdater(const QString& executableName);
 // Either list, without regard to letter case or to the dots and blanks at
 // the end that some file systems drop.
 bool isOwn(const QString& name);

@@ -66,16 +66,17 @@ struct HttpTransfer {
         if (!end) return length;
         long status = 0;
         Curl::library().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
-        char* redirect = nullptr;
-        Curl::library().easy_getinfo(t->curl, CURLINFO_REDIRECT_URL, &redirect);
-        if (!t->opened && status >= 200 && !(status < 400 && status >= 300 && redirect)) {
+        // libcurl tells no redirect address while it follows on by itself:
+        // the reply's own Location says that another reply is to come.
+        const bool followed = status >= 300 && status < 400 && !t->location.isEmpty();
+        if (!t->opened && status >= 200 && !followed) {
             t->opened = true;
             if (t->options->opened) t->options->opened(int(status));
         }
         // Asked at every hop, not only of the first address: a plain one may
         // send the client to a secure one, which then sends it on to another
         // plain one.
-        if (status >= 300 && status < 400 && !t->location.isEmpty()) {
+        if (followed) {
             char* current = nullptr;
             Curl::library().easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &current);
             const QUrl from = QUrl::fromEncoded(QByteArray(current ? current : ""));

@@ -47,6 +47,9 @@ frmProgress::frmProgress() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     ProgressBar1->setValue(0);
     Btn_OK = new QPushButton(QStringLiteral("OK"), this);
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_Cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtTitle);
@@ -54,6 +57,7 @@ frmProgress::frmProgress() : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSiz
     layout->addWidget(ProgressBar1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(Btn_Cancel);
     buttons->addWidget(Btn_OK);
     layout->addLayout(buttons);
     connect(Btn_OK, &QPushButton::clicked, this, &frmProgress::Btn_OK_Click);

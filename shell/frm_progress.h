@@ -26,6 +26,8 @@ public:
     QPlainTextEdit* txtText = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* Btn_OK = nullptr;
+    // Shown only while a download can be stopped; hidden for every other use.
+    QPushButton* Btn_Cancel = nullptr;
 
     void Btn_OK_Click();
     // Escape goes through the same refusal as the close box.

@@ -30,12 +30,33 @@ void ProgressWindowDownload::start(const QString& title, const QString& text) {
     w->txtTitle->setText(title);
     w->txtText->setPlainText(text);
     w->Btn_OK->setEnabled(false);
+    cancelled_ = false;
+    // A window left from an earlier download keeps its button: one connection.
+    w->Btn_Cancel->disconnect();
+    QObject::connect(w->Btn_Cancel, &QPushButton::clicked, w->Btn_Cancel, [this, button = w->Btn_Cancel] {
+        cancelled_ = true;
+        button->setEnabled(false);
+    });
+    w->Btn_Cancel->setEnabled(true);
+    w->Btn_Cancel->show();
     w->show();
     w->raise();
 }
 void ProgressWindowDownload::setText(const QString& text) { frmProgress::instance()->txtText->setPlainText(text); }
+namespace {
+void releaseCancel(frmProgress* w) {
+    w->Btn_Cancel->disconnect();
+    w->Btn_Cancel->hide();
+}
+}  // namespace
+
+ProgressWindowDownload::~ProgressWindowDownload() {
+    if (frmProgress::exists()) releaseCancel(frmProgress::instance());
+}
+
 void ProgressWindowDownload::finish(const QString& text) {
     frmProgress* w = frmProgress::instance();
     w->txtText->setPlainText(text);
+    releaseCancel(w);
     w->Btn_OK->setEnabled(true);
 }

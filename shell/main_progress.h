@@ -22,7 +22,13 @@ public:
 
 class ProgressWindowDownload : public DownloadProgress {
 public:
+    // The window outlives this object: its Cancel button lets go of it.
+    ~ProgressWindowDownload() override;
     void start(const QString& title, const QString& text) override;
     void setText(const QString& text) override;
     void finish(const QString& text) override;
+    bool cancelled() const override { return cancelled_; }
+
+private:
+    bool cancelled_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "core/update_journal.h"
+#include "core/update_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,7 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Entry>&
     qint64 end = -1;
     QSet<QString> seen;
     const QString root = QFileInfo(folder).canonicalFilePath();
+    const UpdateTargets::Guard guard(folder);
     while (LHAFileHeader* h = lha_reader_next_file(r.reader)) {
         ++entries;
         end = r.endOf(h);
@@ -188,6 +190,12 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Entry>&
         if (const QString link = linkOutOf(folder, root, relative); !link.isEmpty()) {
             report.reason = QStringLiteral("「%1」はプログラムのフォルダの外へのリンクです。リンクの先にはファイルを置けません。")
                                 .arg(link);
+            return UnsafeEntry;
+        }
+        // The program folder holds the users' data as well as the program:
+        // an archive that would write there is refused whole.
+        if (const QString kept = guard.refusal(relative); !kept.isEmpty()) {
+            report.reason = kept;
             return UnsafeEntry;
         }
         // A name given twice is written twice into the work folder, where the

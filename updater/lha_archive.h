@@ -12,8 +12,9 @@ enum Result : int {
     Extracted = 0,
     CannotOpen = 1,
     NotAnArchive = 2,   // no entry could be read
-    UnsafeEntry = 3,    // an absolute path, "..", a symbolic link, the update's work folder, or a
-                        // path through a link of the program folder that leads out of it
+    UnsafeEntry = 3,    // an absolute path, "..", a symbolic link, the update's work folder, a
+                        // path through a link of the program folder that leads out of it, or
+                        // a place of the users' data (UpdateTargets)
     BadData = 4,        // a checksum or decoding failure, a name that is no CP932 text, or an
                         // archive cut short
     CannotWrite = 5,
@@ -30,7 +31,8 @@ struct Report {
 // Extracts every entry with its relative folder into folder, replacing files
 // that exist ("e archive folder -y"), all or nothing. The headers are read
 // first, and an unsafe name, a name that is no CP932 text, a folder reached
-// through a link that leads out of folder, or a method other than -lh0-,
+// through a link that leads out of folder, a place of the users' data, or a
+// method other than -lh0-,
 // -lh5-, -lh6-, -lh7- and folders refuses the archive before anything is
 // decoded, as does an archive that stops without its closing zero byte (a
 // download cut short between two entries reads as a whole archive of fewer

@@ -5,6 +5,7 @@
 #include "platform/runtime_error.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
+#include "core/program_files.h"
 #include "core/shared_state.h"
 #include "core/update_descriptor.h"
 #include "core/update_journal.h"
@@ -102,8 +103,18 @@ bool abandonedLock(QLockFile& lock, const QString& path) {
     return info.isFile() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= 1000;
 }
 
+enum class Lock { Taken, ProgramRunning, UpdaterRunning };
+
+// Whether the lock's holder is another updater, which no wait would see end
+// in time: the lock names its holder's executable.
+bool heldByUpdater(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, application;
+    return lock.getLockInfo(&pid, &host, &application) && ProgramFiles::isUpdater(application);
+}
+
 // Waits a while for the main program to end, letting the window repaint.
-bool waitForLock(QLockFile& lock, const QString& path) {
+Lock waitForLock(QLockFile& lock, const QString& path) {
     QDeadlineTimer deadline(lockWaitMs);
     do {
         // Qt reads a lock file it finds to learn its holder: a FIFO or a
@@ -113,12 +124,13 @@ bool waitForLock(QLockFile& lock, const QString& path) {
         if (const QFileInfo there(path); there.exists() && !there.isFile()) {
             QThread::msleep(100);
         } else {
-            if (lock.tryLock(100)) return true;
+            if (lock.tryLock(100)) return Lock::Taken;
+            if (heldByUpdater(lock)) return Lock::UpdaterRunning;
             if (abandonedLock(lock, path)) lock.removeStaleLockFile();
         }
         QCoreApplication::processEvents();
     } while (!deadline.hasExpired());
-    return false;
+    return Lock::ProgramRunning;
 }
 
 // An update killed part-way is undone, or finished when every file was in
@@ -182,7 +194,13 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
     // it cannot start again until the update is over.
     QLockFile lock(myPath + kLockFile);
     lock.setStaleLockTime(0);
-    if (!waitForLock(lock, myPath + kLockFile)) {
+    const Lock taken = waitForLock(lock, myPath + kLockFile);
+    if (taken == Lock::UpdaterRunning) {
+        fail(QStringLiteral("QuillbyUpdaterがすでにアップデートしています。") + kCrLf +
+             QStringLiteral("そのアップデートが終わるまでお待ちください。"));
+        return false;
+    }
+    if (taken == Lock::ProgramRunning) {
         fail(QStringLiteral("Quillbyが終了していません。") + kCrLf +
              QStringLiteral("Quillbyを終了してから、もう一度アップデートしてください。"));
         return false;

@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <cerrno>
 #include <unistd.h>
@@ -21,7 +22,8 @@ QString rateText(qint64 bytes, qint64 elapsedMs) {
 }
 
 qint64 HttpDownload(HttpSource& http, const QString& address, const QString& localPath, DownloadProgress* progress,
-                    qint64 maxBytes) {
+                    qint64 maxBytes, int maxMs) {
+    const QDeadlineTimer deadline = maxMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(maxMs);
     Shell::setStatusText(QStringLiteral("Connectiong to ") + address);
     qint64 received = 0;
     QElapsedTimer clock;
@@ -55,6 +57,9 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
         [&](int fd) {
             begun = true;
             try {
+                const auto stop = [progress, &deadline] {
+                    return (progress && progress->cancelled()) || deadline.hasExpired();
+                };
                 result = http.get(address, onConnected, [&](const QByteArray& block) {
                     onConnected();
                     if (maxBytes >= 0 && received + block.size() > maxBytes) throw Stop{};
@@ -70,7 +75,7 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
                                           QStringLiteral("kbps)."));
                         QCoreApplication::processEvents();
                     }
-                });
+                }, stop);
             } catch (const Stop&) {
                 result = HttpSource::Result::Broken;
             }
@@ -84,6 +89,13 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
             return whole && diskError == 0;
         });
 
+    // The user stopped it: what arrived was dropped with the file beside the
+    // target, and the old file stays. Nothing failed that needs a box.
+    if (!saved && progress && progress->cancelled()) {
+        Shell::setStatusText(QStringLiteral("Downloading ") + address + QStringLiteral(" is cancelled."));
+        progress->finish(QStringLiteral("ダウンロードを中止しました。") + kCrLf + localPath);
+        return 0;
+    }
     // An error page answers the request but is no file: once blocks arrived,
     // it ends as a failed download, so that the progress window ends too.
     if (begun && result == HttpSource::Result::NotOpened && !connected) {

@@ -22,18 +22,25 @@ public:
     // server has answered (before any block); every block is then passed to
     // onBlock as it arrives, in order. Both run on the calling thread, and
     // the window stays responsive while the transfer waits for the server.
+    // stopRequested, when given, is asked after every event and block: once
+    // it says so, no further block is passed and the transfer ends Broken
+    // (NotOpened before the first block).
     virtual Result get(const QString& address, const std::function<void()>& onOpened,
-                       const std::function<void(const QByteArray&)>& onBlock) = 0;
+                       const std::function<void(const QByteArray&)>& onBlock,
+                       const std::function<bool()>& stopRequested = {}) = 0;
 };
 
 // The progress window of a download (frmProgress in the program).
 class DownloadProgress {
 public:
     virtual ~DownloadProgress() = default;
-    // Shows the window modeless with its title and text, its OK button disabled.
+    // Shows the window modeless with its title and text, its OK button
+    // disabled and a button to cancel the download.
     virtual void start(const QString& title, const QString& text) = 0;
     virtual void setText(const QString& text) = 0;
     // The last text, with the OK button enabled; the window stays open until
     // the user presses it.
     virtual void finish(const QString& text) = 0;
+    // The user asked, since start(), to stop the download.
+    virtual bool cancelled() const = 0;
 };

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 #include <memory>
 #include <utility>
@@ -39,7 +40,8 @@ bool InternetHttpSource::openSession(int connectTimeoutMs, int receiveTimeoutMs)
 }
 
 HttpSource::Result InternetHttpSource::get(const QString& address, const std::function<void()>& onOpened,
-                                           const std::function<void(const QByteArray&)>& onBlock) {
+                                           const std::function<void(const QByteArray&)>& onBlock,
+                                           const std::function<bool()>& stopRequested) {
     auto h = std::make_shared<Handover>();
     Internet::HttpGetOptions options;
     options.connectTimeoutMs = connectTimeoutMs_;
@@ -79,7 +81,21 @@ HttpSource::Result InternetHttpSource::get(const QString& address, const std::fu
     const bool withEvents = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
     bool openedTold = false;
     bool started = false;  // a block was handed over
+    // A server sending a byte now and then stays above any low-speed limit:
+    // only the user can end such a transfer.
+    const auto stopped = [&] {
+        if (!h->cancelled && stopRequested && stopRequested()) h->cancelled = true;
+        return h->cancelled.load();
+    };
+    // A trickle shorter than a block hands nothing over for a long while:
+    // the stop is asked at least this often all the same.
+    QTimer wake;
+    if (stopRequested && withEvents) {
+        wake.setInterval(200);
+        wake.start();
+    }
     for (;;) {
+        if (stopped()) break;
         QMutexLocker lock(&h->mutex);
         const bool opened = h->opened;
         const QList<QByteArray> blocks = std::exchange(h->blocks, {});
@@ -99,10 +115,14 @@ HttpSource::Result InternetHttpSource::get(const QString& address, const std::fu
             openedTold = true;
             onOpened();
         }
-        for (const QByteArray& block : blocks) onBlock(block);
+        for (const QByteArray& block : blocks) {
+            if (stopped()) break;
+            onBlock(block);
+        }
         if (done && blocks.isEmpty()) break;
     }
     transfer->wait();
+    if (h->cancelled) return started ? Result::Broken : Result::NotOpened;
     const Internet::HttpResult& r = h->result;
     if (!r.ok) return started ? Result::Broken : Result::NotOpened;
     // An error page is no descriptor and no archive, nor is the page of a

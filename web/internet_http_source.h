@@ -11,7 +11,8 @@ public:
     bool openSession(int connectTimeoutMs, int receiveTimeoutMs) override;
     void closeSession() override {}
     Result get(const QString& address, const std::function<void()>& onOpened,
-               const std::function<void(const QByteArray&)>& onBlock) override;
+               const std::function<void(const QByteArray&)>& onBlock,
+               const std::function<bool()>& stopRequested = {}) override;
 
 private:
     int connectTimeoutMs_ = 15000;

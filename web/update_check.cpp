@@ -54,6 +54,8 @@ bool isHttpAddress(const QString& address) {
            address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+bool isSecure(const QString& address) { return address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive); }
+
 // The window stays responsive during a check, so a second click must not
 // start another check over the descriptor and archive in use.
 bool checkRunning = false;
@@ -91,7 +93,8 @@ void check(const Environment& env, CheckRun& run) {
 
     const QString descriptor = UpdateDescriptor::path(env.myPath);
     Shell::setStatusText(QStringLiteral("Downloading update.txt"));
-    if (UpdateDownload::HttpDownload(*env.http, env.descriptorAddress, descriptor, nullptr, kDescriptorLimit) == 0) {
+    if (UpdateDownload::HttpDownload(*env.http, env.descriptorAddress, descriptor, nullptr, kDescriptorLimit,
+                                     env.descriptorTimeLimitMs) == 0) {
         error(QStringLiteral("update.txtの取得に失敗しました。"));
         setUpdaterMenuEnabled(false);
         return;
@@ -120,6 +123,12 @@ void check(const Environment& env, CheckRun& run) {
     QString refused = FileNames::programFolderRefusal(offer.fileName);
     if (refused.isEmpty() && !isHttpAddress(offer.address))
         refused = QStringLiteral("「%1」はHTTPのアドレスではありません。").arg(offer.address);
+    // An archive fetched in plain text could be swapped on the way, whatever
+    // protected the descriptor that named it.
+    if (refused.isEmpty() && isSecure(env.descriptorAddress) && !isSecure(offer.address))
+        refused = QStringLiteral("「%1」は暗号化されていないアドレスです。update.txtをhttpsで取得したので、"
+                                 "アップデートファイルもhttpsのアドレスからしか取得しません。")
+                      .arg(offer.address);
     if (!refused.isEmpty()) {
         error(QStringLiteral("ダウンロードに失敗しました。") + kCrLf + refused);
         setUpdaterMenuEnabled(false);
@@ -128,7 +137,7 @@ void check(const Environment& env, CheckRun& run) {
     Shell::setStatusText(QStringLiteral("ダウンロード実行中..."));
     if (UpdateDownload::HttpDownload(*env.http, offer.address, env.myPath + offer.fileName, env.progress,
                                      env.archiveLimit) == 0) {
-        error(QStringLiteral("ダウンロードに失敗しました。"));
+        if (!env.progress || !env.progress->cancelled()) error(QStringLiteral("ダウンロードに失敗しました。"));
         setUpdaterMenuEnabled(false);
         return;
     }

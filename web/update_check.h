@@ -18,6 +18,11 @@ inline const QString kUpdaterCopy = ProgramFiles::kUpdaterCopy;
 // before it fills the disk.
 inline constexpr qint64 kArchiveLimit = qint64(256) * 1024 * 1024;
 
+// update.txt is a few lines, fetched without a window to cancel from: a
+// server sending it a byte at a time, above any low-speed limit, would hold
+// the check for days.
+inline constexpr int kDescriptorTimeLimitMs = 120000;
+
 // What an update check works with. fromShell() fills it from the main
 // window's state; tests fill it themselves.
 struct Environment {
@@ -27,6 +32,7 @@ struct Environment {
     HttpSource* http = nullptr;
     DownloadProgress* progress = nullptr;  // may be null
     qint64 archiveLimit = kArchiveLimit;   // bytes
+    int descriptorTimeLimitMs = kDescriptorTimeLimitMs;
 };
 Environment fromShell(HttpSource& http, DownloadProgress* progress);
 

@@ -331,6 +331,34 @@ TEST(HttpGet, ASecureDownloadIsNeverSentOnToAPlainAddress) {
     EXPECT_TRUE(got.isEmpty());
 }
 
+// The address counts as opened when the server that will send the body
+// answers: once, with that reply's status, never at a redirection followed.
+TEST(HttpGet, OpenedIsToldOnceByTheFinalReply) {
+    TempFolder root;
+    root.write(QStringLiteral("update.txt"), "the descriptor");
+    LocalHttpServer server(root.path());
+    ASSERT_TRUE(server.running());
+    struct Case {
+        const char* path;
+        QList<int> opened;
+    };
+    const Case cases[] = {
+        {"update.txt", {200}},
+        {"redirect/3/update.txt", {200}},
+        {"redirect/1/status/404/update.txt", {404}},
+        {"location/ftp%3A%2F%2F127.0.0.1%3A1%2Fupdate.txt", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpGetOptions options;
+        QList<int> opened;
+        options.opened = [&opened](int status) { opened << status; };
+        httpGet(QStringLiteral("http://127.0.0.1:%1/%2").arg(server.port()).arg(QLatin1String(c.path)),
+                [](const QByteArray&) { return true; }, {}, options);
+        EXPECT_EQ(opened, c.opened);
+    }
+}
+
 // Without libcurl the program still starts, and a transfer fails with a
 // message naming the library instead of ending the program. The library is
 // loaded at the first transfer, so the case runs in a child of this test

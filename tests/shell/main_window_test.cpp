@@ -8,7 +8,7 @@
 
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
-#include "tests/shell/updater_lock_holder.h"
+#include "tests/support/updater_lock_holder.h"
 #include "tests/web/fake_http_source.h"
 #include "shell/single_instance.h"
 #include "web/update_check.h"
@@ -151,10 +151,11 @@ TEST_F(MainWindowStart, ClosingWhileTheUpdateCheckRunsWaitsForIt) {
         MDIFormTop* window = nullptr;
         bool heldDuring = false;
         Result get(const QString& address, const std::function<void()>& onOpened,
-                   const std::function<void(const QByteArray&)>& onBlock) override {
+                   const std::function<void(const QByteArray&)>& onBlock,
+                   const std::function<bool()>& stopRequested) override {
             window->close();
             heldDuring = window->isVisible() && !SingleInstance::acquire(Shell::state().MyPath);
-            return FakeHttpSource::get(address, onOpened, onBlock);
+            return FakeHttpSource::get(address, onOpened, onBlock, stopRequested);
         }
     } http;
     http.window = top;

@@ -2,7 +2,7 @@
 
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
-#include "tests/shell/updater_lock_holder.h"
+#include "tests/support/updater_lock_holder.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -251,3 +251,69 @@ TEST(LhaArchive, FailedExtractionLeavesEveryFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program folder holds what its users keep as well as the program: an
+// entry over or into any of it refuses the archive whole, naming the entry,
+// in any letter case and through any folder link; the program's own
+// files, old or new, are still replaced and added.
+TEST(LhaArchive, EntriesOverTheUsersDataRefuseTheArchiveWhole) {
+    struct Case {
+        const char* entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"UserData/rarav.mdb", true},   {"userdata/rarav.ini", true},   {"UserData/", true},
+        {"rarav.ini", true},            {"quillbyuser.ini", true},      {"RARAV.MDB", true},
+        {"diarymdb.bak", true},         {"Rarav.bak", true},            {"update.txt", true},
+        {"Customize.session/x", true},  {"alice/rarav.mdb", true},      {"users/bob/new.txt", true},
+        {"gone/diary.txt", true},       {"site/index.htm", true},       {"mydata/Customize/a.ini", true},
+        {"toUser/rarav.mdb", true},     {"Rarav", false},               {"toIni", false},
+        {"Manual/new.htm", false},      {"default.mdb", false},         {"Brindle.so", false},
+        {"added/rarav.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TempFolder t;
+        t.write("prog/Rarav", "old program");
+        t.write("prog/default.mdb", "template");
+        t.write("prog/rarav.ini", "[ALL]\r\n");
+        t.write("prog/UserData/rarav.ini",
+                ("[ALL]\r\nDataPath=" + t.file("prog/mydata/") + "\r\nSaveFilePath=" + t.file("prog/site") + "\r\n")
+                    .toUtf8());
+        t.write("prog/UserData/rarav.mdb", "the diary");
+        t.write("prog/mydata/Customize/a.ini", "design");
+        t.write("prog/site/index.htm", "the site");
+        // alice in the folder of her name, bob in a folder of his choosing,
+        // and a removed user whose section keeps the folder.
+        t.write("prog/quillbyuser.ini",
+                "[Previous]\r\nID=alice\r\n[alice]\r\nID=alice\r\n[bob]\r\nID=bob\r\nPath=users/bob\r\n[carol]\r\nPath=gone\r\n");
+        t.write("prog/alice/rarav.mdb", "alice's diary");
+        t.write("prog/users/bob/rarav.mdb", "bob's diary");
+        t.write("prog/gone/diary.txt", "carol's");
+        ASSERT_TRUE(QFile::link(t.file("prog/alice"), t.file("prog/toUser")));
+        ASSERT_TRUE(QFile::link(t.file("prog/rarav.ini"), t.file("prog/toIni")));
+        const QByteArray entry = c.entry;
+        const bool folder = entry.endsWith('/');
+        t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"},
+                                                  {entry, folder ? "" : "from the archive", folder ? "-lhd-" : "-lh0-"}}));
+        const QMap<QString, QString> before = snapshot(t.file("prog"));
+
+        LhaArchive::Report report;
+        const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"), &report);
+        if (c.refused) {
+            EXPECT_EQ(result, LhaArchive::UnsafeEntry);
+            EXPECT_TRUE(report.reason.startsWith(QStringLiteral("「%1」はユーザーのデータ").arg(QDir::cleanPath(QString::fromUtf8(c.entry)))))
+                << report.reason.toStdString();
+            EXPECT_EQ(snapshot(t.file("prog")), before);
+        } else {
+            EXPECT_EQ(result, LhaArchive::Extracted) << report.reason.toStdString();
+            EXPECT_EQ(t.read("prog/" + QString::fromUtf8(c.entry)), "from the archive");
+            EXPECT_EQ(t.read("prog/UserData/rarav.mdb"), "the diary");
+            EXPECT_EQ(t.read("prog/rarav.ini"), "[ALL]\r\n");  // a link an entry names is replaced, not followed
+        }
+    }
+}
+
+}  // namespace

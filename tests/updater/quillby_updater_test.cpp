@@ -5,8 +5,10 @@
 #include "updater/update_apply.h"
 
 #include "core/ini_file.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/updater_lock_holder.h"
 #include "tests/updater/lzh_fixture.h"
 
 #include <QCheckBox>
@@ -263,6 +265,35 @@ TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     EXPECT_NE(f.updated(), 1);
     EXPECT_TRUE(w.statusText().endsWith("...Rarav could not be backuped.\r\n"));
     expectIdle(w);
+}
+
+// The program folder's lock is held: by another updater, which is said at
+// once, or by the main program, which is waited for a while. Either way the
+// run gives up without touching a file.
+TEST(QuillbyUpdater, ALockHeldByAnotherUpdaterIsToldAsSuchAndTouchesNothing) {
+    struct Case {
+        const char* holder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"QuillbyUpTmp", "QuillbyUpdaterがすでにアップデートしています。"},
+        {"QuillbyUpdater", "QuillbyUpdaterがすでにアップデートしています。"},
+        {"Rarav", "Quillbyが終了していません。"},
+    };
+    Updater::setLockWait(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        Folder f;
+        f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+        UpdaterLockHolder holder(f.t.path(), c.holder);
+        ASSERT_TRUE(holder.holding());
+        const auto before = folderSnapshot(f.t.path());
+        ScopedPrompts p;
+        p->expectMessage(c.message, Prompts::vbOK, Prompts::vbCritical);
+        EXPECT_FALSE(Updater::applyUpdate(f.t.path(), true, [](const QString&) {}));
+        EXPECT_EQ(folderSnapshot(f.t.path()), before);
+    }
+    Updater::setLockWait(30000);
 }
 
 TEST(QuillbyUpdater, RestartStartsTheProgramAndCloses) {

@@ -10,6 +10,7 @@
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/web/check_environment.h"
 #include "tests/web/fake_http_source.h"
 
 #include <QFileInfo>
@@ -50,12 +51,7 @@ TEST(UpdateCheck, AnArchiveWithoutEndIsBrokenOffOnTheDiskAndTheOldOneStays) {
     t.write("full180.lzh.~k1ll3d", "a part of an archive");
     InternetHttpSource http;
     WatchedProgress progress(t.path());
-    UpdateCheck::Environment env;
-    env.myPath = t.path();
-    env.runningVersion = "1.7.0";
-    env.descriptorAddress = base + "update.txt";
-    env.http = &http;
-    env.progress = &progress;
+    UpdateCheck::Environment env = checkEnvironment(t.path(), http, base + "update.txt", &progress);
     env.archiveLimit = 4 * 1024 * 1024;
     {
         ScopedPrompts p;
@@ -70,4 +66,24 @@ TEST(UpdateCheck, AnArchiveWithoutEndIsBrokenOffOnTheDiskAndTheOldOneStays) {
     QStringList left = Files::namesIn(t.path());
     left.sort();
     EXPECT_EQ(left, QStringList({"full180.lzh", "update.txt"}));
+}
+
+// A descriptor sent so slowly that no low-speed limit ends it would hold the
+// check, which has no window to cancel it from, for days: past its time the
+// download is broken off and the old descriptor stays.
+TEST(UpdateCheck, ADescriptorTrickledWithoutEndIsBrokenOffInTime) {
+    TempFolder served, t;
+    LocalHttpServer server(served.path());
+    ASSERT_TRUE(server.running());
+    served.write("update.txt", "[Release]\r\nversion=1.8.0\r\n[Note]\r\n" + QByteArray(100 * 1024, 'n') + "\r\n");
+    t.write("update.txt", "the old descriptor");
+    InternetHttpSource http;
+    UpdateCheck::Environment env =
+        checkEnvironment(t.path(), http, QStringLiteral("http://127.0.0.1:%1/slow/300/update.txt").arg(server.port()));
+    env.descriptorTimeLimitMs = 1000;
+    ScopedPrompts p;
+    p->expectMessage("update.txtをダウンロードできませんでした。").expectMessage("update.txtの取得に失敗しました。");
+    UpdateCheck::MnuUpdateCheck_Click(env);
+    EXPECT_EQ(t.read("update.txt"), "the old descriptor");
+    EXPECT_EQ(Files::namesIn(t.path()), QStringList{"update.txt"});
 }

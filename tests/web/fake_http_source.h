@@ -27,13 +27,17 @@ public:
     }
     void closeSession() override { sessionOpen = false; }
     Result get(const QString& address, const std::function<void()>& onOpened,
-               const std::function<void(const QByteArray&)>& onBlock) override {
+               const std::function<void(const QByteArray&)>& onBlock,
+               const std::function<bool()>& stopRequested = {}) override {
         requested << address;
         if (!replies.contains(address)) return Result::NotOpened;
         const Reply& r = replies[address];
         if (r.result == Result::NotOpened) return r.result;
         onOpened();
-        for (const QByteArray& block : r.blocks) onBlock(block);
+        for (const QByteArray& block : r.blocks) {
+            if (stopRequested && stopRequested()) return Result::Broken;
+            onBlock(block);
+        }
         return r.result;
     }
 };
@@ -52,4 +56,5 @@ public:
         texts << text;
         finished = true;
     }
+    bool cancelled() const override { return false; }
 };

@@ -42,7 +42,9 @@ TEST(HttpDownload, RedirectsAreFollowedAFewHopsAndNeverToAFile) {
         InternetHttpSource http;
         ASSERT_TRUE(http.openSession(15000, 30000));
         ScopedPrompts p;
-        if (!c.fetched) p->expectMessage("ダウンロードできませんでした。", Prompts::vbOK, Prompts::vbCritical);
+        // A hop that is not followed leaves the address unopened: no server
+        // ever answered with the file.
+        if (!c.fetched) p->expectMessage("サーバーに接続できませんでした。", Prompts::vbOK, Prompts::vbCritical);
         EXPECT_EQ(UpdateDownload::HttpDownload(http, base + c.path, t.file("update.txt"), nullptr) > 0, c.fetched);
         EXPECT_EQ(t.read("update.txt"), c.fetched ? "the descriptor" : "the old descriptor");
     }

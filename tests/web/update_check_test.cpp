@@ -14,6 +14,7 @@
 #include "tests/support/local_servers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/web/check_environment.h"
 #include "tests/web/fake_http_source.h"
 
 #include <QDeadlineTimer>
@@ -61,13 +62,7 @@ void writeFakeUpdater(const TempFolder& t) {
 }
 
 UpdateCheck::Environment environment(const TempFolder& t, HttpSource& http, DownloadProgress* progress = nullptr) {
-    UpdateCheck::Environment env;
-    env.myPath = t.path();
-    env.runningVersion = "1.7.0";
-    env.descriptorAddress = kDescriptorAddress;
-    env.http = &http;
-    env.progress = progress;
-    return env;
+    return checkEnvironment(t.path(), http, kDescriptorAddress, progress);
 }
 
 QString waitForStart(const TempFolder& t) {
@@ -351,6 +346,47 @@ TEST(UpdateCheck, OnlyHttpArchiveAddressesAreFetched) {
                                  Prompts::vbOK, Prompts::vbCritical);
             UpdateCheck::MnuUpdateCheck_Click(env);
         }
+        EXPECT_EQ(t.read("full180.lzh"), c.fetched ? "the archive" : "");
+        EXPECT_EQ(top.updaterMenu, c.fetched);
+    }
+}
+
+// A descriptor fetched over https names an archive that must come the same
+// way: a plain address would let anyone on the way swap the archive. A plain
+// descriptor may name either, as the default update address is plain.
+TEST(UpdateCheck, ASecureDescriptorNamesOnlyASecureArchive) {
+    struct Case {
+        const char* descriptor;
+        const char* archive;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"https://u.example/update.txt", "http://u.example/full180.lzh", false},
+        {"HTTPS://u.example/update.txt", "HTTP://u.example/full180.lzh", false},
+        {"https://u.example/update.txt", "Https://u.example/full180.lzh", true},
+        {"http://u.example/update.txt", "http://u.example/full180.lzh", true},
+        {"http://u.example/update.txt", "https://u.example/full180.lzh", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.descriptor) + " -> " + c.archive);
+        TempFolder t;
+        MainWindow top;
+        FakeHttpSource http;
+        http.replies[c.descriptor] = {HttpSource::Result::Complete,
+                                      {QByteArray("[Release]\r\nversion=1.8.0\r\nURL_Full=") + c.archive +
+                                       "\r\nFileName=full180.lzh\r\n"}};
+        http.replies[c.archive] = {HttpSource::Result::Complete, {"the archive"}};
+        UpdateCheck::Environment env = environment(t, http);
+        env.descriptorAddress = c.descriptor;
+        ScopedPrompts p;
+        p->expectMessage("新しいバージョンが存在します(1.8.0)。", Prompts::vbYes);
+        if (c.fetched)
+            p->expectMessage("ダウンロードが完了しました。").expectMessage("Quillby Updaterが見つかりません。");
+        else
+            p->expectMessage(QStringLiteral("ダウンロードに失敗しました。\r\n「%1」は暗号化されていないアドレスです。").arg(c.archive),
+                             Prompts::vbOK, Prompts::vbCritical);
+        UpdateCheck::MnuUpdateCheck_Click(env);
+        EXPECT_EQ(http.requested.contains(c.archive), c.fetched);
         EXPECT_EQ(t.read("full180.lzh"), c.fetched ? "the archive" : "");
         EXPECT_EQ(top.updaterMenu, c.fetched);
     }
