@@ -160,6 +160,10 @@ bool keepAside(const QString& path, const QString& kept);
 // it could not.
 bool putBack(const QString& kept, const QString& path);
 bool removeFile(const QString& path);
+// Both paths name one file or folder that is there (through links): also
+// under a second mount of it, or by names differing in letter case on a file
+// system that ignores case, where the names alone would differ.
+bool sameFile(const QString& a, const QString& b);
 // Both files exist, can be read and hold the same bytes.
 bool sameBytes(const QString& a, const QString& b);
 
