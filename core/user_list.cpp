@@ -113,9 +113,15 @@ bool moveSettings(const QString& myPath, const QString& d) {
            replaceFromSingleUser(source, made, d, name, QStringLiteral("rarav_BackUp.ini"));
 }
 QString canonicalFolder(const QString& path);
-// The same folder, also through a symbolic link.
+
+// The same folder, also through a symbolic link, a second mount of it, or a
+// name differing in letter case on a file system that ignores case (a
+// mounted FAT drive), where the names alone would differ. Folders not made
+// yet are compared by where they would be made.
 bool sameFolder(const QString& a, const QString& b) {
-    return !a.isEmpty() && !b.isEmpty() && canonicalFolder(a) == canonicalFolder(b);
+    if (a.isEmpty() || b.isEmpty()) return false;
+    if (Files::isFolder(a) && Files::isFolder(b)) return Files::sameFile(a, b);
+    return canonicalFolder(a) == canonicalFolder(b);
 }
 
 // The folder a path names once its links are followed, also for one not
@@ -141,11 +147,19 @@ QString canonicalFolder(const QString& path) {
     return at;
 }
 
-// Whether inner lies inside outer, also through symbolic links.
+// Whether inner lies inside outer, also through symbolic links; an outer
+// folder that is there is told by its identity among inner's parents, as
+// sameFolder tells it.
 bool holds(const QString& outer, const QString& inner) {
     if (outer.isEmpty() || inner.isEmpty()) return false;
     const QString o = canonicalFolder(outer), i = canonicalFolder(inner);
-    return o == QLatin1String("/") ? i != o : i.startsWith(o + QLatin1Char('/'));
+    if (o == QLatin1String("/") ? i != o : i.startsWith(o + QLatin1Char('/'))) return true;
+    if (!Files::isFolder(o)) return false;
+    for (QString at = i; at != QLatin1String("/");) {
+        at = QFileInfo(at).path();
+        if (Files::sameFile(at, o)) return true;
+    }
+    return false;
 }
 
 // Folders of the system: a user's files there would sit among the system's,
@@ -183,6 +197,29 @@ QString asStored(const QString& myPath, const QString& folder) {
 QString storedDataFolder(const QString& theirFolder) {
     const QString d = RaravIni::read(theirFolder + QStringLiteral("rarav.ini"), RaravIni::DataPath);
     return d.isEmpty() || QDir::isRelativePath(d) ? QString() : withSlash(d);
+}
+
+// Why f may not be a user's folder beside another's folder `theirs`, whose
+// owner `whose` names ("ユーザー「taro」の"); "" when it may.
+QString sharedFolderRefusal(const QString& f, const QString& theirs, const QString& whose) {
+    if (sameFolder(f, theirs))
+        return QStringLiteral("そのユーザーのフォルダ（%1）は%2フォルダなので、使えません。").arg(f, whose);
+    if (holds(f, theirs))
+        return QStringLiteral("そのユーザーのフォルダ（%1）は%2フォルダを含むので、使えません。").arg(f, whose);
+    // The other user's sessions write there and clear it: the previews go
+    // at each log-out, and this user's site saved beside them with them.
+    for (const QString& sub : withOwnSubFolders(theirs).mid(1))
+        if (sameFolder(f, sub))
+            return QStringLiteral("そのユーザーのフォルダ（%1）は%2フォルダの中でQuillbyが使っているフォルダなので、使えません。")
+                .arg(f, whose);
+    // The other user's data folder, where it lies elsewhere, takes that
+    // user's pages, logs and parts, sent up with that user's site.
+    if (const QString theirData = storedDataFolder(theirs); !theirData.isEmpty()) {
+        bool taken = holds(f, theirData);
+        for (const QString& sub : withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
+        if (taken) return QStringLiteral("そのユーザーのフォルダ（%1）は%2データ保存先フォルダなので、使えません。").arg(f, whose);
+    }
+    return {};
 }
 
 QString inUse(const QString& folder) {
@@ -226,30 +263,17 @@ QString folderRefusal(const QString& myPath, const QString& dataPath, const QStr
     if (!dataPath.isEmpty()) taken += withOwnSubFolders(withSlash(dataPath));
     for (const QString& t : std::as_const(taken))
         if (sameFolder(f, t)) return inUse(f);
+    // A folder holding the data folder in use would hold its files as well.
+    if (!dataPath.isEmpty() && holds(f, withSlash(dataPath)))
+        return QStringLiteral("そのユーザーのフォルダ（%1）はQuillbyが使っているフォルダを含むので、使えません。").arg(f);
     for (const QString& other : users(fileIn(myPath))) {
         if (other == user) continue;
-        const QString theirs = userFolder(myPath, other);
-        if (sameFolder(f, theirs))
-            return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
-        if (holds(f, theirs))
-            return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダを含むので、使えません。").arg(f, other);
-        // The other user's sessions write there and clear it: the previews go
-        // at each log-out, and this user's site saved beside them with them.
-        for (const QString& sub : withOwnSubFolders(theirs).mid(1))
-            if (sameFolder(f, sub))
-                return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のフォルダの中でQuillbyが使っているフォルダなので、使えません。")
-                    .arg(f, other);
-        // The other user's data folder, where it lies elsewhere, takes that
-        // user's pages, logs and parts, sent up with that user's site.
-        if (const QString theirData = storedDataFolder(theirs); !theirData.isEmpty()) {
-            bool taken = holds(f, theirData);
-            for (const QString& sub : withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
-            if (taken)
-                return QStringLiteral("そのユーザーのフォルダ（%1）はユーザー「%2」のデータ保存先フォルダなので、使えません。")
-                    .arg(f, other);
-        }
+        const QString why = sharedFolderRefusal(f, userFolder(myPath, other), QStringLiteral("ユーザー「%1」の").arg(other));
+        if (!why.isEmpty()) return why;
     }
-    return {};
+    // The single user's data, where its settings keep it outside the
+    // program folder, is another's as well.
+    return sharedFolderRefusal(f, myPath + QStringLiteral("UserData/"), QStringLiteral("シングルユーザー時の"));
 }
 
 QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,
@@ -261,15 +285,29 @@ QString changedFolderRefusal(const QString& myPath, const QString& dataPath, con
 
 QString dataFolderRefusal(const QString& myPath, const QString& user, const QString& folder) {
     const QString f = withSlash(folder);
+    const auto shares = [&f](const QStringList& theirs) {
+        for (const QString& t : theirs)
+            if (!t.isEmpty() && (sameFolder(f, t) || holds(f, t) || holds(t, f))) return true;
+        return false;
+    };
     for (const QString& other : users(fileIn(myPath))) {
         if (other == user) continue;
         const QString theirs = userFolder(myPath, other);
-        for (const QString& t : {theirs, storedDataFolder(theirs)}) {
-            if (t.isEmpty()) continue;
-            if (sameFolder(f, t) || holds(f, t) || holds(t, f))
-                return QStringLiteral("「データ保存先フォルダ」（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
-        }
+        if (shares({theirs, storedDataFolder(theirs)}))
+            return QStringLiteral("「データ保存先フォルダ」（%1）はユーザー「%2」のフォルダなので、使えません。").arg(f, other);
     }
+    if (user.isEmpty()) return {};
+    // Logged in, the single user is another user too; and a folder holding
+    // the user's own would hold the user's settings and diary among the
+    // pages and parts it takes. An old single user's data kept in the
+    // program folder itself lays no claim to the users' folders in it.
+    const QString single = myPath + QStringLiteral("UserData/");
+    QString singleData = storedDataFolder(single);
+    if (sameFolder(singleData, myPath) || holds(singleData, myPath)) singleData.clear();
+    if (shares({single, singleData}))
+        return QStringLiteral("「データ保存先フォルダ」（%1）はシングルユーザー時のデータのフォルダなので、使えません。").arg(f);
+    if (holds(f, userFolder(myPath, user)))
+        return QStringLiteral("「データ保存先フォルダ」（%1）はユーザー「%2」のフォルダを含むので、使えません。").arg(f, user);
     return {};
 }
 

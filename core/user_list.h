@@ -56,8 +56,10 @@ bool setUserFolder(const QString& listFile, const QString& user, const QString& 
 QString newUserRefusal(const QString& myPath, const QString& dataPath, const QString& name);
 // "" when folder may be the user's folder; otherwise why not: it is a root,
 // a system folder, the program folder's own or a folder holding the program
-// folder, the data folder in use (dataPath, when given) or one of its
-// sub-folders, or another user's folder or one holding it.
+// folder, the data folder in use (dataPath, when given), one of its
+// sub-folders or one holding it, or another user's folder or one holding it
+// (the single user's among them). Folders that are there are compared by
+// identity, not by name.
 QString folderRefusal(const QString& myPath, const QString& dataPath, const QString& user, const QString& folder);
 // The part of folderRefusal that no user's folder may ever pass, also one
 // stored by hand: a root, a system folder, or a folder holding the program
@@ -68,9 +70,11 @@ QString placeRefusal(const QString& myPath, const QString& folder);
 QString changedFolderRefusal(const QString& myPath, const QString& dataPath, const QString& user,
                              const QString& folder);
 // "" when folder may be the data folder of the logged-in user; otherwise why
-// not: it is another user's folder or data folder, lies inside one or holds
-// one. The pages, logs and parts written there would be that user's, sent
-// up with that user's site, and that user's removed with this user's.
+// not: it is another user's folder or data folder (for a logged-in user,
+// the single user's too), lies inside one or holds one, or it holds the
+// user's own folder. The pages, logs and parts written there would be that
+// user's, sent up with that user's site, and that user's removed with this
+// user's.
 QString dataFolderRefusal(const QString& myPath, const QString& user, const QString& folder);
 // "" when the single-user data may be moved into folder; otherwise why not:
 // the folder is where that data lies, and the move would replace what it

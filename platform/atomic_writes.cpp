@@ -3,9 +3,12 @@
 #include "platform/file_replacing.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -87,6 +90,35 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
 bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fill) {
     Current target(path, false);
     return replaceFile(target, Sync::None, fill);
+}
+
+Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, const QByteArray* read) {
+    Current target(path, true);
+    QByteArray temp;
+    if (!stage(target, Sync::ToDisk, writingAll(bytes), temp)) return Outcome::Failed;
+    // What another program renamed into place, or wrote into the file, while
+    // this one was written is kept: the caller reads it and changes it anew.
+    if (!holdsNow(target.path, read)) {
+        ::unlink(temp.constData());
+        return Outcome::Changed;
+    }
+    return putInPlace(target, temp) ? Outcome::Written : Outcome::Failed;
+}
+
+WriterTurn::WriterTurn(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(throughLinks(path)).absolutePath());
+    fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    int done;
+    while ((done = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (done == 0) return;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+WriterTurn::~WriterTurn() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 struct PendingWrite::Target {

@@ -71,18 +71,32 @@ void Current::open(bool toRead) {
     errno = error;
 }
 
-bool holds(const Current& file, const QByteArray& bytes) {
-    if (!file.regular() || file.st.st_size != off_t(bytes.size())) return false;
+namespace {
+bool holdsOpen(int fd, const struct stat& st, const QByteArray& bytes) {
+    if (fd < 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(bytes.size())) return false;
     char piece[64 * 1024];
     qsizetype done = 0;
     bool same = true;
     while (same && done < bytes.size()) {
-        const ssize_t n = ::pread(file.fd, piece, size_t(qMin<qsizetype>(sizeof piece, bytes.size() - done)), done);
+        const ssize_t n = ::pread(fd, piece, size_t(qMin<qsizetype>(sizeof piece, bytes.size() - done)), done);
         if (n < 0 && errno == EINTR) continue;
         same = n > 0 && memcmp(piece, bytes.constData() + done, size_t(n)) == 0;
         done += n > 0 ? n : 0;
     }
     return same && done == bytes.size();
+}
+}  // namespace
+
+bool holds(const Current& file, const QByteArray& bytes) { return holdsOpen(file.fd, file.st, bytes); }
+
+bool holdsNow(const QByteArray& path, const QByteArray* bytes) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A link in a circle reads as a missing file too.
+    if (fd < 0) return !bytes && (errno == ENOENT || errno == ELOOP);
+    struct stat st;
+    const bool same = bytes && ::fstat(fd, &st) == 0 && holdsOpen(fd, st, *bytes);
+    ::close(fd);
+    return same;
 }
 
 // The access the replaced file grants accounts and groups one by one (an

@@ -55,6 +55,9 @@ private:
 // Whether the file already holds exactly these bytes; read a piece at a
 // time, so that a page of megabytes costs no copy of itself.
 bool holds(const Current& file, const QByteArray& bytes);
+// The same for the file path names now (through links); a missing one holds
+// bytes only when they are null.
+bool holdsNow(const QByteArray& path, const QByteArray* bytes);
 
 // A file put in place of another is its writer's: it takes the owner and
 // group of the one it replaces where the system lets the writer give them

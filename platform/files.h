@@ -19,6 +19,29 @@ enum class Sync { ToDisk, None };
 // whether a Sync::None write found the bytes there already and left the
 // file as it was.
 bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync = Sync::ToDisk, bool* leftAlone = nullptr);
+// How a write on the condition that the file is still as it was read ended.
+enum class Outcome { Written, Changed, Failed };
+// writeAtomic with its sync, made only while path (through links) still
+// holds `read`, or is still missing where read is null, just before the
+// rename: otherwise nothing is replaced and the answer is Changed, so that
+// the caller takes in what another program wrote meanwhile and redoes its
+// change. Failed when a step failed; the old file is then untouched.
+Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, const QByteArray* read);
+// Writers of this program that read a file, change it and write it back
+// take turns while one lives: a change of another instance (or thread) is
+// then never written over by one made from what it read before. The lock is
+// on the folder that holds the file (through links), so that it leaves no
+// file of its own; where the folder cannot be locked the writer goes on.
+class WriterTurn {
+public:
+    explicit WriterTurn(const QString& path);
+    ~WriterTurn();
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
 // A symbolic link is written through to its target, as QSaveFile does: the
 // rename then replaces the target and the link stays. A target that does
 // not exist yet is created where the link points, as the system follows it
@@ -137,6 +160,10 @@ bool keepAside(const QString& path, const QString& kept);
 // it could not.
 bool putBack(const QString& kept, const QString& path);
 bool removeFile(const QString& path);
+// Both paths name one file or folder that is there (through links): also
+// under a second mount of it, or by names differing in letter case on a file
+// system that ignores case, where the names alone would differ.
+bool sameFile(const QString& a, const QString& b);
 // Both files exist, can be read and hold the same bytes.
 bool sameBytes(const QString& a, const QString& b);
 

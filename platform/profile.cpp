@@ -5,6 +5,7 @@
 #include "platform/profile_cache.h"
 
 #include <QSet>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -211,8 +212,8 @@ QList<Origin> unchanged(const RawFile& raw) {
 // byte-order mark when a line needs it; a UTF-8 file whose text CP932 now
 // holds whole goes back to CP932. A UTF-16 file, which holds any text, stays
 // as it is. Lines kept keep their bytes where they can.
-bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& origin, const QStringList& lines) {
-    if (!raw.ok) return false;
+std::optional<QByteArray> assembled(const RawFile& raw, const QList<Origin>& origin, const QStringList& lines) {
+    if (!raw.ok) return std::nullopt;
     const bool utf16 = raw.utf16 != Codepage::Utf16::None;
     // A UTF-8 file saved without a mark keeps its encoding: its kept lines
     // keep their bytes and changed lines are written in UTF-8 as well.
@@ -247,15 +248,43 @@ bool writeRaw(const QString& file, const RawFile& raw, const QList<Origin>& orig
     };
     const bool utf8 = !utf16 && !cp932Holds && !raw.plainUtf8;
     QByteArray out;
-    if (!assemble(utf8, out)) return false;
+    if (!assemble(utf8, out)) return std::nullopt;
     // CP932 bytes that are also well-formed UTF-8 ("燿ア") would be read
     // back as that UTF-8: the file takes the mark instead.
     if (!utf16 && !utf8 && !raw.plainUtf8 && Codepage::isPlainUtf8(out)) assemble(true, out);
     if (raw.plainUtf8) out = Codepage::stayingUtf8(out);
-    ProfileCache::forget(file);
-    // A value written as it already stands leaves the file alone.
-    if (raw.existed && out == raw.original) return true;
-    return Files::writeAtomic(file, out);
+    return out;
+}
+
+// A change of the lines read; false when it leaves them as they are.
+using Change = std::function<bool(QStringList& lines, QList<Origin>& origin)>;
+
+// Another program writing the file meanwhile (an editor, the updater)
+// would have its change dropped by a file made from an older reading: the
+// file is read and changed again until it was not written over between the
+// reading and the rename. Instances of this program take turns.
+constexpr int kAttempts = 50;
+
+bool rewrite(const QString& file, const Change& change) {
+    const Files::WriterTurn turn(file);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const RawFile raw = readRaw(file);
+        if (!raw.ok) return false;
+        QStringList lines = raw.lines;
+        QList<Origin> origin = unchanged(raw);
+        if (!change(lines, origin)) return true;
+        const std::optional<QByteArray> out = assembled(raw, origin, lines);
+        if (!out) return false;
+        ProfileCache::forget(file);
+        // A value written as it already stands leaves the file alone.
+        if (raw.existed && *out == raw.original) return true;
+        switch (Files::writeAtomicIfUnchanged(file, *out, raw.existed ? &raw.original : nullptr)) {
+        case Files::Outcome::Written: return true;
+        case Files::Outcome::Failed: return false;
+        case Files::Outcome::Changed: break;
+        }
+    }
+    return false;
 }
 
 // The value as written: one more pair of quotes around a value that the
@@ -374,36 +403,33 @@ bool writeStrings(const QString& file, const QString& section, const QList<std::
     if (!isSectionName(section)) return false;
     for (const auto& [key, value] : values)
         if (!isKeyName(key) || holdsLineBreak(value)) return false;
-    const RawFile raw = readRaw(file);
-    QStringList lines = raw.lines;
-    QList<Origin> origin = unchanged(raw);
-    for (const auto& [key, value] : values) putKey(lines, origin, section, key, value);
-    return writeRaw(file, raw, origin, lines);
+    return rewrite(file, [&](QStringList& lines, QList<Origin>& origin) {
+        for (const auto& [key, value] : values) putKey(lines, origin, section, key, value);
+        return true;
+    });
 }
 
 bool deleteKey(const QString& file, const QString& section, const QString& key) {
-    const RawFile raw = readRaw(file);
-    QStringList lines = raw.lines;
-    QList<Origin> origin = unchanged(raw);
-    const Location loc = locate(lines, section, key);
-    if (loc.keyLine < 0) return raw.ok;
-    lines.removeAt(loc.keyLine);
-    origin.removeAt(loc.keyLine);
-    return writeRaw(file, raw, origin, lines);
+    return rewrite(file, [&](QStringList& lines, QList<Origin>& origin) {
+        const Location loc = locate(lines, section, key);
+        if (loc.keyLine < 0) return false;
+        lines.removeAt(loc.keyLine);
+        origin.removeAt(loc.keyLine);
+        return true;
+    });
 }
 
 bool deleteEmptySection(const QString& file, const QString& section) {
-    const RawFile raw = readRaw(file);
-    QStringList lines = raw.lines;
-    QList<Origin> origin = unchanged(raw);
-    const Location loc = locate(lines, section, QString());
-    if (loc.sectionLine < 0) return raw.ok;
-    for (qsizetype i = loc.sectionLine + 1; i < loc.sectionEnd; ++i)
-        if (!lines[i].trimmed().isEmpty()) return raw.ok;
-    // The blank lines after it go with it: they were written with it.
-    lines.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
-    origin.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
-    return writeRaw(file, raw, origin, lines);
+    return rewrite(file, [&](QStringList& lines, QList<Origin>& origin) {
+        const Location loc = locate(lines, section, QString());
+        if (loc.sectionLine < 0) return false;
+        for (qsizetype i = loc.sectionLine + 1; i < loc.sectionEnd; ++i)
+            if (!lines[i].trimmed().isEmpty()) return false;
+        // The blank lines after it go with it: they were written with it.
+        lines.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
+        origin.remove(loc.sectionLine, loc.sectionEnd - loc.sectionLine);
+        return true;
+    });
 }
 
 QStringList sectionNames(const QString& file) {

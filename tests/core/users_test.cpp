@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -324,6 +325,66 @@ TEST(UserList, FoldersNotMadeYetAreJudgedWhereTheyWouldBeMade) {
     }
     EXPECT_EQ(UserList::folderRefusal(my, QString(), QStringLiteral("jiro"), e + QStringLiteral("root") + e + "jiro"),
               QString());
+}
+
+// Logged in, the data folder may be the user's own folder or lie in it, but
+// not be the single user's folder or data folder, nor hold the user's own
+// folder (with its settings and diary); a user's folder may not be the
+// single user's data folder nor hold the data folder in use.
+TEST(UserList, TheSingleUsersFoldersAndOnesHoldingTheUsersOwnAreRefused) {
+    TempFolder t;
+    const QString my = t.path() + QStringLiteral("Rarav/");
+    const QString single = t.path() + QStringLiteral("single 〜¥−🍣/");
+    t.writeText(QStringLiteral("Rarav/UserData/rarav.ini"), QStringLiteral("[ALL]\nDataPath=") + single + "\n");
+    for (const char* folder : {"users/taro/.keep", "single 〜¥−🍣/.keep", "own/.keep"}) t.write(folder, "");
+    const QString taro = t.path() + QStringLiteral("users/taro/");
+    UserList::addId(UserList::fileIn(my), QStringLiteral("taro"));
+    UserList::setUserFolder(UserList::fileIn(my), QStringLiteral("taro"), taro);
+    struct Case {
+        QString user, folder;
+        const char* because;  // a piece of the message, or "" when the folder may be the data folder
+    };
+    for (const Case& c : {Case{"taro", single, "シングルユーザー時"}, Case{"taro", single + "RaravLog", "シングルユーザー時"},
+                          Case{"taro", my + "UserData", "シングルユーザー時"}, Case{"taro", my, "シングルユーザー時"},
+                          Case{"taro", t.path() + "users", "を含む"}, Case{"taro", taro, ""}, Case{"taro", taro + "site", ""},
+                          Case{"taro", t.path() + "own", ""}, Case{"", single, ""}}) {
+        const QString why = UserList::dataFolderRefusal(my, c.user, c.folder);
+        if (*c.because)
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.because))) << c.folder.toStdString() << ": " << why.toStdString();
+        else
+            EXPECT_EQ(why, QString()) << c.folder.toStdString();
+    }
+    EXPECT_TRUE(UserList::folderRefusal(my, QString(), QStringLiteral("jiro"), single).contains(QStringLiteral("シングルユーザー時")));
+    EXPECT_FALSE(UserList::folderRefusal(my, t.path() + QStringLiteral("own/site/"), QStringLiteral("jiro"),
+                                         t.path() + QStringLiteral("own")).isEmpty());
+    EXPECT_EQ(UserList::folderRefusal(my, t.path() + QStringLiteral("own/site/"), QStringLiteral("jiro"),
+                                      t.path() + QStringLiteral("other")), QString());
+}
+
+// Another user's folder reached under a name of its own that no link shows
+// (a second mount of it, as a FAT drive shows it under any letter case) is
+// still that user's folder.
+TEST(UserList, AFolderIsKnownByWhatItIsNotByItsName) {
+    TempFolder t;
+    const QString my = t.path() + QStringLiteral("Rarav/");
+    t.write(QStringLiteral("Rarav/hanako/RaravLog/.keep"), "");
+    t.write(QStringLiteral("mount/.keep"), "");
+    UserList::addId(UserList::fileIn(my), QStringLiteral("hanako"));
+    UserList::setUserFolder(UserList::fileIn(my), QStringLiteral("hanako"), my + QStringLiteral("hanako"));
+    const QString mount = t.path() + QStringLiteral("mount");
+    if (::mount(QFile::encodeName(my + QStringLiteral("hanako")).constData(), QFile::encodeName(mount).constData(),
+                nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a second mount needs the right to mount";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mount)};
+    for (const QString& folder : {mount, mount + QStringLiteral("/RaravLog"), mount + QStringLiteral("/RaravLog/new")}) {
+        EXPECT_FALSE(UserList::dataFolderRefusal(my, QStringLiteral("taro"), folder).isEmpty()) << folder.toStdString();
+        if (!folder.endsWith(QStringLiteral("new"))) {
+            EXPECT_FALSE(UserList::folderRefusal(my, QString(), QStringLiteral("taro"), folder).isEmpty()) << folder.toStdString();
+        }
+    }
 }
 
 // Moving the single-user data into the folder it lies in would back it up,

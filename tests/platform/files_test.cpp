@@ -226,6 +226,34 @@ TEST(Files, APendingWriteChangesTheTargetOnlyAtItsCommit) {
 
 // Both kinds of write go through a symbolic link to its target, also one
 // that does not exist yet, and leave the link in place.
+// A write made from what was read replaces the file only while the file is
+// still what was read: what another program put there meanwhile (renamed
+// into place, written into it, made or removed) stays, for the writer to
+// read again.
+TEST(Files, AConditionalWriteKeepsWhatAnotherProgramWroteMeanwhile) {
+    TempFolder t;
+    const QString file = t.file(QStringLiteral("rarav.ini"));
+    const QByteArray read("[ALL]\r\nk=1\r\n");
+    struct Case {
+        const char* meanwhile;  // the file's bytes since the reading; null when it is gone
+        bool existed;           // whether the reading found the file
+        Files::Outcome outcome;
+    };
+    for (const Case& c : {Case{"[ALL]\r\nk=1\r\n", true, Files::Outcome::Written},
+                          Case{"[ALL]\r\nk=1\r\nother=2\r\n", true, Files::Outcome::Changed},
+                          Case{"[ALL]\r\nk=2\r\n", true, Files::Outcome::Changed},
+                          Case{nullptr, true, Files::Outcome::Changed},
+                          Case{"other=2\r\n", false, Files::Outcome::Changed},
+                          Case{nullptr, false, Files::Outcome::Written}}) {
+        QFile::remove(file);
+        if (c.meanwhile) t.write(QStringLiteral("rarav.ini"), c.meanwhile);
+        EXPECT_EQ(Files::writeAtomicIfUnchanged(file, "mine", c.existed ? &read : nullptr), c.outcome) << c.meanwhile;
+        const QByteArray expected = c.outcome == Files::Outcome::Written ? QByteArray("mine") : QByteArray(c.meanwhile);
+        EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), expected) << c.meanwhile;
+        EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden).size(), c.meanwhile || c.outcome == Files::Outcome::Written ? 1 : 0);
+    }
+}
+
 TEST(Files, WritesGoThroughASymbolicLink) {
     TempFolder t;
     QDir().mkpath(t.file("site"));

@@ -110,6 +110,35 @@ TEST(Profile, WritesGoThroughASymbolicLink) {
     EXPECT_EQ(Profile::readString(t.file("rarav.ini"), "ALL", "DataPath"), QStringLiteral("/d/"));
 }
 
+// Two writers of one settings file at once (two instances of the program,
+// the program and its updater) each change keys of their own: a write that
+// put back the file as it had read it would drop the other's change made
+// meanwhile. Comments, order and encoding stay as they were.
+TEST(Profile, WritersAtOnceKeepEachOthersKeys) {
+    TempFolder t;
+    const QString ini = t.write("rarav.ini", "; kept\r\n[ALL]\r\nDataPath=/d/\r\n[Other]\r\n");
+    constexpr int kKeys = 60;
+    const auto writer = [&ini](const char* section, const char* value) {
+        bool ok = true;
+        for (int i = 0; i < kKeys; ++i)
+            ok = Profile::writeString(ini, section, QStringLiteral("k%1").arg(i), QString::fromUtf8(value)) && ok;
+        return ok;
+    };
+    bool firstOk = false, secondOk = false;
+    std::thread first([&] { firstOk = writer("ALL", "〜¥−🍣"); });
+    std::thread second([&] { secondOk = writer("Other", "other"); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(firstOk && secondOk);
+    for (int i = 0; i < kKeys; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        EXPECT_EQ(Profile::readString(ini, "ALL", key), QStringLiteral("〜¥−🍣")) << i;
+        EXPECT_EQ(Profile::readString(ini, "Other", key), QStringLiteral("other")) << i;
+    }
+    const QByteArray bytes = t.read("rarav.ini");
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF; kept\r\n[ALL]\r\nDataPath=/d/\r\nk0=")) << bytes.left(60).toStdString();
+}
+
 // A pasted value holding line breaks would add keys or whole sections.
 TEST(Profile, ValueWithALineBreakIsRefusedAndTheFileKept) {
     TempFolder t;
