@@ -308,6 +308,7 @@ void frmCustomize::showPreview() {
     try {
         DesignPreview::write(dataPath_);
     } catch (const RuntimeError& e) {
+        afterWrite(DesignPreview::pagePath(dataPath_));
         // A diary another program holds, or one this account may not write,
         // is told in the program's words, as the editor tells it.
         throw RuntimeError(e.number, DiaryMessages::reasonFor(e, QStringLiteral("プレビュー")));

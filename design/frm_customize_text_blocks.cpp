@@ -280,7 +280,9 @@ void frmCustomize::newBlock(QPlainTextEdit* box, QComboBox* list, bool head, con
                         Prompts::vbExclamation);
     const QString file = TextBlocks::path(dataPath(), name);
     beforeWrite(file);
-    if (!saveBlock(name, box)) return;
+    const bool saved = saveBlock(name, box);
+    afterWrite(file);
+    if (!saved) return;
     session_.commit(file);  // made, or overwritten, at the user's word
     // The box's text went to the new block: nothing of it is left to save into
     // the shown one, and an older edit of the named block is overwritten.

@@ -1,5 +1,6 @@
 #include "design/session_record.h"
 
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 #include <QCryptographicHash>
@@ -18,14 +19,23 @@ QByteArray indexLine(int number, bool existed, const QString& path, const QByteA
     return line + '\n';
 }
 
-// What a file holds, in short: "-" when it is missing.
-QByteArray stamp(const QString& path) {
+}  // namespace
+
+// The file's bytes as a hash, and after an "@" which file it is. A file put
+// in its place between the two looks gives a stamp that neither file
+// matches later.
+QByteArray SessionRecord::stamp(const QString& path) {
+    const QByteArray identity = FileIdentity::of(path);
     QByteArray bytes;
-    if (!Files::exists(path) || !Files::readFile(path, bytes)) return QByteArrayLiteral("-");
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    if (identity.isEmpty() || !Files::readFile(path, bytes)) return QByteArrayLiteral("-");
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '@' + identity;
 }
 
-}  // namespace
+// A record an earlier build left holds stamps of the bytes alone.
+bool SessionRecord::stillHolds(const QString& path, const QByteArray& stamp) {
+    const QByteArray now = SessionRecord::stamp(path);
+    return now == stamp || (!stamp.contains('@') && now.left(now.indexOf('@')) == stamp);
+}
 
 QString SessionRecord::copyPath(int number) const { return folder_ + QString::number(number); }
 
@@ -59,7 +69,7 @@ bool SessionRecord::record(const QString& path) {
     if (const auto it = entries_.find(path); it != entries_.end()) {
         // Killed between this write and its stamp, the file would look as
         // if another program had changed it, and keep the window's text.
-        if (it->after.isEmpty() || stamp(path) != it->after) return true;
+        if (it->after.isEmpty() || !stillHolds(path, it->after)) return true;
         it->after.clear();
         return persist();
     }
@@ -140,14 +150,16 @@ QStringList SessionRecord::restore(const QStringList& paths) {
         const auto it = entries_.constFind(path);
         if (it == entries_.cend()) continue;
         bool back = true;
-        if (!it->after.isEmpty() && stamp(path) != it->after) {
+        if (!it->after.isEmpty() && !stillHolds(path, it->after)) {
             // Another program wrote it after the window: its text stays.
         } else if (it->existed) {
             QByteArray now;
             if (!Files::readFile(path, now) || now != it->bytes) back = Files::writeAtomic(path, it->bytes);
-        } else if (Files::exists(path)) {
+        } else if (!it->after.isEmpty() && Files::exists(path)) {
             // Made at the end of a link to nowhere: that file goes, and the
-            // link stays as the user left it.
+            // link stays as the user left it. One the window never noted as
+            // its own (its write failed, or the program was killed before
+            // the note) may be another program's, and stays.
             back = Files::removeFile(Files::throughLinks(path));
         }
         if (!back) {

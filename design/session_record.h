@@ -26,12 +26,21 @@ public:
     bool record(const QString& path);
     // To be called after each write of path: what the window left there.
     // A decline gives back only a file that still holds it, so that a text
-    // editor's change made after the window's write stays.
+    // editor's change made after the window's write stays; and it removes
+    // only a file noted so, the very file the window made: one another
+    // program made at the name after a write of the window's failed, or
+    // after the window's file went, is that program's.
     void wrote(const QString& path);
     bool isRecorded(const QString& path) const { return entries_.contains(path); }
     // What path held before the window first wrote it; false when it was missing.
     bool before(const QString& path, QByteArray* bytes) const;
     QStringList paths() const { return entries_.keys(); }
+
+    // What a file holds now, in short, and which file it is: "-" when it is
+    // missing. Never the same for two files that exist at once.
+    static QByteArray stamp(const QString& path);
+    // Whether path is still the file, with the bytes, that stamp was taken of.
+    static bool stillHolds(const QString& path, const QByteArray& stamp);
 
     // What the window wrote into path stays.
     void commit(const QString& path);

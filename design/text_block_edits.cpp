@@ -1,5 +1,6 @@
 #include "design/text_block_edits.h"
 
+#include "design/session_record.h"
 #include "platform/files.h"
 #include "core/ini_file.h"
 
@@ -50,6 +51,8 @@ QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
         for (const TextBlocks::Key& k : std::as_const(it->keys))
             written = IniFile::WriteIniString(setFile, k.section, k.key, it.key()) && written;
         written = written && TextBlocks::save(dataPath_, it.key(), it->text);
+        if (const auto before = provisional_.find(it.key()); written && before != provisional_.end())
+            before->written = SessionRecord::stamp(file);
         if (afterWrite_) {
             if (!it->keys.isEmpty()) afterWrite_(setFile);
             afterWrite_(file);
@@ -71,7 +74,7 @@ bool TextBlockEdits::restoreShown(Box box) {
     if (beforeWrite_) beforeWrite_(path);
     QByteArray now;
     const bool exists = Files::readFile(path, now);
-    const bool back = (exists == it->existed && now == it->bytes) ||
+    const bool back = (exists == it->existed && now == it->bytes) || !SessionRecord::stillHolds(path, it->written) ||
                       (it->existed ? Files::writeAtomic(path, it->bytes) : Files::removeFile(path));
     if (afterWrite_) afterWrite_(path);
     if (back) provisional_.erase(it);

@@ -56,7 +56,9 @@ public:
     // Puts the shown block's file back as it was before the live preview
     // alone saved into it, wherever it was shown since: text carried off to a
     // new block, or declined, leaves the block as the user last saved it.
-    // False when it could not be put back.
+    // A file that no longer holds what the window wrote there (another
+    // program's, written or made after it) is left as it is. False when it
+    // could not be put back.
     bool restoreShown(Box box);
 
 private:
@@ -67,6 +69,7 @@ private:
     struct Before {
         QByteArray bytes;
         bool existed = false;
+        QByteArray written;  // stamp of what the window last wrote there, "" before its first write
     };
     struct Edit {
         QString text;

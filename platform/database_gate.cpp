@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <sqlite3.h>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,20 +73,39 @@ bool madeWithFolderSynced(const char* path) {
     return ok;
 }
 
-// A FIFO another program put where a journal goes is no journal: opened,
-// or read for the first byte that tells whether it is one left behind, it
-// waits for good for a writer, and the program with it. Refused, it stops
-// the read or the change as a journal that cannot be opened does.
-bool aFifo(const char* path) {
+// Every file SQLite opens (the database, its journal, its log and the log's
+// index, a copy's file, the folders it syncs) is opened here without waiting
+// and taken only when it is a plain file or a folder. A FIFO another program
+// put in one's place held the program for good in the open, or at the first
+// read, until something wrote to it; a link to a device (/dev/zero) read as
+// an empty diary and swallowed every change written to it. Refused, such a
+// file fails the read or the change as one that cannot be opened does.
+// The devices SQLite opens for itself (for its random numbers, and to fill
+// the lowest descriptors) are let through, read-only.
+using SystemOpen = int (*)(const char*, int, int);
+SystemOpen systemOpen = nullptr;
+
+bool itsOwnDevice(const char* path, int flags) {
+    return (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT) &&
+           (std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0);
+}
+
+int openPlainFilesOnly(const char* path, int flags, int mode) {
+    const int fd = systemOpen(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) return fd;
     struct stat st {};
-    return ::lstat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+    if (::fstat(fd, &st) == 0 &&
+        (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || (S_ISCHR(st.st_mode) && itsOwnDevice(path, flags)))) {
+        // Reads and writes wait as SQLite means them to.
+        if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags);
+        return fd;
+    }
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
 }
 
 int openFile(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int* outFlags) {
-    if (path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && aFifo(path)) {
-        file->pMethods = nullptr;
-        return SQLITE_CANTOPEN;
-    }
     const bool newJournal = path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) &&
                             !(flags & (SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE)) &&
                             QByteArrayView(path).endsWith("-journal");
@@ -102,6 +122,13 @@ int openFile(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int*
 const char* files() {
     static sqlite3_vfs gated = [] {
         systemFiles = sqlite3_vfs_find(nullptr);
+        // The system calls are SQLite's own, shared by every connection of
+        // the process, those opened without this layer too.
+        if (systemFiles->iVersion >= 3 && systemFiles->xGetSystemCall && systemFiles->xSetSystemCall) {
+            systemOpen = reinterpret_cast<SystemOpen>(systemFiles->xGetSystemCall(systemFiles, "open"));
+            if (systemOpen)
+                systemFiles->xSetSystemCall(systemFiles, "open", reinterpret_cast<sqlite3_syscall_ptr>(openPlainFilesOnly));
+        }
         sqlite3_vfs v = *systemFiles;
         v.pNext = nullptr;
         v.zName = "rarav-gated";

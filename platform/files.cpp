@@ -152,9 +152,13 @@ bool overwrite(const QString& path, const QByteArray& bytes) {
 namespace {
 
 // A file that is not there has nothing to flush.
+// Nor has anything but a plain file, which another program put in place of
+// one written: a FIFO is not waited on.
 bool syncFile(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENXIO;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return ::close(fd) == 0;
     const bool ok = ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
@@ -189,7 +193,8 @@ bool syncFiles(const QStringList& paths) {
 }
 
 bool appendSynced(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    // A FIFO never blocks the open, and is refused before any write.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failedWith(errno);
     struct stat st;
     const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -405,12 +410,15 @@ bool sameBytes(const QString& a, const QString& b) {
     // and no file object for either.
     const QByteArray pathA = QFile::encodeName(a), pathB = QFile::encodeName(b);
     struct stat sa, sb;
-    if (::stat(pathA.constData(), &sa) != 0 || ::stat(pathB.constData(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
-        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
-        return false;
-    const int fa = ::open(pathA.constData(), O_RDONLY | O_CLOEXEC);
-    const int fb = fa < 0 ? -1 : ::open(pathB.constData(), O_RDONLY | O_CLOEXEC);
-    bool same = fa >= 0 && fb >= 0;
+    const auto plainOfOneSize = [&sa, &sb] {
+        return S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
+    };
+    if (::stat(pathA.constData(), &sa) != 0 || ::stat(pathB.constData(), &sb) != 0 || !plainOfOneSize()) return false;
+    // Looked at again once open: a FIFO put in a file's place since never
+    // holds the open, and is refused before any read.
+    const int fa = ::open(pathA.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fb = fa < 0 ? -1 : ::open(pathB.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && plainOfOneSize();
     constexpr size_t kPiece = 64 * 1024;
     static thread_local std::unique_ptr<char[]> roomA, roomB;
     char* pieceA = same ? scratch(roomA, kPiece) : nullptr;

@@ -34,6 +34,7 @@ TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
         Files::writeAtomic(made, "made");
         Files::writeAtomic(kept, "kept edited");
         Files::writeAtomic(nowhere, "made through the link");
+        for (const QString& path : {set, linked, made, kept, nowhere}) record.wrote(path);
         ASSERT_EQ(tmp.read("real/Nowhere.htm"), "made through the link");
         EXPECT_TRUE(record.record(set));  // a second write keeps the first bytes
         Files::writeAtomic(set, "edited twice");
@@ -106,4 +107,38 @@ TEST(SessionRecord, GivesBackOnlyWhatStillHoldsTheWindowsLastWrite) {
     EXPECT_EQ(tmp.read("data/Twice.ini"), "old");
     EXPECT_EQ(tmp.read("data/Edited.htm"), "editor");
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A file at a name the window found free, that is not the very file the
+// window made there and noted, stays when the window gives back: it is
+// another program's, made after a write of the window's failed (whether the
+// failure was noted or not), or after the window's file went, with the same
+// bytes or others. The window's own file, noted, goes.
+TEST(SessionRecord, RemovesOnlyTheFileTheWindowMadeItself) {
+    struct Case {
+        const char* name;
+        bool windowWrote;  // the window's write went through
+        bool noted;        // and was noted (also when it failed)
+        const char* other; // what another program then made there, if anything
+    };
+    for (const Case& c : {Case{"failed.ini", false, false, "other"}, Case{"failed noted.ini", false, true, "other"},
+                          Case{"same bytes.ini", true, true, "window"}, Case{"others.ini", true, true, "other"},
+                          Case{"window's.ini", true, true, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        const QString path = tmp.file(QString::fromUtf8("data/〜🍣 ") + c.name);
+        const QString folder = tmp.file("prog/Customize.session/");
+        ASSERT_TRUE(Files::makeFolder(tmp.file("data")));
+        SessionRecord record(folder);
+        ASSERT_TRUE(record.record(path));
+        if (c.windowWrote) ASSERT_TRUE(Files::writeAtomic(path, "window"));
+        if (c.noted) record.wrote(path);
+        if (c.other) {
+            QFile::remove(path);
+            tmp.write(QString::fromUtf8("data/〜🍣 ") + c.name, c.other);
+        }
+        EXPECT_TRUE(record.restore().isEmpty());
+        EXPECT_EQ(QFileInfo::exists(path), c.other != nullptr);
+        if (c.other) EXPECT_EQ(tmp.read(QString::fromUtf8("data/〜🍣 ") + c.name), QByteArray(c.other));
+    }
 }

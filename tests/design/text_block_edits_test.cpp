@@ -136,6 +136,19 @@ TEST_F(TextBlockEditsTest, RestoreShownTakesBackOnlyWhatTheLivePreviewSaved) {
     EXPECT_TRUE(edits.save(setFile(), true).isEmpty());
     EXPECT_TRUE(edits.restoreShown(TextBlockEdits::UpDown));
     EXPECT_FALSE(QFileInfo::exists(tmp.file("data/Customize/Pipe.htm")));
+
+    // A block another program made or wrote after the preview's write keeps
+    // that program's text, whether the block had a file before or not.
+    for (const char* block : {"Other", "Top"}) {
+        const QString file = QString("data/Customize/%1.htm").arg(block);
+        edits.show(TextBlockEdits::UpDown, block, kUpText);
+        edits.edit(TextBlockEdits::UpDown, "previewed");
+        edits.save(setFile(), true);
+        ASSERT_TRUE(QFile::remove(tmp.file(file)));
+        tmp.write(file, "another program's");
+        EXPECT_TRUE(edits.restoreShown(TextBlockEdits::UpDown));
+        EXPECT_EQ(tmp.read(file), QByteArray("another program's"));
+    }
 }
 
 // A block keeps the encoding that holds it: CP932 while CP932 holds the text

@@ -339,37 +339,56 @@ TEST(Database, AReaderPlaysBackTheJournalOfAWriterKilledMidChange) {
     EXPECT_EQ(Database(path).scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
-// A FIFO another program put where the journal goes is no journal: reading
-// or writing the diary past it fails, and says so. Opened as a journal, it
-// kept the program waiting for good for a writer to it at its first read of
-// the diary, or at a save once its buffer was full.
-TEST(Database, AFifoInTheJournalsPlaceIsRefusedNotWaitedOn) {
-    TempFolder t;
-    const QString path = makeDatabase(t.file("rarav.mdb"));
-    sqliteShell(path, "INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/01', 'a.htm');");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path + "-journal").constData(), 0600), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // One that waits is ended by the alarm, and the test fails.
-        ::alarm(60);
-        int refused = 0;
-        for (const Database::Mode mode : {Database::Mode::ReadOnly, Database::Mode::ReadWrite}) {
-            try {
-                Database(path, mode).scalar("SELECT count(*) FROM LogDB");
-            } catch (const RuntimeError&) {
-                ++refused;
+// A file another program put where the diary, its journal, its log or the
+// log's index goes, that is no plain file, is refused: reading or writing the
+// diary past it fails, and says so. A FIFO kept the program waiting for good
+// for a writer to it at its first read of the diary (or at a save once its
+// buffer was full); a diary linked to /dev/zero read as an empty one and took
+// every change into nothing. Once the file is gone, the diary is as it was.
+TEST(Database, AFileThatIsNoPlainFileInTheDiarysPlacesIsRefusedNotWaitedOn) {
+    struct Case {
+        const char* suffix;
+        bool logged;        // the diary keeps a write-ahead log
+        bool linkToDevice;  // else a FIFO
+    };
+    for (const Case& c : {Case{"", false, false}, Case{"", false, true}, Case{"-journal", false, false},
+                          Case{"-wal", true, false}, Case{"-shm", true, false}}) {
+        SCOPED_TRACE(std::string(c.suffix) + (c.linkToDevice ? " link to a device" : " FIFO"));
+        TempFolder t;
+        const QString path = makeDatabase(t.file("rarav.mdb"));
+        sqliteShell(path, QStringLiteral("%1INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/01', 'a.htm');")
+                              .arg(c.logged ? "PRAGMA journal_mode=WAL;" : ""));
+        const QByteArray place = QFile::encodeName(path + c.suffix);
+        const QByteArray aside = QFile::encodeName(path + ".aside");
+        const bool isDiary = *c.suffix == '\0';
+        if (isDiary) ASSERT_EQ(::rename(place.constData(), aside.constData()), 0);
+        ASSERT_EQ(c.linkToDevice ? ::symlink("/dev/zero", place.constData()) : ::mkfifo(place.constData(), 0600), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // One that waits is ended by the alarm, and the test fails.
+            ::alarm(60);
+            int refused = 0;
+            for (const Database::Mode mode : {Database::Mode::ReadOnly, Database::Mode::ReadWrite}) {
+                try {
+                    Database db(path, mode);
+                    if (mode == Database::Mode::ReadOnly) db.scalar("SELECT count(*) FROM LogDB");
+                    else db.exec("CREATE TABLE Kept (x)");
+                } catch (const RuntimeError&) {
+                    ++refused;
+                }
             }
+            ::_exit(refused == 2 ? 0 : 1);
         }
-        ::_exit(refused == 2 ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(::unlink(place.constData()), 0);
+        if (isDiary) ASSERT_EQ(::rename(aside.constData(), place.constData()), 0);
+        Database db(path);
+        db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/02', 'b.htm')");
+        EXPECT_EQ(db.scalar("SELECT group_concat(LogMonth) FROM LogDB").toString(), "2024/01,2024/02");
+        EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_TRUE(QFile::remove(path + "-journal"));
-    Database db(path);
-    db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/02', 'b.htm')");
-    EXPECT_EQ(db.scalar("SELECT group_concat(LogMonth) FROM LogDB").toString(), "2024/01,2024/02");
-    EXPECT_EQ(db.scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
 TEST(Database, MissingFileIsAnErrorUnlessCreating) {

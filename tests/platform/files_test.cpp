@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -428,6 +429,37 @@ TEST(Files, AppendingAddsToTheFileAtAnyPathAndMakesNone) {
     EXPECT_EQ(t.read("café🍣/list.tmp"), QByteArray("a\r\nb\r\n"));
     EXPECT_FALSE(Files::appendSynced(t.file("café🍣/../café🍣/missing.tmp"), "c"));
     EXPECT_EQ(Files::listFiles(t.file("café🍣"), "*"), QStringList{"list.tmp"});
+}
+
+// A FIFO another program put where a file is read, compared, added to or
+// synced is never waited on: each step fails, or passes the FIFO over, at
+// once. Appending opened it to write and waited for good for a reader.
+TEST(Files, AFifoInAFilesPlaceIsNeverWaitedOn) {
+    TempFolder t;
+    const QString fifo = t.file("〜🍣.tmp");
+    const QString plain = t.write("plain.tmp", "");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::function<bool()> steps[] = {
+        [&] { return !Files::appendSynced(fifo, "a\r\n"); },
+        [&] { return Files::syncFiles({fifo}); },
+        [&] { return !Files::sameBytes(fifo, plain) && !Files::sameBytes(plain, fifo); },
+        [&] {
+            QByteArray bytes;
+            return !Files::readFile(fifo, bytes);
+        },
+        [&] { return !Files::copyFile(fifo, t.file("copy.tmp")); },
+    };
+    for (const auto& step : steps) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // One that waits is ended by the alarm, and the test fails.
+            ::alarm(60);
+            ::_exit(step() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << &step - steps << ' ' << status;
+    }
 }
 
 TEST(Dates, LenientDayParser) {
