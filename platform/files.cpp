@@ -151,14 +151,17 @@ bool overwrite(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
-// A file that is not there has nothing to flush.
-// Nor has anything but a plain file, which another program put in place of
-// one written: a FIFO is not waited on.
+// A file that is not there has nothing to flush. Anything but a plain file
+// there now was put in place of the one written, which is then not on the
+// disk under its name: told as a failure, and a FIFO is not waited on.
 bool syncFile(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENXIO;
+    if (fd < 0) return errno == ENOENT;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return ::close(fd) == 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     const bool ok = ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }

@@ -131,7 +131,9 @@ TEST(SessionRecord, RemovesOnlyTheFileTheWindowMadeItself) {
         ASSERT_TRUE(Files::makeFolder(tmp.file("data")));
         SessionRecord record(folder);
         ASSERT_TRUE(record.record(path));
-        if (c.windowWrote) ASSERT_TRUE(Files::writeAtomic(path, "window"));
+        if (c.windowWrote) {
+            ASSERT_TRUE(Files::writeAtomic(path, "window"));
+        }
         if (c.noted) record.wrote(path);
         if (c.other) {
             QFile::remove(path);
@@ -139,6 +141,8 @@ TEST(SessionRecord, RemovesOnlyTheFileTheWindowMadeItself) {
         }
         EXPECT_TRUE(record.restore().isEmpty());
         EXPECT_EQ(QFileInfo::exists(path), c.other != nullptr);
-        if (c.other) EXPECT_EQ(tmp.read(QString::fromUtf8("data/〜🍣 ") + c.name), QByteArray(c.other));
+        if (c.other) {
+            EXPECT_EQ(tmp.read(QString::fromUtf8("data/〜🍣 ") + c.name), QByteArray(c.other));
+        }
     }
 }

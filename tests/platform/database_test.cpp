@@ -361,7 +361,9 @@ TEST(Database, AFileThatIsNoPlainFileInTheDiarysPlacesIsRefusedNotWaitedOn) {
         const QByteArray place = QFile::encodeName(path + c.suffix);
         const QByteArray aside = QFile::encodeName(path + ".aside");
         const bool isDiary = *c.suffix == '\0';
-        if (isDiary) ASSERT_EQ(::rename(place.constData(), aside.constData()), 0);
+        if (isDiary) {
+            ASSERT_EQ(::rename(place.constData(), aside.constData()), 0);
+        }
         ASSERT_EQ(c.linkToDevice ? ::symlink("/dev/zero", place.constData()) : ::mkfifo(place.constData(), 0600), 0);
         const pid_t child = ::fork();
         if (child == 0) {
@@ -383,7 +385,9 @@ TEST(Database, AFileThatIsNoPlainFileInTheDiarysPlacesIsRefusedNotWaitedOn) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         ASSERT_EQ(::unlink(place.constData()), 0);
-        if (isDiary) ASSERT_EQ(::rename(aside.constData(), place.constData()), 0);
+        if (isDiary) {
+            ASSERT_EQ(::rename(aside.constData(), place.constData()), 0);
+        }
         Database db(path);
         db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/02', 'b.htm')");
         EXPECT_EQ(db.scalar("SELECT group_concat(LogMonth) FROM LogDB").toString(), "2024/01,2024/02");

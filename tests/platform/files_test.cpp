@@ -441,7 +441,7 @@ TEST(Files, AFifoInAFilesPlaceIsNeverWaitedOn) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::function<bool()> steps[] = {
         [&] { return !Files::appendSynced(fifo, "a\r\n"); },
-        [&] { return Files::syncFiles({fifo}); },
+        [&] { return !Files::syncFiles({fifo}); },
         [&] { return !Files::sameBytes(fifo, plain) && !Files::sameBytes(plain, fifo); },
         [&] {
             QByteArray bytes;
