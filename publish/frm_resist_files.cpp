@@ -96,7 +96,7 @@ void frmResistFiles::LoadRegisteredList() {
     for (const Publish::PartRegistration& reg : Publish::partRegistrations()) {
         auto* item = new QListWidgetItem(reg.line());
         // The parts are kept beside the line: a name may hold " : ".
-        item->setData(Qt::UserRole, QStringList{reg.Day, QString::number(reg.Number), reg.FileName});
+        item->setData(Qt::UserRole, QStringList{reg.Day, QString::number(reg.Number), reg.FileName, QString::number(reg.FileID)});
         ResisterdList->addItem(item);
     }
 }
@@ -134,7 +134,7 @@ void frmResistFiles::BtnDelete_Click() {
     const QStringList parts = item->data(Qt::UserRole).toStringList();
     try {
         BusyPointer busy;
-        Publish::removePartRegistration({parts.value(0), parts.value(1).toInt(), parts.value(2)});
+        Publish::removePartRegistration({parts.value(0), parts.value(1).toInt(), parts.value(2), parts.value(3).toLongLong()});
     } catch (const RuntimeError& e) {
         MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()), vbCritical, kTitle);
     }

@@ -205,19 +205,26 @@ QStringList registeredDays() {
 QList<PartRegistration> partRegistrations() {
     Database db(Shell::state().databasePath(), Database::Mode::ReadOnly);
     const Recordset rs =
-        db.query(QStringLiteral("SELECT Day, Number, FileName FROM FileDB ORDER BY Day, Number, FileName"));
+        db.query(QStringLiteral("SELECT Day, Number, FileName, FileID FROM FileDB ORDER BY Day, Number, FileName"));
     QList<PartRegistration> list;
     for (qsizetype r = 0; r < rs.size(); ++r)
         list.append({rs.text(r, QStringLiteral("Day")), rs.integer(r, QStringLiteral("Number")),
-                     rs.text(r, QStringLiteral("FileName"))});
+                     rs.text(r, QStringLiteral("FileName")), rs.value(r, QStringLiteral("FileID")).toLongLong()});
     return list;
 }
 
 void removePartRegistration(const PartRegistration& reg) {
     using namespace Prompts;
     Database db(Shell::state().databasePath());
-    db.exec(QStringLiteral("DELETE FROM FileDB WHERE FileName = ? AND Day = ? AND Number = ?"),
-            {reg.FileName, reg.Day, reg.Number});
+    const int removed =
+        reg.FileID != 0 ? db.exec(QStringLiteral("DELETE FROM FileDB WHERE FileID = ?"), {reg.FileID})
+                        : db.exec(QStringLiteral("DELETE FROM FileDB WHERE FileName = ? AND Day = ? AND Number = ?"),
+                                  {reg.FileName, reg.Day, reg.Number});
+    if (removed == 0) {
+        MsgBox(QStringLiteral("この登録は見つかりませんでした。\r\n他のプログラムが削除した可能性があります。"), vbInformation,
+               kTitle);
+        return;
+    }
     const int count = db.scalar(QStringLiteral("SELECT Count(FileID) FROM FileDB WHERE FileName = ?"), {reg.FileName}).toInt();
     // A name that is no bare file name has no stored copy to offer.
     if (count != 0 || !partNameRefusal(reg.FileName).isEmpty()) return;

@@ -12,6 +12,10 @@ struct PartRegistration {
     QString Day;
     int Number = 0;
     QString FileName;
+    // The row itself; 0 for the row of Day, Number and FileName. A row
+    // another program left without a number, or with a word for its number
+    // or day, is found by no Day and Number.
+    qint64 FileID = 0;
     // "Day : n : FileName", the line the registry window lists.
     QString line() const;
 };

@@ -5,9 +5,17 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 int dayOfMonthOf(const QString& day) {
+    // The number reader passes over a line break, a tab or a NUL around the
+    // digits; the stored day names the day's own page and anchor, where
+    // such a character broke the upload list's line or the page's name.
+    const QStringView ofMonth = QStringView(day).mid(8);
+    if (std::any_of(ofMonth.begin(), ofMonth.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+        return 0;
     bool number = false;
-    const int d = QStringView(day).mid(8).toInt(&number);
+    const int d = ofMonth.toInt(&number);
     if (!number || d < 1 || d > 31) return 0;
     const QDate first(QStringView(day).left(4).toInt(), QStringView(day).mid(5, 2).toInt(), 1);
     return first.isValid() && d <= first.daysInMonth() ? d : 0;

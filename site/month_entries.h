@@ -9,7 +9,8 @@
 
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
 // as a number in whatever form another client wrote it ("04", "4", "+4",
-// "4 "); 0 when that is no day of the month ("00", "32", "ab", "2005/02/30").
+// "4 "); 0 when that is no day of the month ("00", "32", "ab", "2005/02/30")
+// or holds a control character (a line break, a tab, a NUL).
 int dayOfMonthOf(const QString& day);
 
 struct MonthEntry {

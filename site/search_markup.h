@@ -94,6 +94,30 @@ qsizetype pastRawText(View html, qsizetype from, const char* name) {
     return html.size();
 }
 
+// Where the tag starting at pos ends: its ">", passing over those of quoted
+// attribute values, as browsers read them; -1 when it never ends. A mark put
+// after a ">" within a value broke the value and showed the rest as text.
+template <typename View>
+qsizetype tagEnd(View html, qsizetype pos) {
+    const qsizetype n = html.size();
+    bool afterEquals = false;
+    for (qsizetype i = pos + 1; i < n; ++i) {
+        if (isChar(html, i, '>')) return i;
+        const char quote = isChar(html, i, '"') ? '"' : isChar(html, i, '\'') ? '\'' : 0;
+        if (afterEquals && quote) {
+            i = find(html, quote, i + 1);
+            if (i < 0) return -1;
+            afterEquals = false;
+        } else if (isChar(html, i, '=')) {
+            afterEquals = true;
+        } else if (!isChar(html, i, ' ') && !isChar(html, i, '\t') && !isChar(html, i, '\n') &&
+                   !isChar(html, i, '\r') && !isChar(html, i, '\f')) {
+            afterEquals = false;
+        }
+    }
+    return -1;
+}
+
 // The text between two tags from pos on: [start, end). A comment is one tag
 // to its end: a ">" within it ends nothing, and a mark put into what
 // followed one split the comment's own end, which hid the rest of the page.
@@ -108,7 +132,7 @@ std::pair<qsizetype, qsizetype> textFrom(View html, qsizetype pos) {
             pos = close < 0 ? n : close + end.size();
             continue;
         }
-        const qsizetype close = find(html, '>', pos);
+        const qsizetype close = tagEnd(html, pos);
         const char* rawText = isTagName(html, pos + 1, "script") ? "script"
                               : isTagName(html, pos + 1, "style") ? "style"
                                                                   : nullptr;

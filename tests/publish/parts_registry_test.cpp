@@ -146,6 +146,41 @@ TEST_F(PartsRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
     EXPECT_EQ(listed(w), QStringList{"ALL : 0 : b.gif"});
 }
 
+// Rows another program left with no number, or a word for their number or
+// day, are each removed from the window by the line they are listed under.
+TEST_F(PartsRegistryTest, RowsWithoutADayOrNumberAreRemovedByTheirLine) {
+    fileDbAllowingNullFlags();
+    const std::pair<QVariant, QVariant> cases[] = {{"2006/05/01", QVariant()},
+                                                   {"2006/05/01", "one"},
+                                                   {QVariant(), 1},
+                                                   {"2006/05/01", 1.5},
+                                                   {QByteArray("2006/05/01"), 1}};
+    for (const auto& [day, number] : cases) {
+        SCOPED_TRACE(number.toString().toStdString());
+        Database(databasePath()).exec("INSERT INTO FileDB (FileName, Day, Number) VALUES ('x.gif', ?, ?)", {day, number});
+        data.write("RaravParts/x.gif", "x");
+        frmResistFiles w;
+        ASSERT_EQ(listed(w).size(), 1);
+        ScopedPrompts prompts;
+        prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
+            .expectMessage("このファイルは他の日付等で使用されていません。", Prompts::vbYes);
+        select(w, listed(w).first());
+        w.BtnDelete_Click();
+        EXPECT_TRUE(listed(w).isEmpty());
+        EXPECT_TRUE(fileRows().isEmpty());
+        EXPECT_FALSE(QFile::exists(parts("x.gif")));
+    }
+    // A row another program removed meanwhile: told, not passed over.
+    addPart("y.gif", "ALL", 0);
+    frmResistFiles w;
+    Database(databasePath()).exec("DELETE FROM FileDB");
+    ScopedPrompts prompts;
+    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes).expectMessage("見つかりませんでした", Prompts::vbOK);
+    select(w, "ALL : 0 : y.gif");
+    w.BtnDelete_Click();
+    EXPECT_TRUE(listed(w).isEmpty());
+}
+
 // The registry itself refuses a name that is no single file of the parts
 // folder, whichever window passed it, before copying or adding a row.
 TEST_F(PartsRegistryTest, NamesOutsideThePartsFolderAreRefused) {

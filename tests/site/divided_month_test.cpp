@@ -1,6 +1,8 @@
 #include "tests/site/month_page_fixture.h"
 #include "site/month_entries.h"
 
+#include <string_view>
+
 TEST_F(DividedMonth, ByThreeDaysWithNewestOnTop) {
     frame(QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=3\nRaravOnTop=1\n"));
     make(QStringLiteral("200503.htm"));
@@ -104,6 +106,9 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
          {"2005/03/4", "2005/03/04"}, {"index.htm", "2005_03_10.htm"}, {"2005/03/ab", "2005/03/32", "2005/03/00"}},
         {byDayBelowTop, {"2005/03/4", "2005/03/32", "2005/03/10", "2005/03/00"}, {},
          {"index.htm", "2005_03_4.htm", "2005_03_10.htm"}, {"2005/03/32", "2005/03/00"}},
+        // A line break or a tab around the digits made a page named with it.
+        {byDayBelowTop, {"2005/03/4\r\n", "2005/03/\t5", "2005/03/10"}, {}, {"index.htm", "2005_03_10.htm"},
+         {"2005/03/4\r\n", "2005/03/\t5"}},
     };
     static const QRegularExpression link(QStringLiteral("(?i)href=(?:\"\\./([^\"#]*)|\\./([^\\s>#]*))"));
     for (const Case& c : cases) {
@@ -201,11 +206,14 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
 // The day of its month a stored day names, in whatever form another client
 // wrote it; none when it names no day of that month.
 TEST(MonthEntries, TheDayAStoredDayNames) {
-    const std::pair<const char*, int> cases[] = {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, int> cases[] = {
         {"2005/03/04", 4}, {"2005/03/4", 4},   {"2005/03/+4", 4},  {"2005/03/4 ", 4},  {"2005/03/31", 31},
         {"2005/03/00", 0}, {"2005/03/32", 0},  {"2005/03/ab", 0},  {"2005/03/-1", 0},  {"2005/03/", 0},
         {"2005/03/x4", 0}, {"2005/03/114", 0}, {"2005/02/29", 0},  {"2004/02/29", 29}, {"2005/04/31", 0},
-        {"2005/3/4", 0},   {"ALL", 0},
+        {"2005/3/4", 0},   {"ALL", 0},       {"2005/03/4\r\n", 0}, {"2005/03/\t4", 0}, {"2005/03/4\0"sv, 0},
+        {"2005/03/\n4", 0}, {"2005/03/４", 0},
     };
-    for (const auto& [day, expected] : cases) EXPECT_EQ(dayOfMonthOf(QString::fromUtf8(day)), expected) << day;
+    for (const auto& [day, expected] : cases)
+        EXPECT_EQ(dayOfMonthOf(QString::fromUtf8(day.data(), qsizetype(day.size()))), expected) << day;
 }

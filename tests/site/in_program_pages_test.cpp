@@ -351,6 +351,13 @@ TEST(Highlight, TableOfMarkupCases) {
         {"a<scripts>a</scripts>a", "a", "[a]<scripts>[a]</scripts>[a]"},
         {"a<script>a", "a", "[a]<script>a"},
         {"a<script>a</script", "a", "[a]<script>a</script"},
+        // A ">" within a quoted value ends no tag.
+        {"<a title='x>y'>y</a>", "y", "<a title='x>y'>[y]</a>"},
+        {"<img alt = \"1>0\">0", "0", "<img alt = \"1>0\">[0]"},
+        {"<a title='<script>'>a</a>a", "a", "<a title='<script>'>[a]</a>[a]"},
+        {"<script title='</script>'>a</script>a", "a", "<script title='</script>'>a</script>[a]"},
+        {"<a b=c'>d'>d", "d", "<a b=c'>[d]'>[d]"},
+        {"<a title='x>y", "y", "<a title='x>y"},
     };
     for (const Case& c : cases) {
         QString got = HTML0::HighlightKeyword(c.html, c.keyword);
