@@ -38,6 +38,9 @@ public:
     ~WriterTurn();
     WriterTurn(const WriterTurn&) = delete;
     WriterTurn& operator=(const WriterTurn&) = delete;
+    // Whether the other writers now wait: only then is no temporary file of
+    // theirs half-written beside the file.
+    bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

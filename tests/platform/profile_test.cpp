@@ -139,6 +139,19 @@ TEST(Profile, WritersAtOnceKeepEachOthersKeys) {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF; kept\r\n[ALL]\r\nDataPath=/d/\r\nk0=")) << bytes.left(60).toStdString();
 }
 
+// A writer killed between its temporary file and the rename leaves that
+// file behind; the next write of the same settings clears it, and only it.
+TEST(Profile, AWriteClearsTheTemporaryFileAKilledWriteLeft) {
+    TempFolder t;
+    const QString ini = t.write("rarav.ini", "[ALL]\r\nDataPath=/d/\r\n");
+    for (const char* name : {"rarav.ini.~1x2y3z", "Frame.ini.~1x2y3z", "rarav.ini.bak", "rarav.ini.~keep~"})
+        t.write(name, "[ALL]\r\n");
+    ASSERT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({"Frame.ini.~1x2y3z", "rarav.ini", "rarav.ini.bak", "rarav.ini.~keep~"}));
+    EXPECT_EQ(Profile::readString(ini, "ALL", "Top"), QStringLiteral("〜¥−🍣"));
+}
+
 // A pasted value holding line breaks would add keys or whole sections.
 TEST(Profile, ValueWithALineBreakIsRefusedAndTheFileKept) {
     TempFolder t;
