@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -150,6 +151,19 @@ TEST(Profile, AWriteClearsTheTemporaryFileAKilledWriteLeft) {
     EXPECT_EQ(QDir(t.path()).entryList(QDir::Files, QDir::Name),
               QStringList({"Frame.ini.~1x2y3z", "rarav.ini", "rarav.ini.bak", "rarav.ini.~keep~"}));
     EXPECT_EQ(Profile::readString(ini, "ALL", "Top"), QStringLiteral("〜¥−🍣"));
+}
+
+// Another program, or an instance stopped half-way, keeping the folder
+// locked does not hold the write up for good.
+TEST(Profile, AFolderLockedForGoodDoesNotHoldTheWriteUp) {
+    TempFolder t;
+    const QString ini = t.write("rarav.ini", "[ALL]\r\nDataPath=/d/\r\n");
+    const int folder = ::open(QFile::encodeName(t.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    EXPECT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
+    ::close(folder);
+    EXPECT_EQ(t.read("rarav.ini"), QByteArray("\xEF\xBB\xBF[ALL]\r\nDataPath=/d/\r\nTop=〜¥−🍣\r\n"));
 }
 
 // A pasted value holding line breaks would add keys or whole sections.
