@@ -397,7 +397,10 @@ void withdrawId(const QString& listFile, const QString& user) {
     // deleted earlier and made again) keeps it.
     Profile::deleteEmptySection(listFile, user);
     // The first user's list, left with nothing in it, goes too: the user
-    // manager then offers only the making of a user again.
+    // manager then offers only the making of a user again. Another instance
+    // that adds a user meanwhile waits for its turn, so that its user is not
+    // removed with the list found empty just before.
+    const Files::WriterTurn turn(listFile);
     const QFileInfo list(listFile);
     if (list.isFile() && !list.isSymLink() && list.size() == 0) Files::removeFile(listFile);
 }
