@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 
 using ProgramFolder::withSlash;
 
@@ -114,14 +115,27 @@ bool moveSettings(const QString& myPath, const QString& d) {
 }
 QString canonicalFolder(const QString& path);
 
+// The deepest folder on the way to path that is there, and the names below
+// it that are not made yet ("" when path itself is there).
+std::pair<QString, QString> madePart(const QString& path) {
+    QString at = canonicalFolder(path), rest;
+    while (at != QLatin1String("/") && !Files::isFolder(at)) {
+        rest.prepend(QLatin1Char('/') + QFileInfo(at).fileName());
+        at = QFileInfo(at).path();
+    }
+    return {at, rest};
+}
+
 // The same folder, also through a symbolic link, a second mount of it, or a
 // name differing in letter case on a file system that ignores case (a
 // mounted FAT drive), where the names alone would differ. Folders not made
-// yet are compared by where they would be made.
+// yet are compared by where they would be made: the same names below one
+// folder that is there, however it is reached.
 bool sameFolder(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
-    if (Files::isFolder(a) && Files::isFolder(b)) return Files::sameFile(a, b);
-    return canonicalFolder(a) == canonicalFolder(b);
+    const auto [madeA, restA] = madePart(a);
+    const auto [madeB, restB] = madePart(b);
+    return restA == restB && Files::sameFile(madeA, madeB);
 }
 
 // The folder a path names once its links are followed, also for one not
@@ -383,7 +397,10 @@ void withdrawId(const QString& listFile, const QString& user) {
     // deleted earlier and made again) keeps it.
     Profile::deleteEmptySection(listFile, user);
     // The first user's list, left with nothing in it, goes too: the user
-    // manager then offers only the making of a user again.
+    // manager then offers only the making of a user again. Another instance
+    // that adds a user meanwhile waits for its turn, so that its user is not
+    // removed with the list found empty just before.
+    const Files::WriterTurn turn(listFile);
     const QFileInfo list(listFile);
     if (list.isFile() && !list.isSymLink() && list.size() == 0) Files::removeFile(listFile);
 }

@@ -109,10 +109,16 @@ WriterTurn::WriterTurn(const QString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(throughLinks(path)).absolutePath());
     fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
-    int done;
-    while ((done = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    // A writer that keeps its turn (an instance stopped in a debugger or by
+    // Ctrl+Z half-way, another program locking the folder) is not waited on
+    // for ever: past a few seconds this one goes on, its look at the file
+    // before the rename still keeping what the other wrote.
+    constexpr int kWaitMicroseconds = 3000000;
+    for (int waited = 0, pause = 200; waited < kWaitMicroseconds; waited += pause, pause = qMin(pause * 2, 20000)) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        ::usleep(useconds_t(pause));
     }
-    if (done == 0) return;
     ::close(fd_);
     fd_ = -1;
 }

@@ -31,13 +31,17 @@ Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, con
 // take turns while one lives: a change of another instance (or thread) is
 // then never written over by one made from what it read before. The lock is
 // on the folder that holds the file (through links), so that it leaves no
-// file of its own; where the folder cannot be locked the writer goes on.
+// file of its own; where the folder cannot be locked, or another keeps it
+// locked for seconds, the writer goes on.
 class WriterTurn {
 public:
     explicit WriterTurn(const QString& path);
     ~WriterTurn();
     WriterTurn(const WriterTurn&) = delete;
     WriterTurn& operator=(const WriterTurn&) = delete;
+    // Whether the other writers now wait: only then is no temporary file of
+    // theirs half-written beside the file.
+    bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

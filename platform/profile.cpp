@@ -267,6 +267,10 @@ constexpr int kAttempts = 50;
 
 bool rewrite(const QString& file, const Change& change) {
     const Files::WriterTurn turn(file);
+    // A writer killed between its temporary file and the rename left that
+    // file beside this one, as large as the settings: the next write clears
+    // it, while no writer of the program is half-way.
+    if (turn.held()) Files::removeLeftoverTemporariesOf(file);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const RawFile raw = readRaw(file);
         if (!raw.ok) return false;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace GenreList {
 
@@ -65,17 +66,12 @@ QStringList rebuild(const QString& csvPath, const QString& databasePath) {
     return lines;
 }
 
-bool append(const QString& csvPath, const QString& genre) {
-    if (Profile::holdsLineBreak(genre)) return false;
-    QByteArray bytes;
-    // A list that is there but cannot be read is not written over with the
-    // one genre.
-    if (Files::exists(csvPath) && !Files::readFile(csvPath, bytes))
-        throw RuntimeError(ErrorNumber::PermissionDenied,
-                           QStringLiteral("ジャンルの一覧を読み込めませんでした。(%1)\r\n%2")
-                               .arg(csvPath, QString::fromLocal8Bit(strerror(errno))));
+namespace {
+
+// The list's bytes with the genre added; none when a line is that genre.
+std::optional<QByteArray> withGenre(const QString& csvPath, QByteArray bytes, const QString& genre) {
     QStringList lines = linesOf(bytes);
-    if (lines.contains(genre)) return false;
+    if (lines.contains(genre)) return std::nullopt;
     // The line is added to the file's bytes as they are: the list read as
     // text would give back bytes that are not CP932 (a file saved by hand in
     // another encoding) as replacement characters, and a rewrite would store
@@ -86,9 +82,8 @@ bool append(const QString& csvPath, const QString& genre) {
     const QString line = genre + QStringLiteral("\r\n");
     const bool utf16 = Codepage::utf16MarkOf(bytes) != Codepage::Utf16::None;
     QByteArray added;
-    if (bytes.isEmpty()) {
-        added = Codepage::encodeFile(line);
-    } else if (utf16 || !Codepage::encodeForFile(bytes, line, added)) {
+    if (bytes.isEmpty()) return Codepage::encodeFile(line);
+    if (utf16 || !Codepage::encodeForFile(bytes, line, added)) {
         bool valid = true;
         if (!utf16) Codepage::toUnicode(bytes, &valid);
         if (!valid)
@@ -96,13 +91,40 @@ bool append(const QString& csvPath, const QString& genre) {
                                QStringLiteral("ジャンルの一覧にShift_JIS(CP932)でない文字があるため、このジャンルは"
                                               "書き足せません。(%1)")
                                    .arg(csvPath));
-        writeLines(csvPath, lines << genre);
-        return true;
+        return Codepage::encodeFile(Files::toCrLf(fileText(lines << genre)));
     }
-    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
-    bytes += added;
-    if (!Files::writeAtomic(csvPath, bytes)) throw notWritten(csvPath);
-    return true;
+    if (!bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
+    return bytes + added;
+}
+
+}  // namespace
+
+bool append(const QString& csvPath, const QString& genre) {
+    if (Profile::holdsLineBreak(genre)) return false;
+    // Another instance, or an editor, adding a genre between the reading and
+    // the rename would have it dropped: the list is read again until it was
+    // not changed meanwhile, and instances take turns.
+    const Files::WriterTurn turn(csvPath);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QByteArray bytes;
+        const bool existed = Files::exists(csvPath);
+        // A list that is there but cannot be read is not written over with
+        // the one genre.
+        if (existed && !Files::readFile(csvPath, bytes))
+            throw RuntimeError(ErrorNumber::PermissionDenied,
+                               QStringLiteral("ジャンルの一覧を読み込めませんでした。(%1)\r\n%2")
+                                   .arg(csvPath, QString::fromLocal8Bit(strerror(errno))));
+        const std::optional<QByteArray> out = withGenre(csvPath, bytes, genre);
+        if (!out) return false;
+        switch (Files::writeAtomicIfUnchanged(csvPath, *out, existed ? &bytes : nullptr)) {
+        case Files::Outcome::Written: return true;
+        case Files::Outcome::Failed: throw notWritten(csvPath);
+        case Files::Outcome::Changed: break;
+        }
+    }
+    throw RuntimeError(ErrorNumber::PermissionDenied,
+                       QStringLiteral("ジャンルの一覧を書き込めませんでした。ほかのプログラムが書き換え続けています。(%1)")
+                           .arg(csvPath));
 }
 
 }  // namespace GenreList

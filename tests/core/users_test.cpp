@@ -385,6 +385,9 @@ TEST(UserList, AFolderIsKnownByWhatItIsNotByItsName) {
             EXPECT_FALSE(UserList::folderRefusal(my, QString(), QStringLiteral("taro"), folder).isEmpty()) << folder.toStdString();
         }
     }
+    // Also a folder of hers that is not made yet: her log-out would clear it.
+    EXPECT_TRUE(UserList::folderRefusal(my, QString(), QStringLiteral("taro"), mount + QStringLiteral("/Preview"))
+                    .contains(QStringLiteral("ユーザー「hanako」のフォルダの中で")));
 }
 
 // Moving the single-user data into the folder it lies in would back it up,

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -137,6 +138,32 @@ TEST(Profile, WritersAtOnceKeepEachOthersKeys) {
     }
     const QByteArray bytes = t.read("rarav.ini");
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF; kept\r\n[ALL]\r\nDataPath=/d/\r\nk0=")) << bytes.left(60).toStdString();
+}
+
+// A writer killed between its temporary file and the rename leaves that
+// file behind; the next write of the same settings clears it, and only it.
+TEST(Profile, AWriteClearsTheTemporaryFileAKilledWriteLeft) {
+    TempFolder t;
+    const QString ini = t.write("rarav.ini", "[ALL]\r\nDataPath=/d/\r\n");
+    for (const char* name : {"rarav.ini.~1x2y3z", "Frame.ini.~1x2y3z", "rarav.ini.bak", "rarav.ini.~keep~"})
+        t.write(name, "[ALL]\r\n");
+    ASSERT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({"Frame.ini.~1x2y3z", "rarav.ini", "rarav.ini.bak", "rarav.ini.~keep~"}));
+    EXPECT_EQ(Profile::readString(ini, "ALL", "Top"), QStringLiteral("〜¥−🍣"));
+}
+
+// Another program, or an instance stopped half-way, keeping the folder
+// locked does not hold the write up for good.
+TEST(Profile, AFolderLockedForGoodDoesNotHoldTheWriteUp) {
+    TempFolder t;
+    const QString ini = t.write("rarav.ini", "[ALL]\r\nDataPath=/d/\r\n");
+    const int folder = ::open(QFile::encodeName(t.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    EXPECT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
+    ::close(folder);
+    EXPECT_EQ(t.read("rarav.ini"), QByteArray("\xEF\xBB\xBF[ALL]\r\nDataPath=/d/\r\nTop=〜¥−🍣\r\n"));
 }
 
 // A pasted value holding line breaks would add keys or whole sections.

@@ -4,6 +4,7 @@
 #include "writing/genre_list.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -35,6 +36,26 @@ TEST(GenreList, AppendComparesExactly) {
     EXPECT_TRUE(GenreList::append(csv, QStringLiteral("旅行")));
     EXPECT_FALSE(GenreList::append(csv, QStringLiteral("旅行")));
     EXPECT_EQ(tmp.read(QStringLiteral("Genre.csv")), cp932(QStringLiteral("Travel\r\ntravel\r\n旅行\r\n")));
+}
+
+// Two instances saving entries of new genres at once each keep the other's:
+// a list rewritten from an older reading dropped what the other added.
+TEST(GenreList, AppendsAtOnceKeepEachOthersGenres) {
+    TempFolder tmp;
+    const QString csv = tmp.file(QStringLiteral("Genre.csv"));
+    constexpr int kGenres = 80;
+    const auto instance = [&csv](const QString& prefix) {
+        for (int i = 0; i < kGenres; ++i) GenreList::append(csv, prefix + QString::number(i));
+    };
+    std::thread first(instance, QStringLiteral("旅行〜"));
+    std::thread second(instance, QStringLiteral("🍣"));
+    first.join();
+    second.join();
+    const QStringList genres = GenreList::read(csv);
+    EXPECT_EQ(genres.size(), 2 * kGenres);
+    for (int i = 0; i < kGenres; ++i)
+        for (const QString& prefix : {QStringLiteral("旅行〜"), QStringLiteral("🍣")})
+            EXPECT_TRUE(genres.contains(prefix + QString::number(i))) << i;
 }
 
 // A genre CP932 cannot hold turns the list to UTF-8 with its mark, and saving
