@@ -105,10 +105,23 @@ int openPlainFilesOnly(const char* path, int flags, int mode) {
     return -1;
 }
 
+// A journal's name left linked to another file (a hard link that a snapshot
+// of the folder made) is not the diary's: the journal written there went
+// into that file, over its bytes and its permissions. The journal of a
+// change being begun holds nothing still needed (one that did was played
+// back as the diary was read), so the name alone goes; one that cannot go
+// fails the save.
+bool journalNameIsItsOwn(const char* path) {
+    struct stat st {};
+    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 1) return true;
+    return ::unlink(path) == 0 || errno == ENOENT;
+}
+
 int openFile(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int* outFlags) {
     const bool newJournal = path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) &&
                             !(flags & (SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE)) &&
                             QByteArrayView(path).endsWith("-journal");
+    if (newJournal && !journalNameIsItsOwn(path)) return SQLITE_CANTOPEN;
     if (newJournal && madeWithFolderSynced(path)) {
         const int rc = systemFiles->xOpen(systemFiles, path, file, flags & ~SQLITE_OPEN_CREATE, outFlags);
         // Gone again in between: SQLite makes it, with its own folder sync.

@@ -166,6 +166,34 @@ TEST(Database, AJournalTakesTheDiarysPermissions) {
     }
 }
 
+// A journal left under the diary's name that is another file's too (a hard
+// link that a snapshot of the folder made) is not that file: a save writes
+// its journal into a file of its own, and the other file keeps its bytes and
+// its permissions.
+TEST(Database, AJournalNameThatIsAnotherFilesTooIsLeftToThatFile) {
+    const QByteArray cases[] = {QByteArray(600, '\0'), "", "notes 〜"};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        TempFolder t;
+        const QString path = makeDatabase(t.file("rarav.mdb"));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        QFile other(t.file("other"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write(bytes) == bytes.size());
+        other.close();
+        const QByteArray otherName = QFile::encodeName(other.fileName());
+        ASSERT_EQ(::chmod(otherName.constData(), 0644), 0);
+        ASSERT_EQ(::link(otherName.constData(), QFile::encodeName(path + "-journal").constData()), 0);
+        Database db(path);
+        db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/01', 'a.htm')");
+        EXPECT_EQ(db.scalar("SELECT group_concat(LogMonth) FROM LogDB").toString(), "2024/01");
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), bytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(otherName.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0644));
+    }
+}
+
 // The system's file layer, stopped for good as SQLite opens a change's
 // journal through it: after the program's own layer has done its part.
 int (*systemOpen)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
