@@ -90,12 +90,23 @@ bool itsOwnDevice(const char* path, int flags) {
            (std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0);
 }
 
+// A write-ahead log or its index that is another file's too (a hard link that
+// a snapshot of the folder made) is refused as well: SQLite writes its log
+// over that file, and cuts and maps the index, taking the other file's bytes
+// and its permissions. Either may hold what the diary still needs, so the
+// name cannot simply go, as a journal's does.
+bool sharedLogName(const char* path, const struct stat& st) {
+    const QByteArrayView name(path);
+    return st.st_nlink > 1 && (name.endsWith("-wal") || name.endsWith("-shm"));
+}
+
 int openPlainFilesOnly(const char* path, int flags, int mode) {
     const int fd = systemOpen(path, flags | O_NONBLOCK, mode);
     if (fd < 0) return fd;
     struct stat st {};
     if (::fstat(fd, &st) == 0 &&
-        (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || (S_ISCHR(st.st_mode) && itsOwnDevice(path, flags)))) {
+        ((S_ISREG(st.st_mode) && !sharedLogName(path, st)) || S_ISDIR(st.st_mode) ||
+         (S_ISCHR(st.st_mode) && itsOwnDevice(path, flags)))) {
         // Reads and writes wait as SQLite means them to.
         if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags);
         return fd;
@@ -105,10 +116,23 @@ int openPlainFilesOnly(const char* path, int flags, int mode) {
     return -1;
 }
 
+// A journal's name left linked to another file (a hard link that a snapshot
+// of the folder made) is not the diary's: the journal written there went
+// into that file, over its bytes and its permissions. The journal of a
+// change being begun holds nothing still needed (one that did was played
+// back as the diary was read), so the name alone goes; one that cannot go
+// fails the save.
+bool journalNameIsItsOwn(const char* path) {
+    struct stat st {};
+    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 1) return true;
+    return ::unlink(path) == 0 || errno == ENOENT;
+}
+
 int openFile(sqlite3_vfs*, const char* path, sqlite3_file* file, int flags, int* outFlags) {
     const bool newJournal = path && (flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) &&
                             !(flags & (SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE)) &&
                             QByteArrayView(path).endsWith("-journal");
+    if (newJournal && !journalNameIsItsOwn(path)) return SQLITE_CANTOPEN;
     if (newJournal && madeWithFolderSynced(path)) {
         const int rc = systemFiles->xOpen(systemFiles, path, file, flags & ~SQLITE_OPEN_CREATE, outFlags);
         // Gone again in between: SQLite makes it, with its own folder sync.

@@ -145,7 +145,8 @@ Appending appending(const QString& listPath, const QStringList& paths) {
     // Through a symbolic link: one to a file not made yet is a list not
     // there yet (QFile's own look counts the link).
     if (Files::exists(listPath) && !Files::readFile(listPath, old))
-        throw RuntimeError(ErrorNumber::PermissionDenied, listPath);
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           QStringLiteral("アップロードするファイルの一覧を読み込めませんでした。(%1)").arg(listPath));
     const QString text = Codepage::decodeFile(old);
     QSet<QString> waiting;
     for (const QString& l : text.split(QLatin1Char('\n'))) waiting.insert(l.trimmed());

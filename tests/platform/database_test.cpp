@@ -166,6 +166,48 @@ TEST(Database, AJournalTakesTheDiarysPermissions) {
     }
 }
 
+// A journal, log or log index left under the diary's name that is another
+// file's too (a hard link that a snapshot of the folder made) is not that
+// file: the save writes a journal of its own, and a diary whose log is
+// linked so is refused until the link goes, leaving the other file's bytes
+// and permissions as they were.
+TEST(Database, AJournalOrLogNameThatIsAnotherFilesTooIsLeftToThatFile) {
+    struct Case {
+        const char* suffix;
+        QByteArray bytes;  // the other file's
+    };
+    for (const Case& c : {Case{"-journal", QByteArray(600, '\0')}, Case{"-journal", ""}, Case{"-journal", "notes 〜"},
+                          Case{"-wal", QByteArray(600, '\0')}, Case{"-shm", QByteArray(600, '\0')}}) {
+        SCOPED_TRACE(std::string(c.suffix) + " " + std::to_string(c.bytes.size()));
+        TempFolder t;
+        const QString path = makeDatabase(t.file("rarav.mdb"));
+        const bool logged = std::string(c.suffix) != "-journal";
+        if (logged) sqliteShell(path, "PRAGMA journal_mode=WAL;");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        QFile other(t.file("other"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write(c.bytes) == c.bytes.size());
+        other.close();
+        const QByteArray otherName = QFile::encodeName(other.fileName()), place = QFile::encodeName(path + c.suffix);
+        ASSERT_EQ(::chmod(otherName.constData(), 0644), 0);
+        ASSERT_EQ(::link(otherName.constData(), place.constData()), 0);
+        const auto save = [&] {
+            Database db(path);
+            db.exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2024/01', 'a.htm')");
+        };
+        if (logged) {
+            EXPECT_THROW(save(), RuntimeError);
+            ASSERT_EQ(::unlink(place.constData()), 0);
+        }
+        save();
+        EXPECT_EQ(Database(path).scalar("SELECT group_concat(LogMonth) FROM LogDB").toString(), "2024/01");
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), c.bytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(otherName.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0644));
+    }
+}
+
 // The system's file layer, stopped for good as SQLite opens a change's
 // journal through it: after the program's own layer has done its part.
 int (*systemOpen)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;

@@ -137,6 +137,34 @@ TEST(UploadListFormat, AppendingAddsEachPageOnceInTheListsEncoding) {
     EXPECT_EQ(t.read("〜¥−🍣.tmp"), Codepage::encodeFile(folder + ",5.htm\r\n"));
 }
 
+// A list that cannot be read (another program put a FIFO, a link to a
+// device or a folder in its place) is told as the upload list, in words: the
+// message was its path alone. It stays as it is.
+TEST(UploadListFormat, AListThatCannotBeReadIsToldInWords) {
+    TempFolder t;
+    const QString list = t.file("〜¥−🍣 uploadlog.tmp");
+    const QByteArray name = QFile::encodeName(list);
+    const std::function<bool()> putInPlace[] = {[&] { return ::mkfifo(name.constData(), 0600) == 0; },
+                                                [&] { return ::symlink("/dev/zero", name.constData()) == 0; },
+                                                [&] { return QDir().mkdir(list); }};
+    for (const auto& put : putInPlace) {
+        ASSERT_TRUE(put());
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        try {
+            UploadList::append(list, {t.path() + "log/1.htm"});
+            ADD_FAILURE() << before.st_mode;
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith("アップロードするファイルの一覧を読み込めませんでした。")) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains(list));
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        ASSERT_TRUE(::unlink(name.constData()) == 0 || ::rmdir(name.constData()) == 0);
+    }
+}
+
 // A whole list that cannot be written says why, as a page does: a full disk
 // was reported as a path not found, which sent the user looking for a folder
 // that was there. Only a missing folder is one; the former list stays.
