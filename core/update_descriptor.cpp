@@ -1,5 +1,7 @@
 #include "core/update_descriptor.h"
 
+#include "platform/files.h"
+
 #include "core/file_names.h"
 #include "core/ini_file.h"
 
@@ -30,6 +32,9 @@ bool writeCurrentVersion(const QString& file, const QString& version) {
 }
 
 bool markUpdated(const QString& file) {
+    // A record killed half-way (the updater's, or the one a start after it
+    // repeats) left its temporary file in the program folder.
+    Files::removeLeftoverTemporariesOf(file);
     return IniFile::WriteIniString(file, QStringLiteral("Update"), QStringLiteral("Updated"), QStringLiteral("1"));
 }
 

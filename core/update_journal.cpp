@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,7 +123,17 @@ Writer::~Writer() {
 
 bool Writer::open(const QString& workFolder) {
     folder_ = workFolder;
-    fd_ = ::open(nativeName(workFolder + kJournal).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A FIFO another program put in the journal's place would hold the run
+    // in this open until something read it, and then carry the record of the
+    // steps away; a link would put it elsewhere. Only a plain file is a journal.
+    fd_ = ::open(nativeName(workFolder + kJournal).constData(),
+                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    struct stat st{};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
+        errno = EINVAL;
+    }
     return fd_ >= 0;
 }
 

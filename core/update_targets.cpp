@@ -33,9 +33,35 @@ QString resolved(const QString& path) {
 }
 
 // Drives of FAT or exFAT (a portable copy of the program) match names in
-// any letter case.
+// any letter case, and drop the dots (and on Windows the blanks) at the end
+// of each name: there "alice./" is alice's folder.
+QString asTheDiskReads(const QString& path) {
+    QStringList parts = path.split(QLatin1Char('/'));
+    for (QString& part : parts)
+        while (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' '))) part.chop(1);
+    return parts.join(QLatin1Char('/'));
+}
+
 bool within(const QString& path, const QString& folder) {
-    return withSlash(path).startsWith(folder, Qt::CaseInsensitive);
+    return asTheDiskReads(withSlash(path)).startsWith(asTheDiskReads(folder), Qt::CaseInsensitive);
+}
+
+// What a data folder or a site folder holds of its user's: kept whole where
+// such a folder is the program folder itself (an old single user's data
+// lies there), where they are no part of the program.
+QStringList keptInDataFolder(const QString& folder) {
+    QStringList out = UserList::withOwnSubFolders(folder).mid(1);
+    for (const char* file : {"Frame.ini", "RSS.ini", "HaloScan.ini", "Blog.ini"}) out << folder + QLatin1String(file);
+    return out;
+}
+QStringList keptInSiteFolder(const QString& folder, const QString& page) {
+    QStringList out{folder + QStringLiteral("RaravParts"), folder + QStringLiteral("RaravLog")};
+    if (!page.isEmpty() && !page.contains(QLatin1Char('/'))) out << folder + page;
+    return out;
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    return withSlash(resolved(a)).compare(withSlash(resolved(b)), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -52,22 +78,27 @@ Guard::Guard(const QString& myPath) : root_(withSlash(resolved(myPath))) {
     for (const QString& folder : userFolders) {
         all << folder;
         const QString ini = folder + QStringLiteral("rarav.ini");
-        for (const RaravIni::TextKey& key : {RaravIni::DataPath, RaravIni::SaveFilePath}) {
-            const QString stored = RaravIni::read(ini, key);
-            if (!stored.isEmpty() && QDir::isAbsolutePath(stored)) all << stored;
+        const QString data = RaravIni::read(ini, RaravIni::DataPath);
+        const QString site = RaravIni::read(ini, RaravIni::SaveFilePath);
+        if (!data.isEmpty() && QDir::isAbsolutePath(data)) {
+            all << data;
+            if (sameFolder(data, myPath)) all << keptInDataFolder(withSlash(myPath));
+        }
+        if (!site.isEmpty() && QDir::isAbsolutePath(site)) {
+            all << site;
+            if (sameFolder(site, myPath)) all << keptInSiteFolder(withSlash(myPath), RaravIni::read(ini, RaravIni::SaveFileName));
         }
     }
     for (const QString& folder : all) {
         const QString f = withSlash(resolved(folder));
         // The program folder itself is no user's to keep whole: a user who
-        // keeps the data there is guarded by the names of the files.
+        // keeps the data there is guarded by the names of what it holds.
         if (within(f, root_) && f.compare(root_, Qt::CaseInsensitive) != 0) folders_ << f;
     }
 }
 
 QString Guard::refusal(const QString& relative) const {
-    QString first = relative.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
-    while (first.endsWith(QLatin1Char('.')) || first.endsWith(QLatin1Char(' '))) first.chop(1);
+    const QString first = asTheDiskReads(relative.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty));
     // An entry named as a link replaces the link: only its folder is followed.
     const QString name = relative.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
     const QString parent = QFileInfo(root_ + relative).path();
@@ -76,7 +107,8 @@ QString Guard::refusal(const QString& relative) const {
     // Through a link of the program folder an entry may reach one of those
     // names, or a user's folder, under another name.
     if (!kept && within(target, root_)) {
-        const QString inRoot = target.mid(root_.size()).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+        const QString inRoot =
+            asTheDiskReads(target.mid(root_.size()).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty));
         kept = ProgramFiles::userData().contains(inRoot, Qt::CaseInsensitive);
     }
     for (const QString& folder : folders_) kept = kept || within(target, folder);

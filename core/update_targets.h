@@ -19,7 +19,9 @@ public:
 
 private:
     QString root_;          // the program folder as its links lead, with "/"
-    QStringList folders_;   // the users' folders inside it, as their links lead, with "/"
+    // The users' folders inside it, and what their data and site folders
+    // keep there, as their links lead, with "/".
+    QStringList folders_;
 };
 
 }  // namespace UpdateTargets

@@ -192,14 +192,6 @@ bool isSystemFolder(const QString& folder) {
     return false;
 }
 
-// A folder and the sub-folders the program keeps its own files in.
-QStringList withOwnSubFolders(const QString& folder) {
-    QStringList out{folder};
-    for (const char* sub : {"Customize", "RaravParts", "RaravLog", "Preview", "BlogTemplate", "ExportFormat"})
-        out << folder + QLatin1String(sub);
-    return out;
-}
-
 // A user's folder as userFolder() finds it once stored: a relative one lies
 // in the program folder.
 QString asStored(const QString& myPath, const QString& folder) {
@@ -222,7 +214,7 @@ QString sharedFolderRefusal(const QString& f, const QString& theirs, const QStri
         return QStringLiteral("そのユーザーのフォルダ（%1）は%2フォルダを含むので、使えません。").arg(f, whose);
     // The other user's sessions write there and clear it: the previews go
     // at each log-out, and this user's site saved beside them with them.
-    for (const QString& sub : withOwnSubFolders(theirs).mid(1))
+    for (const QString& sub : UserList::withOwnSubFolders(theirs).mid(1))
         if (sameFolder(f, sub))
             return QStringLiteral("そのユーザーのフォルダ（%1）は%2フォルダの中でQuillbyが使っているフォルダなので、使えません。")
                 .arg(f, whose);
@@ -230,7 +222,7 @@ QString sharedFolderRefusal(const QString& f, const QString& theirs, const QStri
     // user's pages, logs and parts, sent up with that user's site.
     if (const QString theirData = storedDataFolder(theirs); !theirData.isEmpty()) {
         bool taken = holds(f, theirData);
-        for (const QString& sub : withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
+        for (const QString& sub : UserList::withOwnSubFolders(theirData)) taken = taken || sameFolder(f, sub);
         if (taken) return QStringLiteral("そのユーザーのフォルダ（%1）は%2データ保存先フォルダなので、使えません。").arg(f, whose);
     }
     return {};
@@ -339,6 +331,13 @@ bool CheckLogin(const QString& user, const QString& password) {
 bool UserExists(const QString& user) { return UserList::userExists(UserList::fileIn(Shell::state().MyPath), user); }
 
 QString fileIn(const QString& myPath) { return myPath + kFileName; }
+
+QStringList withOwnSubFolders(const QString& folder) {
+    QStringList out{folder};
+    for (const char* sub : {"Customize", "RaravParts", "RaravLog", "Preview", "BlogTemplate", "ExportFormat"})
+        out << folder + QLatin1String(sub);
+    return out;
+}
 
 bool checkLogin(const QString& listFile, const QString& user, const QString& password) {
     const QString id = Profile::readString(listFile, user, kId);

@@ -25,6 +25,10 @@ bool anyoneCanLogIn(const QString& listFile);
 QString previousId(const QString& listFile);
 void setPreviousId(const QString& listFile, const QString& user);
 
+// A folder and the sub-folders the program keeps its own files in when it
+// is a data folder (folder given with "/").
+QStringList withOwnSubFolders(const QString& folder);
+
 // The user's folder with "/": the stored Path (a relative one within the
 // program folder), else the program folder's sub-folder of the user's name.
 QString userFolder(const QString& myPath, const QString& user);

@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
+#include <atomic>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 // A journal that is a FIFO is no journal of a run: the step it would tell
@@ -31,6 +35,29 @@ TEST(InterruptedUpdate, AJournalThatIsAFifoIsNeitherReadNorWaitedOn) {
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(work + "journal").constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Another program's FIFO in the journal's place, read now and then: the run
+// neither waits in the open nor sends its record of the steps into the pipe.
+TEST(InterruptedUpdate, AJournalPlaceThatIsAFifoIsNotWrittenTo) {
+    TempFolder t;
+    const QString work = t.file("work/");
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work + "journal").constData(), 0600), 0);
+    std::atomic<bool> stop{false};
+    // Lets go a writer held in its open, as a reader that comes by would.
+    std::thread reader([&] {
+        while (!stop) {
+            const int fd = ::open(QFile::encodeName(work + "journal").constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (fd >= 0) ::close(fd);
+        }
+    });
+    UpdateJournal::Writer journal;
+    EXPECT_FALSE(journal.open(work));
+    EXPECT_FALSE(journal.newFile("Rarav"));
+    stop = true;
+    reader.join();
 }
 
 // The backup became a FIFO while the archive was put in place, which then

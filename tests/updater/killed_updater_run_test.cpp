@@ -69,6 +69,19 @@ TEST(InterruptedUpdate, AnEmptyLockFileLeftByAKilledRunDoesNotStopTheNextUpdate)
     EXPECT_EQ(f.updated(), 1);
 }
 
+// A kill while the finished update was being recorded in update.txt left
+// the record's temporary file in the program folder: the next start records
+// the update and leaves no such file.
+TEST(InterruptedUpdate, ARecordKilledHalfWayLeavesNoTemporaryFileBehind) {
+    ProgramFolder f(kRelease);
+    f.t.write("prog/update.txt.~ab12cd", "[CurrentVersion]\r\nversion=1.7.0\r\n");
+    f.t.write(".prog-update-ab12cd/journal", "C\n");
+    UpdateJournal::recover(f.prog);
+    EXPECT_EQ(f.updated(), 1);
+    EXPECT_FALSE(QFileInfo::exists(f.prog + "update.txt.~ab12cd"));
+    EXPECT_EQ(f.hiddenBeside(), QStringList());
+}
+
 // The real updater killed from outside at random moments of its run, then
 // the program's next start: the folder is wholly old or wholly new, update.txt
 // says which, and Rarav.bak is the old program whenever it is there (always

@@ -269,7 +269,8 @@ TEST(LhaArchive, EntriesOverTheUsersDataRefuseTheArchiveWhole) {
         {"diarymdb.bak", true},         {"Rarav.bak", true},            {"update.txt", true},
         {"Customize.session/x", true},  {"alice/rarav.mdb", true},      {"users/bob/new.txt", true},
         {"gone/diary.txt", true},       {"site/index.htm", true},       {"mydata/Customize/a.ini", true},
-        {"toUser/rarav.mdb", true},     {"Rarav", false},               {"toIni", false},
+        {"toUser/rarav.mdb", true},     {"alice./rarav.mdb", true},     {"users/bob. /new.txt", true},
+        {"Rarav", false},               {"toIni", false},
         {"Manual/new.htm", false},      {"default.mdb", false},         {"Brindle.so", false},
         {"added/rarav.ini", false},
     };
@@ -312,6 +313,45 @@ TEST(LhaArchive, EntriesOverTheUsersDataRefuseTheArchiveWhole) {
             EXPECT_EQ(t.read("prog/" + QString::fromUtf8(c.entry)), "from the archive");
             EXPECT_EQ(t.read("prog/UserData/rarav.mdb"), "the diary");
             EXPECT_EQ(t.read("prog/rarav.ini"), "[ALL]\r\n");  // a link an entry names is replaced, not followed
+        }
+    }
+}
+
+// An old single user keeps the data and the site in the program folder
+// itself: the folders and files the program keeps there for the user refuse
+// the archive as well, and the program's own files beside them are laid.
+TEST(LhaArchive, TheDataAndSiteKeptInTheProgramFolderItselfAreNotWrittenOver) {
+    struct Case {
+        const char* entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"RaravLog/2026.htm", true}, {"raravparts/Shinny.gif", true}, {"Customize/Customize.ini", true},
+        {"Preview/tmp.htm", true},   {"Frame.ini", true},             {"diary.html", true},
+        {"Customize.ini", false},    {"Shinny.gif", false},           {"Manual/new.htm", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TempFolder t;
+        t.write("prog/Rarav", "old program");
+        t.write("prog/Customize.ini", "shipped");
+        t.write("prog/UserData/rarav.ini", ("[ALL]\r\nDataPath=" + t.file("prog") + "\r\nSaveFilePath=" + t.file("prog/") +
+                                            "\r\nSaveFileName=diary.html\r\n")
+                                               .toUtf8());
+        for (const char* kept : {"RaravLog/2026.htm", "RaravParts/Shinny.gif", "Customize/Customize.ini",
+                                 "Preview/tmp.htm", "Frame.ini", "diary.html"})
+            t.write(QStringLiteral("prog/") + kept, "the user's");
+        t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"}, {c.entry, "from the archive"}}));
+        const QMap<QString, QString> before = snapshot(t.file("prog"));
+
+        LhaArchive::Report report;
+        const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"), &report);
+        if (c.refused) {
+            EXPECT_EQ(result, LhaArchive::UnsafeEntry);
+            EXPECT_EQ(snapshot(t.file("prog")), before);
+        } else {
+            EXPECT_EQ(result, LhaArchive::Extracted) << report.reason.toStdString();
+            EXPECT_EQ(t.read(QStringLiteral("prog/") + c.entry), "from the archive");
         }
     }
 }
