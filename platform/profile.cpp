@@ -265,7 +265,25 @@ using Change = std::function<bool(QStringList& lines, QList<Origin>& origin)>;
 // reading and the rename. Instances of this program take turns.
 constexpr int kAttempts = 50;
 
+// The file's bytes after the change, or none in out when the change leaves
+// them as they are; false when they cannot be made.
+bool changedBytes(const QString& file, const RawFile& raw, const Change& change, std::optional<QByteArray>& out) {
+    out.reset();
+    QStringList lines = raw.lines;
+    QList<Origin> origin = unchanged(raw);
+    if (!change(lines, origin)) return true;
+    std::optional<QByteArray> bytes = assembled(raw, origin, lines);
+    if (!bytes) return false;
+    ProfileCache::forget(file);
+    if (!raw.existed || *bytes != raw.original) out = std::move(bytes);
+    return true;
+}
+
 bool rewrite(const QString& file, const Change& change) {
+    std::optional<QByteArray> out;
+    // A value written as it already stands leaves the file alone and waits
+    // for no turn: most of the writes that end a save are such.
+    if (const RawFile raw = readRaw(file); raw.ok && changedBytes(file, raw, change, out) && !out) return true;
     const Files::WriterTurn turn(file);
     // A writer killed between its temporary file and the rename left that
     // file beside this one, as large as the settings: the next write clears
@@ -273,15 +291,8 @@ bool rewrite(const QString& file, const Change& change) {
     if (turn.held()) Files::removeLeftoverTemporariesOf(file);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const RawFile raw = readRaw(file);
-        if (!raw.ok) return false;
-        QStringList lines = raw.lines;
-        QList<Origin> origin = unchanged(raw);
-        if (!change(lines, origin)) return true;
-        const std::optional<QByteArray> out = assembled(raw, origin, lines);
-        if (!out) return false;
-        ProfileCache::forget(file);
-        // A value written as it already stands leaves the file alone.
-        if (raw.existed && *out == raw.original) return true;
+        if (!raw.ok || !changedBytes(file, raw, change, out)) return false;
+        if (!out) return true;
         switch (Files::writeAtomicIfUnchanged(file, *out, raw.existed ? &raw.original : nullptr)) {
         case Files::Outcome::Written: return true;
         case Files::Outcome::Failed: return false;
