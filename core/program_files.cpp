@@ -3,6 +3,8 @@
 #include "core/database_upgrade.h"
 #include "core/update_descriptor.h"
 
+#include <QFile>
+
 namespace ProgramFiles {
 
 const QStringList& built() {
@@ -37,6 +39,13 @@ const QStringList& madeAtRunTime() {
 
 bool isUpdater(const QString& executableName) {
     return executableName == kUpdaterCopy || executableName == kUpdater;
+}
+
+bool isUpdaterProcess(qint64 pid, const QString& executableName) {
+    if (isUpdater(executableName)) return true;
+    if (pid <= 0) return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && isUpdater(QString::fromUtf8(comm.readAll()).trimmed());
 }
 
 bool isOwn(const QString& name) {

@@ -36,6 +36,9 @@ const QStringList& userData();
 // Whether a running executable of this name is the updater: the program
 // folder's lock names its holder so, and the updater runs from its copy.
 bool isUpdater(const QString& executableName);
+// Whether the lock's holder (its process and the executable it names) is an
+// updater: also a renamed copy, which names its process as the updater does.
+bool isUpdaterProcess(qint64 pid, const QString& executableName);
 // Either list, without regard to letter case or to the dots and blanks at
 // the end that some file systems drop.
 bool isOwn(const QString& name);

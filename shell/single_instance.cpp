@@ -38,7 +38,7 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
             // files: a start ended then without a word looks like a broken
             // program. The lock names the holder's executable, and the
             // updater runs from its copy.
-            const bool updater = ProgramFiles::isUpdater(application);
+            const bool updater = ProgramFiles::isUpdaterProcess(pid, application);
             if (!host.isEmpty() && host != QSysInfo::machineHostName())
                 why = QStringLiteral("Quillbyは他のコンピュータ（%1）で実行中です。\r\n"
                                      "そのコンピュータでQuillbyが実行されていない場合は、"

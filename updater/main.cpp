@@ -6,7 +6,13 @@
 #include "updater/frm_quillby_updater.h"
 #include "updater/update_apply.h"
 
+#include <sys/prctl.h>
+
 int main(int argc, char** argv) {
+    // The program folder's lock names its holder by the executable's file
+    // name; a renamed copy of the updater is still told as the updater by
+    // the name of its process.
+    ::prctl(PR_SET_NAME, "QuillbyUpdater");
     Allocator::keepFreedMemoryForReuse();
     Application app(argc, argv);
     Application::setApplicationName(Updater::kApplicationTitle);

@@ -21,6 +21,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -103,20 +104,25 @@ bool abandonedLock(QLockFile& lock, const QString& path) {
     return info.isFile() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= 1000;
 }
 
-enum class Lock { Taken, ProgramRunning, UpdaterRunning };
+enum class Lock { Taken, ProgramRunning, UpdaterRunning, NotALock };
 
 // Whether the lock's holder is another updater, which no wait would see end
 // in time: the lock names its holder's executable.
 bool heldByUpdater(const QLockFile& lock) {
     qint64 pid = 0;
     QString host, application;
-    return lock.getLockInfo(&pid, &host, &application) && ProgramFiles::isUpdater(application);
+    return lock.getLockInfo(&pid, &host, &application) &&
+           (host.isEmpty() || host == QSysInfo::machineHostName() ? ProgramFiles::isUpdaterProcess(pid, application)
+                                                                   : ProgramFiles::isUpdater(application));
 }
 
 // Waits a while for the main program to end, letting the window repaint.
 Lock waitForLock(QLockFile& lock, const QString& path) {
     QDeadlineTimer deadline(lockWaitMs);
     do {
+        // The lock is never made as a link: one there (to nowhere, say) is
+        // no program's to wait for, and the lock is never made through it.
+        if (QFileInfo(path).isSymLink()) return Lock::NotALock;
         // Qt reads a lock file it finds to learn its holder: a FIFO or a
         // device another program put there would hold the run in that open
         // until something wrote to it. Anything there but a plain file is
@@ -198,6 +204,11 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
     if (taken == Lock::UpdaterRunning) {
         fail(QStringLiteral("QuillbyUpdaterがすでにアップデートしています。") + kCrLf +
              QStringLiteral("そのアップデートが終わるまでお待ちください。"));
+        return false;
+    }
+    if (taken == Lock::NotALock) {
+        fail(QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません（シンボリックリンクです）。") + kCrLf +
+             myPath + kLockFile + kCrLf + QStringLiteral("確かめて削除してから、もう一度アップデートしてください。"));
         return false;
     }
     if (taken == Lock::ProgramRunning) {

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -267,33 +268,68 @@ TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     expectIdle(w);
 }
 
-// The program folder's lock is held: by another updater, which is said at
+// The program folder's lock is held: by another updater (a renamed copy
+// among them, which calls its process as the updater does), which is said at
 // once, or by the main program, which is waited for a while. Either way the
 // run gives up without touching a file.
 TEST(QuillbyUpdater, ALockHeldByAnotherUpdaterIsToldAsSuchAndTouchesNothing) {
     struct Case {
         const char* holder;
+        const char* processName;
         const char* message;
     };
     const Case cases[] = {
-        {"QuillbyUpTmp", "QuillbyUpdaterがすでにアップデートしています。"},
-        {"QuillbyUpdater", "QuillbyUpdaterがすでにアップデートしています。"},
-        {"Rarav", "Quillbyが終了していません。"},
+        {"QuillbyUpTmp", "", "QuillbyUpdaterがすでにアップデートしています。"},
+        {"QuillbyUpdater", "", "QuillbyUpdaterがすでにアップデートしています。"},
+        {"QuillbyUpdater 〜 (2)", "QuillbyUpdater", "QuillbyUpdaterがすでにアップデートしています。"},
+        {"Rarav", "", "Quillbyが終了していません。"},
     };
-    Updater::setLockWait(300);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.holder);
+        // Long enough that a holder told only after the wait fails the case.
+        Updater::setLockWait(QString(c.message).startsWith("Quillbyが") ? 300 : 20000);
         Folder f;
         f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
-        UpdaterLockHolder holder(f.t.path(), c.holder);
+        UpdaterLockHolder holder(f.t.path(), c.holder, c.processName);
         ASSERT_TRUE(holder.holding());
         const auto before = folderSnapshot(f.t.path());
         ScopedPrompts p;
         p->expectMessage(c.message, Prompts::vbOK, Prompts::vbCritical);
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_FALSE(Updater::applyUpdate(f.t.path(), true, [](const QString&) {}));
+        EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_EQ(folderSnapshot(f.t.path()), before);
     }
     Updater::setLockWait(30000);
+}
+
+// A link in place of the lock, to nowhere or to a file, is no lock the
+// program makes: the run says so at once, and neither the link nor its
+// target is written.
+TEST(QuillbyUpdater, ALockThatIsALinkIsToldAtOnceAndNeverWrittenThrough) {
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling);
+        Folder f;
+        f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+        TempFolder elsewhere;
+        if (!dangling) elsewhere.write("target", "someone's file");
+        ASSERT_TRUE(QFile::link(elsewhere.file("target"), f.t.file("Rarav.lock")));
+        const auto before = folderSnapshot(f.t.path());
+        Updater::setLockWait(20000);
+        ScopedPrompts p;
+        p->expectMessage("「Rarav.lock」はQuillbyのロックファイルではありません", Prompts::vbOK, Prompts::vbCritical);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(Updater::applyUpdate(f.t.path(), true, [](const QString&) {}));
+        Updater::setLockWait(30000);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(folderSnapshot(f.t.path()), before);
+        EXPECT_EQ(QFileInfo(f.t.file("Rarav.lock")).symLinkTarget(), elsewhere.file("target"));
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  dangling ? QStringList() : QStringList{"target"});
+        if (!dangling) EXPECT_EQ(elsewhere.read("target"), "someone's file");
+    }
 }
 
 TEST(QuillbyUpdater, RestartStartsTheProgramAndCloses) {
