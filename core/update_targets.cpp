@@ -92,8 +92,11 @@ Guard::Guard(const QString& myPath) : root_(withSlash(resolved(myPath))) {
     for (const QString& folder : all) {
         const QString f = withSlash(resolved(folder));
         // The program folder itself is no user's to keep whole: a user who
-        // keeps the data there is guarded by the names of what it holds.
-        if (within(f, root_) && f.compare(root_, Qt::CaseInsensitive) != 0) folders_ << f;
+        // keeps the data there is guarded by the names of what it holds. A
+        // folder named through another mount of the program folder (a bind
+        // mount) is inside it all the same, told by device and inode.
+        if (f.compare(root_, Qt::CaseInsensitive) == 0 || UserList::folderHolds(f, root_)) continue;
+        if (within(f, root_) || UserList::folderHolds(root_, f)) folders_ << f;
     }
 }
 
@@ -111,7 +114,7 @@ QString Guard::refusal(const QString& relative) const {
             asTheDiskReads(target.mid(root_.size()).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty));
         kept = ProgramFiles::userData().contains(inRoot, Qt::CaseInsensitive);
     }
-    for (const QString& folder : folders_) kept = kept || within(target, folder);
+    for (const QString& folder : folders_) kept = kept || within(target, folder) || UserList::folderHolds(folder, target);
     if (!kept) return {};
     return QStringLiteral("「%1」はユーザーのデータまたは設定の場所です。アップデートファイルからは書き込みません。").arg(relative);
 }

@@ -426,4 +426,6 @@ bool moveSingleUserData(const QString& myPath, const QString& userFolder) {
                                                        QStringLiteral("rarav_BackUp.mdb"), true);
 }
 
+bool folderHolds(const QString& outer, const QString& inner) { return sameFolder(outer, inner) || holds(outer, inner); }
+
 }  // namespace UserList

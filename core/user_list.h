@@ -93,4 +93,8 @@ QString singleUserMoveRefusal(const QString& myPath, const QString& folder);
 // before anything is replaced.
 bool moveSingleUserData(const QString& myPath, const QString& userFolder);
 
+// Whether inner lies inside outer, or is it, however either is reached: by
+// links, or by another mount of the same folder (told by device and inode).
+bool folderHolds(const QString& outer, const QString& inner);
+
 }  // namespace UserList

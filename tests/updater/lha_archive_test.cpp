@@ -13,6 +13,11 @@
 #include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -354,6 +359,44 @@ TEST(LhaArchive, TheDataAndSiteKeptInTheProgramFolderItselfAreNotWrittenOver) {
             EXPECT_EQ(t.read(QStringLiteral("prog/") + c.entry), "from the archive");
         }
     }
+}
+
+// A user's folder and a data folder named through a bind mount of the
+// program folder are the program folder's own under another name: entries
+// into them are refused as well, and the program's files are still laid.
+// Needs a bind mount in a mount namespace of a child.
+TEST(LhaArchive, UsersFoldersNamedThroughABindMountAreNotWrittenOver) {
+    TempFolder t;
+    t.write("prog/Rarav", "old program");
+    t.write("prog/users/bob/rarav.mdb", "bob's diary");
+    t.write("prog/mydata/Customize/a.ini", "design");
+    ASSERT_TRUE(QDir().mkpath(t.file("view")));
+    t.write("prog/quillbyuser.ini", ("[bob]\r\nID=bob\r\nPath=" + t.file("view/users/bob") + "\r\n").toUtf8());
+    t.write("prog/UserData/rarav.ini", ("[ALL]\r\nDataPath=" + t.file("view/mydata/") + "\r\n").toUtf8());
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(QFile::encodeName(t.file("prog")).constData(), QFile::encodeName(t.file("view")).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            _exit(77);
+        int wrong = 0;
+        for (const auto& [entry, refused] : {std::pair<QByteArray, bool>{"users/bob/rarav.mdb", true},
+                                             {"users/bob/new.txt", true},
+                                             {"mydata/Customize/a.ini", true},
+                                             {"Manual/new.htm", false}}) {
+            t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"}, {entry, "from the archive"}}));
+            const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"));
+            wrong = wrong * 2 + (refused != (result == LhaArchive::UnsafeEntry));
+        }
+        _exit(wrong == 0 ? 0 : 1 + (wrong & 63));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "cases wrongly judged, as bits from the first: " << WEXITSTATUS(status) - 1;
+    EXPECT_EQ(t.read("prog/users/bob/rarav.mdb"), "bob's diary");
+    EXPECT_EQ(t.read("prog/mydata/Customize/a.ini"), "design");
 }
 
 }  // namespace
