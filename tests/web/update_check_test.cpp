@@ -1,6 +1,5 @@
 // The update check against an HTTP client serving from memory: what it
-// offers, what it downloads and saves, how it fails, and the hand-over to the
-// updater.
+// offers, and the hand-over to the updater.
 #include "web/update_check.h"
 
 #include "core/update_descriptor.h"
@@ -16,6 +15,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/web/check_environment.h"
 #include "tests/web/fake_http_source.h"
+#include "tests/web/update_check_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,49 +27,9 @@
 #include <cstring>
 #include <optional>
 
+using namespace UpdateCheckFixture;
+
 namespace {
-
-const QString kDescriptorAddress = "http://127.0.0.1:1/software/quillby/update.txt";
-const QString kPatchAddress = "http://127.0.0.1:1/software/quillby/patch175.lzh";
-const QString kReleaseAddress = "http://127.0.0.1:1/software/quillby/full180.lzh";
-
-QByteArray descriptor(const char* patchFileName = "patch175.lzh") {
-    return QByteArray("[Release]\r\nversion=1.8.0\r\nURL_Full=") + kReleaseAddress.toUtf8() +
-           "\r\nFileName=full180.lzh\r\n[Patch]\r\nversion=1.7.5\r\nrequiredversion=1.6.0\r\nURL_Full=" +
-           kPatchAddress.toUtf8() + "\r\nFileName=" + patchFileName + "\r\n";
-}
-
-// The main window as the check sees it, through its hooks.
-struct MainWindow {
-    QStringList status;
-    std::optional<bool> updaterMenu;
-    bool busy = false;
-    bool ended = false;
-    MainWindow() {
-        auto& h = Shell::hooks();
-        h.setStatusText = [this](const QString& t) { status << t; };
-        h.setUpdaterMenuEnabled = [this](bool e) { updaterMenu = e; };
-        h.setBusy = [this](bool b) { busy = b; };
-        h.unloadMainWindow = [this] { ended = true; };
-    }
-    ~MainWindow() { Shell::hooks() = Shell::MainWindowHooks(); }
-};
-
-// An updater that records the name it was started under.
-void writeFakeUpdater(const TempFolder& t) {
-    const QString path = t.write("QuillbyUpdater", ("#!/bin/sh\necho \"$0\" > '" + t.file("started") + "'\n").toUtf8());
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-}
-
-UpdateCheck::Environment environment(const TempFolder& t, HttpSource& http, DownloadProgress* progress = nullptr) {
-    return checkEnvironment(t.path(), http, kDescriptorAddress, progress);
-}
-
-QString waitForStart(const TempFolder& t) {
-    QDeadlineTimer deadline(10000);
-    while (t.read("started").isEmpty() && !deadline.hasExpired()) QThread::msleep(20);
-    return QString::fromUtf8(t.read("started")).trimmed();
-}
 
 TEST(UpdateCheck, ComparesVersionsNumberByNumber) {
     struct Case {
@@ -277,206 +237,6 @@ TEST(UpdateCheck, UpdaterMenuRecordsTheVersionAndHandsOver) {
     EXPECT_TRUE(http.requested.isEmpty());
 }
 
-}  // namespace
-
-// A server that answers with an error page, or a redirection without an
-// address to follow: the progress window ends with the failure, the user is
-// told, and the file already there stays as it was.
-TEST(UpdateCheck, AnErrorPageEndsTheDownloadAndWritesNothing) {
-    TempFolder served, t;
-    LocalHttpServer server(served.path());
-    ASSERT_TRUE(server.running());
-    MainWindow top;
-    t.write("patch175.lzh", "the old archive");
-    for (const int status : {404, 500, 302}) {
-        SCOPED_TRACE(status);
-        InternetHttpSource http;
-        ASSERT_TRUE(http.openSession(15000, 30000));
-        RecordedProgress progress;
-        ScopedPrompts p;
-        p->expectMessage("update.txtをダウンロードできませんでした。", Prompts::vbOK, Prompts::vbCritical);
-        const QString address = QStringLiteral("http://127.0.0.1:%1/status/%2/patch175.lzh").arg(server.port()).arg(status);
-        EXPECT_EQ(UpdateDownload::HttpDownload(http, address, t.file("patch175.lzh"), &progress), 0);
-        EXPECT_TRUE(progress.finished);
-        ASSERT_FALSE(progress.texts.isEmpty());
-        EXPECT_TRUE(progress.texts.last().startsWith("ダウンロード失敗")) << progress.texts.last().toStdString();
-        EXPECT_EQ(t.read("patch175.lzh"), "the old archive");
-        EXPECT_EQ(top.status.last(), "Can't download " + address);
-    }
-}
-
-// The descriptor comes from the server unauthenticated: an archive address
-// of another scheme than HTTP is refused before anything is fetched, so a
-// file of this computer never lands in the program folder as the update.
-// The scheme's letter case does not matter.
-TEST(UpdateCheck, OnlyHttpArchiveAddressesAreFetched) {
-    TempFolder served, t, elsewhere;
-    LocalHttpServer server(served.path());
-    ASSERT_TRUE(server.running());
-    const QString base = QStringLiteral("http://127.0.0.1:%1/software/quillby/").arg(server.port());
-    served.write("software/quillby/full180.lzh", "the archive");
-    const QString secret = elsewhere.write("id_rsa", "a private key");
-    struct Case {
-        QString address;
-        bool fetched;
-    };
-    const Case cases[] = {
-        {"file://" + secret, false},
-        {"FILE://" + secret, false},
-        {secret, false},
-        {"dict://127.0.0.1:" + QString::number(server.port()) + "/d:x", false},
-        {"HTTP://127.0.0.1:" + QString::number(server.port()) + "/software/quillby/full180.lzh", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.address.toStdString());
-        QFile::remove(t.file("full180.lzh"));
-        served.write("software/quillby/update.txt",
-                     ("[Release]\r\nversion=1.8.0\r\nURL_Full=" + c.address + "\r\nFileName=full180.lzh\r\n").toUtf8());
-        MainWindow top;
-        InternetHttpSource http;
-        UpdateCheck::Environment env = environment(t, http);
-        env.descriptorAddress = base + "update.txt";
-        {
-            ScopedPrompts p;
-            p->expectMessage("新しいバージョンが存在します(1.8.0)。", Prompts::vbYes);
-            if (c.fetched)
-                p->expectMessage("ダウンロードが完了しました。").expectMessage("Quillby Updaterが見つかりません。");
-            else
-                p->expectMessage("ダウンロードに失敗しました。\r\n「" + c.address + "」はHTTPのアドレスではありません。",
-                                 Prompts::vbOK, Prompts::vbCritical);
-            UpdateCheck::MnuUpdateCheck_Click(env);
-        }
-        EXPECT_EQ(t.read("full180.lzh"), c.fetched ? "the archive" : "");
-        EXPECT_EQ(top.updaterMenu, c.fetched);
-    }
-}
-
-// A descriptor fetched over https names an archive that must come the same
-// way: a plain address would let anyone on the way swap the archive. A plain
-// descriptor may name either, as the default update address is plain.
-TEST(UpdateCheck, ASecureDescriptorNamesOnlyASecureArchive) {
-    struct Case {
-        const char* descriptor;
-        const char* archive;
-        bool fetched;
-    };
-    const Case cases[] = {
-        {"https://u.example/update.txt", "http://u.example/full180.lzh", false},
-        {"HTTPS://u.example/update.txt", "HTTP://u.example/full180.lzh", false},
-        {"https://u.example/update.txt", "Https://u.example/full180.lzh", true},
-        {"http://u.example/update.txt", "http://u.example/full180.lzh", true},
-        {"http://u.example/update.txt", "https://u.example/full180.lzh", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.descriptor) + " -> " + c.archive);
-        TempFolder t;
-        MainWindow top;
-        FakeHttpSource http;
-        http.replies[c.descriptor] = {HttpSource::Result::Complete,
-                                      {QByteArray("[Release]\r\nversion=1.8.0\r\nURL_Full=") + c.archive +
-                                       "\r\nFileName=full180.lzh\r\n"}};
-        http.replies[c.archive] = {HttpSource::Result::Complete, {"the archive"}};
-        UpdateCheck::Environment env = environment(t, http);
-        env.descriptorAddress = c.descriptor;
-        ScopedPrompts p;
-        p->expectMessage("新しいバージョンが存在します(1.8.0)。", Prompts::vbYes);
-        if (c.fetched)
-            p->expectMessage("ダウンロードが完了しました。").expectMessage("Quillby Updaterが見つかりません。");
-        else
-            p->expectMessage(QStringLiteral("ダウンロードに失敗しました。\r\n「%1」は暗号化されていないアドレスです。").arg(c.archive),
-                             Prompts::vbOK, Prompts::vbCritical);
-        UpdateCheck::MnuUpdateCheck_Click(env);
-        EXPECT_EQ(http.requested.contains(c.archive), c.fetched);
-        EXPECT_EQ(t.read("full180.lzh"), c.fetched ? "the archive" : "");
-        EXPECT_EQ(top.updaterMenu, c.fetched);
-    }
-}
-
-// A slow server: the window keeps handling events while the archive trickles
-// in, the progress window shows as soon as the server answers, the rate is
-// timed from there, and a second check (or the hand-over) clicked meanwhile
-// is refused instead of nesting inside the first.
-TEST(UpdateCheck, ASlowDownloadKeepsTheWindowResponsiveAndRefusesASecondCheck) {
-    TempFolder served, t;
-    LocalHttpServer server(served.path());
-    ASSERT_TRUE(server.running());
-    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
-    constexpr int pauseMs = 200;
-    const QByteArray archive(2048, 'L');  // two blocks, each after a pause
-    served.write("software/quillby/full180.lzh", archive);
-    served.write("software/quillby/update.txt",
-                 ("[Release]\r\nversion=1.8.0\r\nURL_Full=" + base + QStringLiteral("slow/%1/").arg(pauseMs) +
-                  "software/quillby/full180.lzh\r\nFileName=full180.lzh\r\n")
-                     .toUtf8());
-    MainWindow top;
-    writeFakeUpdater(t);
-    InternetHttpSource http;
-    RecordedProgress progress;
-    UpdateCheck::Environment env = environment(t, http, &progress);
-    env.descriptorAddress = base + "software/quillby/update.txt";
-
-    int ticks = 0, ticksAtStart = -1, ticksAtFirstBlock = -1;
-    bool clickedAgain = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        if (ticksAtStart < 0 && !progress.texts.isEmpty()) ticksAtStart = ticks;
-        if (ticksAtFirstBlock < 0 && progress.texts.size() > 1) ticksAtFirstBlock = ticks;
-        if (ticksAtStart >= 0 && !clickedAgain) {
-            clickedAgain = true;
-            UpdateCheck::MnuUpdateCheck_Click(env);
-            UpdateCheck::MnuQuillbyUpdater_Click(env);
-        }
-    });
-    timer.start();
-    const QString refusal = "アップデートを確認しています。終わるまでお待ちください。";
-    ScopedPrompts p;
-    p->expectMessage("新しいバージョンが存在します(1.8.0)。", Prompts::vbYes)
-        .expectMessage(refusal)
-        .expectMessage(refusal)
-        .expectMessage("ダウンロードが完了しました。")
-        .expectMessage("QuillbyUpdaterを起動しますか？", Prompts::vbNo);
-    UpdateCheck::MnuUpdateCheck_Click(env);
-    timer.stop();
-
-    EXPECT_EQ(t.read("full180.lzh"), archive);
-    EXPECT_FALSE(top.ended);
-    // The pauses took at least 2 x 200 ms; the window ran its timer all along.
-    EXPECT_GE(ticks, 10);
-    ASSERT_GE(ticksAtStart, 0);
-    EXPECT_GE(ticksAtFirstBlock - ticksAtStart, 3) << "the progress window came only with the first block";
-    // Timed from the answer, 2048 bytes took about 400 ms (41 kbps); timed
-    // from the first block, about 200 ms (82 kbps).
-    const QString last = progress.texts.last();
-    ASSERT_TRUE(last.startsWith("ダウンロード完了！")) << last.toStdString();
-    const QString rate = last.section("bytes received(", 1).section("kbps", 0, 0);
-    EXPECT_LT(rate.toDouble(), 2048.0 * 8 / (1.5 * pauseMs)) << last.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(t.file("QuillbyUpTmp")));
-}
-
-// An archive that arrived whole but finds no room on the disk: the message
-// gives the file and the system's reason, never blames the server, and the
-// earlier file stays as it was.
-TEST(UpdateCheck, AnArchiveTheDiskCannotTakeIsToldWithTheSystemsReason) {
-    TempFolder t;
-    MainWindow top;
-    const QString archive = t.write("full 〜¥−🍣.lzh", "earlier archive");
-    FakeHttpSource http;
-    http.replies[kReleaseAddress] = {HttpSource::Result::Complete, {QByteArray(64 * 1024, 'a')}};
-    ScopedPrompts p;
-    p->expectMessage("ダウンロードしたファイルを保存できませんでした。", Prompts::vbOK, Prompts::vbCritical);
-    const bool refused =
-        onFullDisk([&] { return UpdateDownload::HttpDownload(http, kReleaseAddress, archive, nullptr) == 0; }, 16 * 1024);
-    const QStringList shown = p->shown;
-    EXPECT_TRUE(refused);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(archive)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << shown[0].toStdString();
-    EXPECT_FALSE(shown[0].contains("混んでいる"));
-    EXPECT_EQ(t.read("full 〜¥−🍣.lzh"), "earlier archive");
-}
-
 // The updater decides from update.txt's running version whether a patch fits:
 // a version the disk cannot take is told, and nothing is offered or handed
 // over on the server's or an earlier run's version.
@@ -509,22 +269,4 @@ TEST(UpdateCheck, ARunningVersionThatCannotBeRecordedStopsTheHandOver) {
     EXPECT_FALSE(QFileInfo::exists(t.file("started")));
 }
 
-// An update.txt without end (a broken or hostile server) is broken off once
-// it is far longer than any descriptor, instead of filling the memory; the
-// file already there stays.
-TEST(UpdateCheck, ADescriptorFarTooLongIsBrokenOff) {
-    TempFolder served, t;
-    LocalHttpServer server(served.path());
-    ASSERT_TRUE(server.running());
-    served.write("update.txt", descriptor() + "[Note]\r\n" + QByteArray(2 * 1024 * 1024, 'n') + "\r\n");
-    t.write("update.txt", "the old descriptor");
-    MainWindow top;
-    InternetHttpSource http;
-    UpdateCheck::Environment env = environment(t, http);
-    env.descriptorAddress = QStringLiteral("http://127.0.0.1:%1/update.txt").arg(server.port());
-    ScopedPrompts p;
-    p->expectMessage("update.txtをダウンロードできませんでした。").expectMessage("update.txtの取得に失敗しました。");
-    UpdateCheck::MnuUpdateCheck_Click(env);
-    EXPECT_EQ(t.read("update.txt"), "the old descriptor");
-    EXPECT_EQ(top.updaterMenu, false);
-}
+}  // namespace
