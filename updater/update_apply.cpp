@@ -104,7 +104,7 @@ bool abandonedLock(QLockFile& lock, const QString& path) {
     return info.isFile() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= 1000;
 }
 
-enum class Lock { Taken, ProgramRunning, UpdaterRunning, NotALock };
+enum class Lock { Taken, ProgramRunning, UpdaterRunning, NotALock, CannotMake };
 
 // Whether the lock's holder is another updater, which no wait would see end
 // in time: the lock names its holder's executable.
@@ -131,6 +131,9 @@ Lock waitForLock(QLockFile& lock, const QString& path) {
             QThread::msleep(100);
         } else {
             if (lock.tryLock(100)) return Lock::Taken;
+            // A folder that cannot be written (read-only, or full) makes no
+            // lock however long the run waits, and no program holds it.
+            if (lock.error() != QLockFile::LockFailedError) return Lock::CannotMake;
             if (heldByUpdater(lock)) return Lock::UpdaterRunning;
             if (abandonedLock(lock, path)) lock.removeStaleLockFile();
         }
@@ -209,6 +212,12 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
     if (taken == Lock::NotALock) {
         fail(QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません（シンボリックリンクです）。") + kCrLf +
              myPath + kLockFile + kCrLf + QStringLiteral("確かめて削除してから、もう一度アップデートしてください。"));
+        return false;
+    }
+    if (taken == Lock::CannotMake) {
+        fail(QStringLiteral("プログラムのフォルダにロックファイル「Rarav.lock」を作成できません。"
+                            "フォルダに書き込めないか、ディスクがいっぱいです。") +
+             kCrLf + myPath + kLockFile + kCrLf + QStringLiteral("アップデートを中止しました。プログラムは変更されていません。"));
         return false;
     }
     if (taken == Lock::ProgramRunning) {

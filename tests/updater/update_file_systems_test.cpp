@@ -9,6 +9,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/updater/killed_update_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace KilledUpdate;
 
@@ -192,4 +195,41 @@ TEST(InterruptedUpdate, AProgramFolderThatIsAFileSystemOfItsOwnIsUpdatedAndRecov
     u.write("full.lzh", LzhFixture::archive({{"Rarav", "new"}, {".prog-update-abcdef/journal", "R ../x\n"}}));
     EXPECT_EQ(LhaArchive::extract(u.file("full.lzh"), u.file("prog/")), LhaArchive::UnsafeEntry);
     EXPECT_EQ(u.read("prog/Rarav"), "old program");
+}
+
+// A program folder that cannot be written (mounted read-only) takes no lock:
+// the run says so at once instead of waiting for a program that is not
+// running, and changes nothing. Needs a read-only bind mount in a mount
+// namespace of a child.
+TEST(InterruptedUpdate, AReadOnlyProgramFolderIsToldAtOnceAndLeftAsItWas) {
+    ProgramFolder f(kRelease);
+    const auto before = folderSnapshot(f.prog);
+    const QString shownFile = f.t.file("shown.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+        const QByteArray prog = QFile::encodeName(f.prog);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(prog, prog, nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, prog, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        ScriptedPrompter* script = prompter.get();
+        script->expectMessage("プログラムのフォルダにロックファイル「Rarav.lock」を作成できません。");
+        Prompts::install(std::move(prompter));
+        Updater::setLockWait(20000);
+        QElapsedTimer clock;
+        clock.start();
+        const bool updated = Updater::applyUpdate(f.prog, true, [](const QString&) {});
+        const bool soon = clock.elapsed() < 10000;
+        QFile out(shownFile);
+        const bool written = out.open(QIODevice::WriteOnly) && out.write(script->shown.join('\n').toUtf8()) >= 0;
+        _exit(!updated && soon && written && script->shown.size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << f.t.read("shown.txt").toStdString();
+    EXPECT_EQ(folderSnapshot(f.prog), before);
+    EXPECT_EQ(f.hiddenBeside(), QStringList());
 }
