@@ -167,7 +167,15 @@ void clsExport::write(const QString& path, const QString& text) const {
 
 bool clsExport::Execute() {
     const Shell::SharedState& s = Shell::state();
-    const QString templateText = TextFile::ReadTextFile(templatePath());
+    // A template that is missing reads as empty; one there that cannot be
+    // read (a FIFO, say) would fill the chosen file with blank lines.
+    const QString templateFile = templatePath();
+    QByteArray unused;
+    if (Files::exists(templateFile) && !Files::readFile(templateFile, unused)) {
+        Prompts::MsgBox(u8("書き出しの定義ファイルを読み込めません。") + kCrLf + templateFile, Prompts::vbCritical);
+        return false;
+    }
+    const QString templateText = TextFile::ReadTextFile(templateFile);
 
     clsHTML2TEXT converter;
     bool initialized = false;

@@ -53,8 +53,14 @@ public:
     explicit SetAside(const QString& file) : file_(QFile::encodeName(file)) {
         struct stat st;
         if (::lstat(file_.constData(), &st) != 0) return;
+        // A name as long as the system allows leaves no room for ".oldN":
+        // the aside's name is then a shorter one of the same file.
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        const QString folder = file.left(slash + 1);
+        const QByteArray stem = QFile::encodeName(
+            folder + Files::fittingName(folder.isEmpty() ? QStringLiteral(".") : folder, file.mid(slash + 1)));
         for (int n = 1; n < 1000 && aside_.isEmpty(); ++n) {
-            const QByteArray candidate = file_ + ".old" + QByteArray::number(n);
+            const QByteArray candidate = stem + ".old" + QByteArray::number(n);
             if (::lstat(candidate.constData(), &st) == 0) continue;
             if (std::rename(file_.constData(), candidate.constData()) != 0)
                 throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot move %1 aside").arg(file));
@@ -105,10 +111,19 @@ void exportTo(Library library, const QString& title, const QString& filter, cons
     dialog.DialogTitle = title;
     dialog.InitDir = s.FilePath;
     if (!FileDialogs::ShowSaveDialogEx(dialog)) return;
-    const QString file = dialog.FileName;
+    const QString chosen = dialog.FileName;
     // Set aside, the diary itself would be removed once the export stood.
-    if (DatabaseFile::isDatabaseOrLog(file, s.databasePath())) {
-        critical(kDiaryIsNoTarget + file);
+    if (DatabaseFile::isDatabaseOrLog(chosen, s.databasePath())) {
+        critical(kDiaryIsNoTarget + chosen);
+        return;
+    }
+    // A link is written through to the file it names, and stays: set aside
+    // itself, it would be replaced by the new file and the file it names
+    // left as it was.
+    const QString file = Files::throughLinks(chosen);
+    // A folder would be set aside for a file and never come back.
+    if (Files::isFolder(file)) {
+        critical(kOutputPathError);
         return;
     }
     trapped([&] {

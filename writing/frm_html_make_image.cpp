@@ -1,6 +1,7 @@
 #include "writing/frm_html_make_image.h"
 
 #include "platform/field_text.h"
+#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
@@ -28,6 +29,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <cerrno>
 
 namespace {
 
@@ -216,7 +219,19 @@ void frmHTMLMakeImage::ShowPreview(const QString& path) {
         Prompts::MsgBox(QStringLiteral("イメージファイルのパスが不正です。"), Prompts::vbCritical);
         return;
     }
-    const QImage picture(path);
+    // Read by one opening that never waits and takes a plain file only: a
+    // FIFO put in its place since the look above would hold the program
+    // until some other program wrote to it.
+    QByteArray bytes;
+    if (!Files::readFile(path, bytes) && (errno == EINVAL || errno == EISDIR)) {
+        Prompts::MsgBox(QStringLiteral("イメージファイルのパスが不正です。"), Prompts::vbCritical);
+        return;
+    }
+    // Told by its bytes, else by its ending (a format that has no mark of
+    // its own), as a picture read by its name is.
+    QImage picture = QImage::fromData(bytes);
+    if (picture.isNull() && !bytes.isEmpty())
+        picture = QImage::fromData(bytes, QFileInfo(path).suffix().toLower().toUtf8().constData());
     if (picture.isNull()) {
         Prompts::MsgBox(QStringLiteral("イメージの取得に失敗しました"), Prompts::vbOKOnly, kPreviewTitle);
         return;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Export : public ExportFixture {
@@ -170,6 +172,27 @@ TEST_F(Export, UnreadableConverterSettingsWriteNothing) {
         EXPECT_FALSE(e.Execute()) << settings;
         EXPECT_FALSE(QFile::exists(e.FileFullPath));
     }
+}
+
+// A template that is there but cannot be read (a FIFO another program put
+// there) is told, and the chosen file keeps what it held; one that is
+// missing reads as empty.
+TEST_F(Export, ATemplateThatCannotBeReadWritesNothing) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("data/ExportFormat/pipe 〜¥−🍣.txt")).constData(), 0600), 0);
+    const QString target = t.write("out/day.txt", "keep");
+    clsExport e;
+    e.Period = 3;
+    e.Period1 = "2006/05/01";
+    e.FileFullPath = target;
+    e.eFormat = "pipe 〜¥−🍣.txt";
+    ScopedPrompts prompts;
+    prompts->expectMessage("書き出しの定義ファイルを読み込めません。\r\n" + t.file("data/ExportFormat/pipe 〜¥−🍣.txt"),
+                           Prompts::vbOK, Prompts::vbCritical);
+    EXPECT_FALSE(e.Execute());
+    EXPECT_EQ(t.read("out/day.txt"), "keep");
+    e.eFormat = "missing.txt";
+    ASSERT_TRUE(e.Execute());
+    EXPECT_EQ(t.read("out/day.txt"), "\r\n\r\n");
 }
 
 TEST_F(Export, WriteFailureReachesTheCaller) {

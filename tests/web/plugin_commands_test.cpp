@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -127,6 +128,44 @@ TEST_F(PluginCommandsTest, ExportsReplaceTheOldFileOnlyWithANewOneAndAnswerEachR
     p->expectSaveFile(QString());
     PluginCommands::MnuMTExport_Click();
     EXPECT_TRUE(calls().isEmpty());
+}
+
+// A chosen name that is a symbolic link is written through to the file it
+// names, and the link stays; that file comes back when no new one was made.
+// A link to a file not there yet leads the export to where it points. A
+// folder is no file to write: refused before the library is called. A name
+// as long as the system allows is still set aside beside itself.
+TEST_F(PluginCommandsTest, ExportsThroughALinkReplaceTheFileItNamesAndKeepTheLink) {
+    const QString real = t.write("real/mt 〜¥−🍣.txt", "old");
+    const QString link = t.file("link \"<&\\.txt");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(QFile::link(t.file("real/new.txt"), t.file("dangling.txt")));
+    const QString longName = t.write(QString(83, QChar(0x3042)) + ".txt", "old");  // 253 bytes
+    for (const int result : {RARAV_PLUGIN_NOT_DONE, RARAV_PLUGIN_DONE}) {
+        SCOPED_TRACE(result);
+        setResult(result);
+        QFile::remove(t.file("calls.log"));
+        ScopedPrompts p;
+        p->expectSaveFile(link).expectSaveFile(t.file("dangling.txt")).expectSaveFile(longName);
+        for (int i = 0; i < 3; ++i) PluginCommands::MnuMTExport_Click();
+        EXPECT_EQ(calls(), QStringList({"export|" + db() + "|" + real + "|", "export|" + db() + "|" + t.file("real/new.txt") + "|",
+                                        "export|" + db() + "|" + longName + "|"}));
+        const QByteArray expected = result == RARAV_PLUGIN_DONE ? "exported" : "old";
+        EXPECT_EQ(t.read("real/mt 〜¥−🍣.txt"), expected);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+        EXPECT_EQ(QFileInfo::exists(t.file("real/new.txt")), result == RARAV_PLUGIN_DONE);
+        EXPECT_TRUE(QFileInfo(t.file("dangling.txt")).isSymLink());
+        EXPECT_EQ(t.read(QString(83, QChar(0x3042)) + ".txt"), expected);
+        EXPECT_EQ(QDir(t.path() + "real").entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  result == RARAV_PLUGIN_DONE ? QStringList({"mt 〜¥−🍣.txt", "new.txt"}) : QStringList({"mt 〜¥−🍣.txt"}));
+    }
+    QDir().mkpath(t.file("folder.txt/inside"));
+    QFile::remove(t.file("calls.log"));
+    ScopedPrompts p;
+    p->expectSaveFile(t.file("folder.txt")).expectMessage("出力先パスのエラーです", Prompts::vbOK, Prompts::vbCritical);
+    PluginCommands::MnuMTExport_Click();
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_TRUE(QFileInfo(t.file("folder.txt/inside")).isDir());
 }
 
 // Set aside for the export, the diary would be removed once the export

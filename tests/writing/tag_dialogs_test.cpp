@@ -22,6 +22,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QThread>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -480,6 +486,68 @@ TEST_F(ImageDialog, HostileNamesAreRefusedOrPutIntoTheTagWhole) {
             << body().toStdString();
         EXPECT_TRUE(Files::exists(Shell::state().DataPath + QStringLiteral("RaravParts/") + h.name));
     }
+}
+
+// Answers every picture dialog with one path and every message with OK,
+// keeping what was shown: a picture swapped meanwhile may show either
+// answer, and the dialog must give one at once.
+struct AnyAnswer : ScriptedPrompter {
+    QString picture;
+    int message(const QString& prompt, int, const QString&) override {
+        shown << prompt;
+        return Prompts::vbOK;
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return picture; }
+};
+
+// Another program swaps a FIFO in for the picture, back and forth, while the
+// user opens it: the preview never waits for a writer that will not come.
+// A second thread plays that writer only so that a reader that waited is
+// freed, finds nothing and says so, instead of hanging the test.
+TEST_F(ImageDialog, APictureSwappedForAFifoNeverHoldsThePreview) {
+    const QString real = picture(QStringLiteral("real 〜¥−🍣.png"), 8, 8);
+    const QByteArray fifo = QFile::encodeName(tmp.file(QStringLiteral("pics/fifo.png")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray shown = QFile::encodeName(tmp.file(QStringLiteral("pics/shown \"<&\\.png")));
+    const QByteArray toReal = QFile::encodeName(tmp.file(QStringLiteral("pics/to real")));
+    const QByteArray toFifo = QFile::encodeName(tmp.file(QStringLiteral("pics/to fifo")));
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), shown.constData()), 0);
+
+    std::atomic<bool> done{false};
+    QThread* swapper = QThread::create([&] {
+        for (bool toTheFifo = true; !done; toTheFifo = !toTheFifo) {
+            const QByteArray& link = toTheFifo ? toFifo : toReal;
+            ::unlink(link.constData());
+            if (::symlink(toTheFifo ? fifo.constData() : QFile::encodeName(real).constData(), link.constData()) == 0)
+                ::rename(link.constData(), shown.constData());
+        }
+    });
+    QThread* writer = QThread::create([&] {
+        while (!done) {
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            QThread::yieldCurrentThread();
+        }
+    });
+    swapper->start();
+    writer->start();
+
+    frmHTMLMakeImage* d = openDialog();
+    ASSERT_TRUE(d);
+    auto* answers = new AnyAnswer;
+    answers->picture = QFile::decodeName(shown);
+    auto previous = Prompts::install(std::unique_ptr<Prompts::Prompter>(answers));
+    for (int i = 0; i < 300; ++i) d->Btn_Open->click();
+    const QStringList messages = answers->shown;
+    Prompts::install(std::move(previous));
+    done = true;
+    swapper->wait();
+    writer->wait();
+    delete swapper;
+    delete writer;
+
+    for (const QString& m : messages) EXPECT_EQ(m, QStringLiteral("イメージファイルのパスが不正です。"));
+    EXPECT_EQ(d->lbl_Size->text(), QStringLiteral("Size : 8 x 8"));  // one reading at least found the picture
 }
 
 }  // namespace
