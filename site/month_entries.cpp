@@ -8,11 +8,19 @@
 #include <algorithm>
 
 int dayOfMonthOf(const QString& day) {
-    // The number reader passes over a line break, a tab or a NUL around the
-    // digits; the stored day names the day's own page and anchor, where
-    // such a character broke the upload list's line or the page's name.
+    // The month's pages read only days stored under its "yyyy/mm/"; the
+    // number reader passes over a blank, a line break, a tab or a NUL around
+    // the digits, and the stored day names the day's own page and anchor,
+    // where such a character broke the upload list's line, the page's name
+    // or the links to it.
+    if (day.size() < 9 || day[4] != u'/' || day[7] != u'/') return 0;
+    const auto digits = [](QStringView s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!digits(QStringView(day).left(4)) || !digits(QStringView(day).mid(5, 2))) return 0;
     const QStringView ofMonth = QStringView(day).mid(8);
-    if (std::any_of(ofMonth.begin(), ofMonth.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+    if (std::any_of(ofMonth.begin(), ofMonth.end(),
+                    [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7f || c.isSpace(); }))
         return 0;
     bool number = false;
     const int d = ofMonth.toInt(&number);

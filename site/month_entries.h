@@ -8,9 +8,10 @@
 #include <array>
 
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
-// as a number in whatever form another client wrote it ("04", "4", "+4",
-// "4 "); 0 when that is no day of the month ("00", "32", "ab", "2005/02/30")
-// or holds a control character (a line break, a tab, a NUL).
+// as a number in whatever form another client wrote it ("04", "4", "+4");
+// 0 when that is no day of the month ("00", "32", "ab", "2005/02/30"), holds
+// a blank or a control character ("4 ", a line break, a tab, a NUL), or the
+// month is in another form ("2005/3/4", full-width digits).
 int dayOfMonthOf(const QString& day);
 
 struct MonthEntry {

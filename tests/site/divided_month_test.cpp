@@ -75,7 +75,7 @@ TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
 }
 
 // Two days another client stored alike ("2005/03/04" and "2005/03/+4", or
-// "2005/03/4 " before "2005/03/04") are one day of the month: they share its
+// "2005/03/4" before "2005/03/04") are one day of the month: they share its
 // place and its page, named after the first of them, wherever they lie. Each
 // entry is on one page (the top page's slot held neither before), the save
 // completes (a pair below the top stopped it), and every link between the
@@ -96,19 +96,18 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
         {byDay, {"2005/03/04", "2005/03/+4"}, {"2005/03/04", "2005/03/+4"}, {"index.htm"}, {}},
         {byDay, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10"},
          {"index.htm", "2005_03_04.htm", "2005_03_01.htm"}, {}},
-        {byDay, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {"2005/03/4 ", "2005/03/04"},
-         {"index.htm", "2005_03_10.htm"}, {}},
-        {byDayBelowTop, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {},
-         {"index.htm", "2005_03_4 .htm", "2005_03_10.htm"}, {}},
+        {byDay, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {"2005/03/10"}, {"index.htm", "2005_03_04.htm"},
+         {"2005/03/4 "}},
         {numbered, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10", "2005/03/04", "2005/03/+4"},
          {"index.htm", "index_01.htm"}, {}},
         {byDay, {"2005/03/ab", "2005/03/4", "2005/03/32", "2005/03/10", "2005/03/04", "2005/03/00"},
          {"2005/03/4", "2005/03/04"}, {"index.htm", "2005_03_10.htm"}, {"2005/03/ab", "2005/03/32", "2005/03/00"}},
         {byDayBelowTop, {"2005/03/4", "2005/03/32", "2005/03/10", "2005/03/00"}, {},
          {"index.htm", "2005_03_4.htm", "2005_03_10.htm"}, {"2005/03/32", "2005/03/00"}},
-        // A line break or a tab around the digits made a page named with it.
-        {byDayBelowTop, {"2005/03/4\r\n", "2005/03/\t5", "2005/03/10"}, {}, {"index.htm", "2005_03_10.htm"},
-         {"2005/03/4\r\n", "2005/03/\t5"}},
+        // A blank, a line break or a tab around the digits made a page named
+        // with it, and links to it and to its entries carried it.
+        {byDayBelowTop, {"2005/03/4\r\n", "2005/03/4 ", "2005/03/\t5", "2005/03/ 6", "2005/03/10", "2005/03/04"}, {},
+         {"index.htm", "2005_03_10.htm", "2005_03_04.htm"}, {"2005/03/4\r\n", "2005/03/4 ", "2005/03/\t5", "2005/03/ 6"}},
     };
     static const QRegularExpression link(QStringLiteral("(?i)href=(?:\"\\./([^\"#]*)|\\./([^\\s>#]*))"));
     for (const Case& c : cases) {
@@ -196,9 +195,9 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
             for (const QString& line : written) EXPECT_TRUE(named(line.section(',', 1))) << line.toStdString();
         }
     }
-    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_05 .htm", "2005_03_4.htm"})
+    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_4.htm"})
         EXPECT_TRUE(named(QString::fromUtf8(page))) << page;
-    for (const char* other : {"200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
+    for (const char* other : {"2005_03_05 .htm", "2005_03_ 5.htm", "200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
                               "2005_04_01.htm", "200503_01.html", "2005_03_32.htm", "2005_03_x4.htm"})
         EXPECT_FALSE(named(QString::fromUtf8(other))) << other;
 }
@@ -208,7 +207,9 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
 TEST(MonthEntries, TheDayAStoredDayNames) {
     using namespace std::string_view_literals;
     const std::pair<std::string_view, int> cases[] = {
-        {"2005/03/04", 4}, {"2005/03/4", 4},   {"2005/03/+4", 4},  {"2005/03/4 ", 4},  {"2005/03/31", 31},
+        {"2005/03/04", 4}, {"2005/03/4", 4},   {"2005/03/+4", 4},  {"2005/03/4 ", 0},  {"2005/03/31", 31},
+        {"2005/03/ 4", 0}, {"2005/03/4　", 0}, {"2005/03/4\u00a0", 0}, {"2005-03-04", 0}, {"２００５/03/04", 0},
+        {" 2005/03/04", 0}, {"2005/３/04", 0}, {"2005/3/04", 0},
         {"2005/03/00", 0}, {"2005/03/32", 0},  {"2005/03/ab", 0},  {"2005/03/-1", 0},  {"2005/03/", 0},
         {"2005/03/x4", 0}, {"2005/03/114", 0}, {"2005/02/29", 0},  {"2004/02/29", 29}, {"2005/04/31", 0},
         {"2005/3/4", 0},   {"ALL", 0},       {"2005/03/4\r\n", 0}, {"2005/03/\t4", 0}, {"2005/03/4\0"sv, 0},
