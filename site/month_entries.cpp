@@ -29,6 +29,12 @@ int dayOfMonthOf(const QString& day) {
     return first.isValid() && d <= first.daysInMonth() ? d : 0;
 }
 
+std::optional<QDate> pageDateOf(const QString& day) {
+    const int d = dayOfMonthOf(day);
+    if (d == 0) return std::nullopt;
+    return QDate(QStringView(day).left(4).toInt(), QStringView(day).mid(5, 2).toInt(), d);
+}
+
 namespace {
 
 struct ReadAhead {

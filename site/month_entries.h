@@ -1,11 +1,13 @@
 #pragma once
 // The entries of one month as the page writers use them, read with one query
 // per page set: newest day first and, within a day, highest number first.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <optional>
 
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
 // as a number in whatever form another client wrote it ("04", "4", "+4");
@@ -13,6 +15,8 @@
 // a blank or a control character ("4 ", a line break, a tab, a NUL), or the
 // month is in another form ("2005/3/4", full-width digits).
 int dayOfMonthOf(const QString& day);
+// The date the month pages show a stored day on; none when they leave it off.
+std::optional<QDate> pageDateOf(const QString& day);
 
 struct MonthEntry {
     QString day;  // "yyyy/mm/dd"
