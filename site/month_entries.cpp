@@ -4,6 +4,7 @@
 #include "platform/runtime_error.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -108,6 +109,20 @@ QStringList entryDays(const MonthEntries& entries) {
     return days;
 }
 
+namespace {
+
+// The "yyyy/mm" a day stored outside every month's "yyyy/mm/" still names
+// when read as a person would ("2005/3/4", "２００５/03/04", " 2005/03/04",
+// "2005-03-04"); empty when it names none.
+QString monthNamedBy(const QString& day) {
+    static const QRegularExpression form(QStringLiteral(R"(^\s*([0-9]{4})\s*([/-])\s*([0-9]{1,2})\s*\2)"));
+    const QRegularExpressionMatch m = form.match(day.normalized(QString::NormalizationForm_KC));
+    if (!m.hasMatch()) return QString();
+    return m.captured(1) + QLatin1Char('/') + QStringLiteral("%1").arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
 QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
     const Recordset rs = readMonth(databasePath, monthPrefix, includePrivate, QStringLiteral("Day"),
                                    QStringLiteral(" GROUP BY Day ORDER BY Day"));
@@ -115,6 +130,17 @@ QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix,
     for (const QVariantList& row : rs.rows) {
         const QString day = row[0].toString();
         if (dayOfMonthOf(day) == 0) days << day;
+    }
+    // A day whose month is in another form is on no month's pages: it is
+    // named with the month it reads as, so that no entry leaves the site
+    // unsaid.
+    QString sql = QStringLiteral(
+        "SELECT Day FROM Contents WHERE NOT (CAST(Day AS TEXT) GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')");
+    if (!includePrivate) sql += QStringLiteral(" AND Private = 0");
+    sql += QStringLiteral(" GROUP BY Day ORDER BY Day");
+    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql).rows) {
+        const QString day = row[0].toString();
+        if (monthNamedBy(day) == monthPrefix) days << day;
     }
     return days;
 }
