@@ -123,7 +123,8 @@ QString monthNamedBy(const QString& day) {
 
 }  // namespace
 
-QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
+                        const DayRanges& within) {
     const Recordset rs = readMonth(databasePath, monthPrefix, includePrivate, QStringLiteral("Day"),
                                    QStringLiteral(" GROUP BY Day ORDER BY Day"));
     QStringList days;
@@ -134,16 +135,48 @@ QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix,
     // A day whose month is in another form is on no month's pages: it is
     // named with the month it reads as, so that no entry leaves the site
     // unsaid.
-    QString sql = QStringLiteral(
-        "SELECT Day FROM Contents WHERE NOT (CAST(Day AS TEXT) GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')");
-    if (!includePrivate) sql += QStringLiteral(" AND Private = 0");
-    sql += QStringLiteral(" GROUP BY Day ORDER BY Day");
-    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql).rows) {
+    const QString odd = QStringLiteral(" AND NOT (CAST(Day AS TEXT) GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')") +
+                        (includePrivate ? QString() : QStringLiteral(" AND Private = 0"));
+    QStringList ranges;
+    QVariantList bounds;
+    for (const auto& [from, to] : within) {
+        QString where;
+        if (!from.isEmpty()) where += QStringLiteral("Day >= ?"), bounds << from;
+        if (!to.isEmpty()) where += QString(where.isEmpty() ? "" : " AND ") + QStringLiteral("Day < ?"), bounds << to;
+        ranges << QStringLiteral("SELECT DISTINCT Day FROM Contents WHERE ") + (where.isEmpty() ? QStringLiteral("1") : where) + odd;
+    }
+    const QString sql = ranges.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY 1");
+    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql, bounds).rows) {
         const QString day = row[0].toString();
         if (monthNamedBy(day) == monthPrefix) days << day;
     }
     return days;
 }
+
+DayRanges otherFormRanges(const QString& monthPrefix) {
+    // Save HTML asks at every save: reading every day of a large diary would
+    // cost more than the rest of the save's reads. The days that can read as
+    // the year "yyyy" begin with it, begin with something other than an
+    // ASCII digit (a blank, a full-width digit, a number stored as such or a
+    // blob), or begin with its first one to three digits followed by a
+    // character past the ASCII digits (a full-width digit in the year).
+    const QString year = monthPrefix.left(4);
+    const bool plainYear = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) {
+                               return c >= u'0' && c <= u'9';
+                           });
+    if (!plainYear) return {{QString(), QString()}};
+    const auto after = [](const QString& prefix) {
+        QString next = prefix;
+        next.back() = QChar(next.back().unicode() + 1);
+        return next;
+    };
+    DayRanges ranges{{year, after(year)},
+                                              {QString(), QStringLiteral("0")},
+                                              {QStringLiteral(":"), QString()}};
+    for (int n = 1; n < 4; ++n) ranges.append({year.left(n) + QLatin1Char(':'), after(year.left(n))});
+    return ranges;
+}
+
 
 QString daysLeftOffText(const QStringList& days) {
     return QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"

@@ -218,3 +218,44 @@ TEST(MonthEntries, TheDayAStoredDayNames) {
     for (const auto& [day, expected] : cases)
         EXPECT_EQ(dayOfMonthOf(QString::fromUtf8(day.data(), qsizetype(day.size()))), expected) << day;
 }
+
+// Save HTML asks only the ranges of days that can read as the month in
+// another form; over generated days it must name what a reading of every
+// day names. Each generated character takes each place of a day of the
+// month and of its neighbours, and days are stored as numbers and blobs too.
+class DaysLeftOff : public SiteFixture {};
+
+TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
+    QStringList pieces;
+    for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
+    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "🍣", "〜", "¥", "−", "\t", "\n"})
+        pieces << QString::fromUtf8(s);
+    QStringList days;
+    for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
+                                QStringLiteral("2006/03/01"), QStringLiteral("2005-03-04"), QStringLiteral("1995/03/04")}) {
+        for (int at = 0; at <= base.size(); ++at) {
+            for (const QString& p : pieces) {
+                days << base.left(at) + p + base.mid(at);
+                if (at < base.size()) days << base.left(at) + p + base.mid(at + 1);
+            }
+        }
+    }
+    Database db(ctx.databasePath);
+    db.exec(QStringLiteral("BEGIN"));
+    int n = 0;
+    for (const QString& d : days)
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES (?, ?, '題', ?)"),
+                {d, ++n, n % 7 == 0 ? 1 : 0});
+    db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), (X'323030352F332F34', 2, 0)"));
+    db.exec(QStringLiteral("COMMIT"));
+    for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04"}) {
+        for (const bool withPrivate : {false, true}) {
+            const QString m = QString::fromLatin1(month);
+            SCOPED_TRACE(std::string(month) + (withPrivate ? " with private" : ""));
+            const QStringList ranged = daysLeftOff(ctx.databasePath, m, withPrivate);
+            const QStringList every = daysLeftOff(ctx.databasePath, m, withPrivate, {{QString(), QString()}});
+            EXPECT_EQ(ranged, every);
+            EXPECT_GT(ranged.size(), 1);
+        }
+    }
+}
