@@ -4,6 +4,7 @@
 // they borrow, the search asked for, and the markup of their head and list.
 #include "platform/dates.h"
 #include "core/ini_file.h"
+#include "site/month_entries.h"
 #include "site/page_text.h"
 #include "site/search_markup.h"
 
@@ -78,21 +79,13 @@ struct SearchRequest {
     QString genre;
     QDate from, to;
 
+    // A day another client stored in another form is in the period where
+    // the month pages show it ("2005/03/+4" on the 4th); one they leave off
+    // ("2005/03/x14") is in none.
     bool inPeriod(const QString& day) const {
         if (!usePeriod) return true;
-        const auto d = dateOf(day);
+        const auto d = pageDateOf(day);
         return d && *d >= from && *d <= to;
-    }
-
-    // A day another client stored in another form ("2005/03/+4") is the day
-    // the month pages show it on: in its month, on the day of month of its
-    // last two characters.
-    static std::optional<QDate> dateOf(const QString& day) {
-        if (const auto d = Dates::parseDay(day)) return d;
-        if (day.size() < 9 || day[4] != u'/' || day[7] != u'/') return std::nullopt;
-        const QDate d(day.left(4).toInt(), day.mid(5, 2).toInt(), day.right(2).toInt());
-        if (!d.isValid()) return std::nullopt;
-        return d;
     }
 };
 

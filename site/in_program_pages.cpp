@@ -149,17 +149,19 @@ void MakeSameDayPage(const QString& PagePath, const QString& Day) {
     const PageStyle s = PageStyle::read(state.CustIniFile);
     const QString monthDay = Day.right(6);  // "/MM/DD" of a stored day
     Database db(state.databasePath(), Database::Mode::ReadOnly);
-    // A day another client stored in another form ("2004/03/+4") is the day
-    // the month pages show it on: in its month, on the day of month of its
-    // last two characters. SQLite's reading of those narrows the rows, ours
-    // decides.
-    const int dayOfMonth = Day.right(2).toInt();
+    // A day another client stored in another form ("2004/03/+4", "2004/03/4")
+    // is the day the month pages show it on, and one they leave off
+    // ("2004/03/x04") is on none. SQLite's reading of those narrows the rows,
+    // ours decides.
+    const int dayOfMonth = dayOfMonthOf(Day);
     QList<Row> rows = rowsOf(db.query(
         QStringLiteral("SELECT * FROM Contents WHERE Day <> ?1 AND (Day Like ?2 Escape '\\' OR (substr(Day, 5, 4) = ?3 "
-                       "AND substr(Day, 1, 4) <> ?4 AND length(Day) >= 9 AND CAST(substr(Day, -2) AS INTEGER) = ?5)) "
+                       "AND substr(Day, 1, 4) <> ?4 AND length(Day) >= 9 AND CAST(substr(Day, 9) AS INTEGER) = ?5)) "
                        "ORDER BY Day DESC, Number"),
         {Day, QStringLiteral("%") + Sql::escapeLike(monthDay), Day.mid(4, 4), Day.left(4), dayOfMonth}));
-    rows.removeIf([&](const Row& r) { return !r.day.endsWith(monthDay) && r.day.right(2).toInt() != dayOfMonth; });
+    rows.removeIf([&](const Row& r) {
+        return !r.day.endsWith(monthDay) && (dayOfMonth == 0 || dayOfMonthOf(r.day) != dayOfMonth);
+    });
 
     QString page;
     writeHead(page, Day.mid(5, 5) + QStringLiteral("の日記"), s);

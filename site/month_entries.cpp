@@ -4,21 +4,36 @@
 #include "platform/runtime_error.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 int dayOfMonthOf(const QString& day) {
-    // The number reader passes over a line break, a tab or a NUL around the
-    // digits; the stored day names the day's own page and anchor, where
-    // such a character broke the upload list's line or the page's name.
+    // The month's pages read only days stored under its "yyyy/mm/"; the
+    // number reader passes over a blank, a line break, a tab or a NUL around
+    // the digits, and the stored day names the day's own page and anchor,
+    // where such a character broke the upload list's line, the page's name
+    // or the links to it.
+    if (day.size() < 9 || day[4] != u'/' || day[7] != u'/') return 0;
+    const auto digits = [](QStringView s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!digits(QStringView(day).left(4)) || !digits(QStringView(day).mid(5, 2))) return 0;
     const QStringView ofMonth = QStringView(day).mid(8);
-    if (std::any_of(ofMonth.begin(), ofMonth.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
+    if (std::any_of(ofMonth.begin(), ofMonth.end(),
+                    [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7f || c.isSpace(); }))
         return 0;
     bool number = false;
     const int d = ofMonth.toInt(&number);
     if (!number || d < 1 || d > 31) return 0;
     const QDate first(QStringView(day).left(4).toInt(), QStringView(day).mid(5, 2).toInt(), 1);
     return first.isValid() && d <= first.daysInMonth() ? d : 0;
+}
+
+std::optional<QDate> pageDateOf(const QString& day) {
+    const int d = dayOfMonthOf(day);
+    if (d == 0) return std::nullopt;
+    return QDate(QStringView(day).left(4).toInt(), QStringView(day).mid(5, 2).toInt(), d);
 }
 
 namespace {
@@ -94,7 +109,22 @@ QStringList entryDays(const MonthEntries& entries) {
     return days;
 }
 
-QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+namespace {
+
+// The "yyyy/mm" a day stored outside every month's "yyyy/mm/" still names
+// when read as a person would ("2005/3/4", "２００５/03/04", " 2005/03/04",
+// "2005-03-04"); empty when it names none.
+QString monthNamedBy(const QString& day) {
+    static const QRegularExpression form(QStringLiteral(R"(^\s*([0-9]{4})\s*([/-])\s*([0-9]{1,2})\s*\2)"));
+    const QRegularExpressionMatch m = form.match(day.normalized(QString::NormalizationForm_KC));
+    if (!m.hasMatch()) return QString();
+    return m.captured(1) + QLatin1Char('/') + QStringLiteral("%1").arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
+                        const DayRanges& within) {
     const Recordset rs = readMonth(databasePath, monthPrefix, includePrivate, QStringLiteral("Day"),
                                    QStringLiteral(" GROUP BY Day ORDER BY Day"));
     QStringList days;
@@ -102,8 +132,51 @@ QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix,
         const QString day = row[0].toString();
         if (dayOfMonthOf(day) == 0) days << day;
     }
+    // A day whose month is in another form is on no month's pages: it is
+    // named with the month it reads as, so that no entry leaves the site
+    // unsaid.
+    const QString odd = QStringLiteral(" AND NOT (CAST(Day AS TEXT) GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')") +
+                        (includePrivate ? QString() : QStringLiteral(" AND Private = 0"));
+    QStringList ranges;
+    QVariantList bounds;
+    for (const auto& [from, to] : within) {
+        QString where;
+        if (!from.isEmpty()) where += QStringLiteral("Day >= ?"), bounds << from;
+        if (!to.isEmpty()) where += QString(where.isEmpty() ? "" : " AND ") + QStringLiteral("Day < ?"), bounds << to;
+        ranges << QStringLiteral("SELECT DISTINCT Day FROM Contents WHERE ") + (where.isEmpty() ? QStringLiteral("1") : where) + odd;
+    }
+    const QString sql = ranges.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY 1");
+    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql, bounds).rows) {
+        const QString day = row[0].toString();
+        if (monthNamedBy(day) == monthPrefix) days << day;
+    }
     return days;
 }
+
+DayRanges otherFormRanges(const QString& monthPrefix) {
+    // Save HTML asks at every save: reading every day of a large diary would
+    // cost more than the rest of the save's reads. The days that can read as
+    // the year "yyyy" begin with it, begin with something other than an
+    // ASCII digit (a blank, a full-width digit, a number stored as such or a
+    // blob), or begin with its first one to three digits followed by a
+    // character past the ASCII digits (a full-width digit in the year).
+    const QString year = monthPrefix.left(4);
+    const bool plainYear = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) {
+                               return c >= u'0' && c <= u'9';
+                           });
+    if (!plainYear) return {{QString(), QString()}};
+    const auto after = [](const QString& prefix) {
+        QString next = prefix;
+        next.back() = QChar(next.back().unicode() + 1);
+        return next;
+    };
+    DayRanges ranges{{year, after(year)},
+                                              {QString(), QStringLiteral("0")},
+                                              {QStringLiteral(":"), QString()}};
+    for (int n = 1; n < 4; ++n) ranges.append({year.left(n) + QLatin1Char(':'), after(year.left(n))});
+    return ranges;
+}
+
 
 QString daysLeftOffText(const QStringList& days) {
     return QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"

@@ -1,17 +1,23 @@
 #pragma once
 // The entries of one month as the page writers use them, read with one query
 // per page set: newest day first and, within a day, highest number first.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <optional>
+#include <utility>
 
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
-// as a number in whatever form another client wrote it ("04", "4", "+4",
-// "4 "); 0 when that is no day of the month ("00", "32", "ab", "2005/02/30")
-// or holds a control character (a line break, a tab, a NUL).
+// as a number in whatever form another client wrote it ("04", "4", "+4");
+// 0 when that is no day of the month ("00", "32", "ab", "2005/02/30"), holds
+// a blank or a control character ("4 ", a line break, a tab, a NUL), or the
+// month is in another form ("2005/3/4", full-width digits).
 int dayOfMonthOf(const QString& day);
+// The date the month pages show a stored day on; none when they leave it off.
+std::optional<QDate> pageDateOf(const QString& day);
 
 struct MonthEntry {
     QString day;  // "yyyy/mm/dd"
@@ -46,9 +52,21 @@ public:
 // The days that have entries, each once, newest first.
 QStringList entryDays(const MonthEntries& entries);
 
-// The stored days of the month that name no day of it, each once: their
+// Ranges of stored days [from, to), an empty bound open.
+using DayRanges = QList<std::pair<QString, QString>>;
+// The ranges that hold every day that can read as a day of the month
+// "yyyy/mm" written in another form; one open range where the month is
+// not of that form.
+DayRanges otherFormRanges(const QString& monthPrefix);
+
+// The stored days of the month that name no day of it, each once, then the
+// days within `within` that read as the month written in another form: their
 // entries are left off the pages. Throws RuntimeError as loadMonthEntries.
-QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate);
+QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
+                        const DayRanges& within);
+inline QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+    return daysLeftOff(databasePath, monthPrefix, includePrivate, otherFormRanges(monthPrefix));
+}
 // What the user is told of them, naming each.
 QString daysLeftOffText(const QStringList& days);
 

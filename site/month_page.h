@@ -33,8 +33,8 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
 // the top page, a divided page or a day's page. Pages are named after the
 // days as stored, in whatever form another client stored them
 // ("2006/04/+4"), and a month of more stored days than 31 has more divided
-// pages; only a day whose last two characters read as a day of a month is
-// given a page.
+// pages; only a day that names a day of its month (dayOfMonthOf) is given a
+// page.
 bool isPastLogPageName(const QString& name, const QString& topName, const QString& monthPrefix);
 
 }  // namespace HTML0

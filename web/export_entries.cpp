@@ -1,6 +1,7 @@
 #include "web/export_entries.h"
 
 #include "platform/database.h"
+#include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
@@ -12,6 +13,7 @@
 #include "core/text_file.h"
 #include "core/shared_state.h"
 #include "site/html2text.h"
+#include "site/month_entries.h"
 
 #include <QHash>
 
@@ -106,27 +108,47 @@ QString clsExport::templatePath() const {
 QList<ExportRow> clsExport::readEntries(const QString& databasePath) const {
     const QString direction =
         SortDir.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    QString sql = QStringLiteral("SELECT Day, Weather, Genre, Title, Contents FROM Contents ");
+    QString sql = QStringLiteral("SELECT Day, Weather, Genre, Title, Contents");
     QVariantList params;
-    // Entries of one day follow their numbers, so that output does not
-    // depend on the order rows happen to lie in.
+    // A range or a day takes, besides the days stored in the usual form,
+    // those another client stored in another form ("2006/05/+4",
+    // "2006/05/4") on the day the month pages show them on: compared as
+    // text, they fell outside it and were left out unsaid.
+    QString first, last;
     if (Period == 1) {
-        sql += QStringLiteral("WHERE Day BETWEEN ? AND ? ORDER BY Day %1, Number %1").arg(direction);
         // A range picked end first still means the days between its dates:
         // read as given it matched nothing, and the chosen file was emptied
         // for a "done".
-        params << qMin(Period1, Period2) << qMax(Period1, Period2);
-    } else if (Period == 2) {
-        sql += QStringLiteral("WHERE Day >= ? AND Day < ? ORDER BY Day %1, Number %1").arg(direction);
+        first = qMin(Period1, Period2);
+        last = qMax(Period1, Period2);
+    } else if (Period != 2) {
+        first = last = Period1;
+    }
+    const std::optional<QDate> from = Dates::parseDay(first), to = Dates::parseDay(last);
+    // Entries of one day follow their numbers, so that output does not
+    // depend on the order rows happen to lie in.
+    if (Period == 2) {
+        sql += QStringLiteral(" FROM Contents WHERE Day >= ? AND Day < ? ORDER BY Day %1, Number %1").arg(direction);
         params << Sql::monthBounds(Period1 + QLatin1Char('/') + monthText(Period2));
     } else {
-        sql += QStringLiteral("WHERE Day = ? ORDER BY Number");
-        params << Period1;
+        sql += QStringLiteral(", Day BETWEEN ?1 AND ?2 FROM Contents WHERE Day BETWEEN ?1 AND ?2");
+        params << first << last;
+        if (from && to) {
+            sql += QStringLiteral(" OR (Day >= ?3 AND Day < ?4)");
+            params << first.left(7) + QLatin1Char('/') << last.left(7) + QLatin1Char('0');
+        }
+        sql += Period == 1 ? QStringLiteral(" ORDER BY Day %1, Number %1").arg(direction) : QStringLiteral(" ORDER BY Day, Number");
     }
     const Recordset rs = Database(databasePath, Database::Mode::ReadOnly).query(sql, params);
     QList<ExportRow> rows;
     rows.reserve(rs.size());
     for (const QVariantList& r : rs.rows) {
+        // A day the pages show is taken by the day they show it on; one they
+        // leave off ("2006/05/x4") as its text compares.
+        if (Period != 2 && from && to) {
+            const std::optional<QDate> shown = pageDateOf(r[0].toString());
+            if (shown ? *shown < *from || *shown > *to : r[5].toInt() == 0) continue;
+        }
         rows.append({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
     }
     return rows;

@@ -306,7 +306,7 @@ TEST_F(LogMakerTest, APageMakerThatFailsPartWayLeavesNoFileAtTheEndOfALinkItWrot
     EXPECT_TRUE(logRows().isEmpty());
 }
 
-// Days another client stored in odd forms ("2006/04/05 ", "2006/04/+4") are
+// Days another client stored in odd forms ("2006/04/5", "2006/04/+4") are
 // given pages under names made of them as stored, by day or, past 31 stored
 // days, by number: a run whose page maker fails once it has written them
 // puts back the page it replaced and takes away the ones it made.
@@ -327,7 +327,7 @@ TEST_F(LogMakerTest, AFailedRunTakesBackPagesNamedAfterDaysStoredInOddForms) {
         QString replaced;    // a page of an earlier run, which the run writes again
         QStringList made;    // pages the run writes that were not there
     };
-    const QList<Case> cases{{"1", {4, 5}, "2006_04_+4.htm", {"2006_04_05 .htm", "2006_04_01.htm"}},
+    const QList<Case> cases{{"1", {4, 5}, "2006_04_+4.htm", {"2006_04_5.htm", "2006_04_01.htm"}},
                             {"0", {}, "200604_32.htm", {"200604_31.htm", "200604_01.htm"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.byDay);
@@ -336,7 +336,7 @@ TEST_F(LogMakerTest, AFailedRunTakesBackPagesNamedAfterDaysStoredInOddForms) {
                                         "UseFileName2Day=%1\n").arg(QLatin1String(c.byDay)));
         Database db(databasePath());
         db.exec("DELETE FROM Contents");
-        for (const char* day : {"2006/04/05 ", "2006/04/+4"}) db.exec("INSERT INTO Contents (Day, Number) VALUES (?, 1)", {day});
+        for (const char* day : {"2006/04/5", "2006/04/+4"}) db.exec("INSERT INTO Contents (Day, Number) VALUES (?, 1)", {day});
         for (int d = 1; d <= 30; ++d)
             if (!c.skipped.contains(d)) db.exec("INSERT INTO Contents (Day, Number) VALUES (?, 1)", {QString::asprintf("2006/04/%02d", d)});
         data.write("RaravLog/" + c.replaced, "an earlier run's");

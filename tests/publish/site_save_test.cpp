@@ -64,22 +64,27 @@ protected:
 
 // Days another client stored that name no day of the month stopped the
 // whole save; they are left off the pages and named in one message, and
-// their entries stay in the diary. A day of one digit joins its day.
+// their entries stay in the diary. A day of one digit joins its day. A day
+// whose month is in another form, or with a blank around it, was on no page
+// and went unsaid; it is named with the month it reads as.
 TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
-    for (const char* day : {"2005/03/00", "2005/03/32", "2005/03/ab"}) entry(day, 1, "迷子");
-    entry("2005/03/33", 1, "迷子", "晴", "日記", 1);  // private: not on the site
+    for (const char* day : {"2005/03/00", "2005/03/32", "2005/03/ab", "2005/03/7 ", " 2005/03/06", "2005/3/4",
+                            "２００５/03/05", "2005/4/1"})
+        entry(day, 1, "迷子");
+    for (const char* day : {"2005/03/33", "2005/3/8"}) entry(day, 1, "迷子", "晴", "日記", 1);  // private: not on the site
     entry("2005/03/4", 1, "一桁");
     {
         ScopedPrompts prompts;
-        prompts->expectMessage("日記のデータはそのままです。\r\n2005/03/00\r\n2005/03/32\r\n2005/03/ab", Prompts::vbOK,
-                               Prompts::vbExclamation);
+        prompts->expectMessage("日記のデータはそのままです。\r\n2005/03/00\r\n2005/03/32\r\n2005/03/7 \r\n2005/03/ab"
+                               "\r\n 2005/03/06\r\n2005/3/4\r\n２００５/03/05",
+                               Prompts::vbOK, Prompts::vbExclamation);
         SiteSave::SaveHTMLFiles(Shell::state());
     }
     const QString page = linesOf(site + QStringLiteral("index.htm")).join(QLatin1Char('\n'));
     EXPECT_TRUE(page.contains(QStringLiteral("一桁")));
     EXPECT_TRUE(page.contains(QStringLiteral("公開")));
     EXPECT_FALSE(page.contains(QStringLiteral("迷子")));
-    EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Title = '迷子'")).toInt(), 4);
+    EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Title = '迷子'")).toInt(), 10);
 }
 
 TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {

@@ -143,11 +143,11 @@ TEST_F(CalendarTable, APageNamedWithAddressCharactersKeepsItsLinksWhole) {
     }
 }
 
-// A day another client stored in a form of its own (a blank after it, a
-// sign before its number, one digit) sorts elsewhere among the days of the
-// month: its day links the entries under their stored day, and every day
-// after it keeps its link. A day that names none is on no page and links
-// nothing.
+// A day another client stored in a form of its own (a sign before its
+// number, one digit) sorts elsewhere among the days of the month: its day
+// links the entries under their stored day, and every day after it keeps
+// its link. A day that names none (a blank after it) is on no page and
+// links nothing.
 TEST_F(CalendarTable, ADayOfAnotherFormLeavesTheOtherDaysLinked) {
     entry("2006/05/03", 1, "a");
     entry("2006/05/+4", 1, "sign");
@@ -161,13 +161,12 @@ TEST_F(CalendarTable, ADayOfAnotherFormLeavesTheOtherDaysLinked) {
     const QString table = HTML1::WriteCalendar(ctx, site + QStringLiteral("index.htm"), 2006, 5, 1, 0,
                                                buildDayPageMap(entryDays(entries), 31, true),
                                                QStringLiteral("_self"), entries);
-    EXPECT_EQ(table.count(QStringLiteral("<a href=")), 6) << table.toStdString();
+    EXPECT_EQ(table.count(QStringLiteral("<a href=")), 5) << table.toStdString();
     for (const char* day : {"03", "+4", "07", "9", "20"})
         EXPECT_TRUE(table.contains(QStringLiteral("<a href=./index.htm#2006/05/%1 target=\"_self\">%2</a>")
                                        .arg(QLatin1String(day))
                                        .arg(QString::fromLatin1(day).toInt())))
             << day;
-    EXPECT_TRUE(table.contains(QStringLiteral("<a href=\"./index.htm#2006/05/05 \" target=\"_self\">5</a>")));
 }
 
 // A month's entries read ahead are handed to the next reading of that month

@@ -75,7 +75,7 @@ TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
 }
 
 // Two days another client stored alike ("2005/03/04" and "2005/03/+4", or
-// "2005/03/4 " before "2005/03/04") are one day of the month: they share its
+// "2005/03/4" before "2005/03/04") are one day of the month: they share its
 // place and its page, named after the first of them, wherever they lie. Each
 // entry is on one page (the top page's slot held neither before), the save
 // completes (a pair below the top stopped it), and every link between the
@@ -96,19 +96,18 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
         {byDay, {"2005/03/04", "2005/03/+4"}, {"2005/03/04", "2005/03/+4"}, {"index.htm"}, {}},
         {byDay, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10"},
          {"index.htm", "2005_03_04.htm", "2005_03_01.htm"}, {}},
-        {byDay, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {"2005/03/4 ", "2005/03/04"},
-         {"index.htm", "2005_03_10.htm"}, {}},
-        {byDayBelowTop, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {},
-         {"index.htm", "2005_03_4 .htm", "2005_03_10.htm"}, {}},
+        {byDay, {"2005/03/4 ", "2005/03/10", "2005/03/04"}, {"2005/03/10"}, {"index.htm", "2005_03_04.htm"},
+         {"2005/03/4 "}},
         {numbered, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10", "2005/03/04", "2005/03/+4"},
          {"index.htm", "index_01.htm"}, {}},
         {byDay, {"2005/03/ab", "2005/03/4", "2005/03/32", "2005/03/10", "2005/03/04", "2005/03/00"},
          {"2005/03/4", "2005/03/04"}, {"index.htm", "2005_03_10.htm"}, {"2005/03/ab", "2005/03/32", "2005/03/00"}},
         {byDayBelowTop, {"2005/03/4", "2005/03/32", "2005/03/10", "2005/03/00"}, {},
          {"index.htm", "2005_03_4.htm", "2005_03_10.htm"}, {"2005/03/32", "2005/03/00"}},
-        // A line break or a tab around the digits made a page named with it.
-        {byDayBelowTop, {"2005/03/4\r\n", "2005/03/\t5", "2005/03/10"}, {}, {"index.htm", "2005_03_10.htm"},
-         {"2005/03/4\r\n", "2005/03/\t5"}},
+        // A blank, a line break or a tab around the digits made a page named
+        // with it, and links to it and to its entries carried it.
+        {byDayBelowTop, {"2005/03/4\r\n", "2005/03/4 ", "2005/03/\t5", "2005/03/ 6", "2005/03/10", "2005/03/04"}, {},
+         {"index.htm", "2005_03_10.htm", "2005_03_04.htm"}, {"2005/03/4\r\n", "2005/03/4 ", "2005/03/\t5", "2005/03/ 6"}},
     };
     static const QRegularExpression link(QStringLiteral("(?i)href=(?:\"\\./([^\"#]*)|\\./([^\\s>#]*))"));
     for (const Case& c : cases) {
@@ -196,9 +195,9 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
             for (const QString& line : written) EXPECT_TRUE(named(line.section(',', 1))) << line.toStdString();
         }
     }
-    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_05 .htm", "2005_03_4.htm"})
+    for (const char* page : {"2005_03_31.htm", "200503_32.htm", "2005_03_+4.htm", "2005_03_4.htm"})
         EXPECT_TRUE(named(QString::fromUtf8(page))) << page;
-    for (const char* other : {"200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
+    for (const char* other : {"2005_03_05 .htm", "2005_03_ 5.htm", "200503 notes.htm", "2005_03_notes.htm", "200503_3.htm", "200503_00.htm", "2005_03_.htm",
                               "2005_04_01.htm", "200503_01.html", "2005_03_32.htm", "2005_03_x4.htm"})
         EXPECT_FALSE(named(QString::fromUtf8(other))) << other;
 }
@@ -208,7 +207,9 @@ TEST_F(DividedMonth, EveryPastLogPageIsNamedAmongTheMonthsPageNames) {
 TEST(MonthEntries, TheDayAStoredDayNames) {
     using namespace std::string_view_literals;
     const std::pair<std::string_view, int> cases[] = {
-        {"2005/03/04", 4}, {"2005/03/4", 4},   {"2005/03/+4", 4},  {"2005/03/4 ", 4},  {"2005/03/31", 31},
+        {"2005/03/04", 4}, {"2005/03/4", 4},   {"2005/03/+4", 4},  {"2005/03/4 ", 0},  {"2005/03/31", 31},
+        {"2005/03/ 4", 0}, {"2005/03/4　", 0}, {"2005/03/4\u00a0", 0}, {"2005-03-04", 0}, {"２００５/03/04", 0},
+        {" 2005/03/04", 0}, {"2005/３/04", 0}, {"2005/3/04", 0},
         {"2005/03/00", 0}, {"2005/03/32", 0},  {"2005/03/ab", 0},  {"2005/03/-1", 0},  {"2005/03/", 0},
         {"2005/03/x4", 0}, {"2005/03/114", 0}, {"2005/02/29", 0},  {"2004/02/29", 29}, {"2005/04/31", 0},
         {"2005/3/4", 0},   {"ALL", 0},       {"2005/03/4\r\n", 0}, {"2005/03/\t4", 0}, {"2005/03/4\0"sv, 0},
@@ -216,4 +217,45 @@ TEST(MonthEntries, TheDayAStoredDayNames) {
     };
     for (const auto& [day, expected] : cases)
         EXPECT_EQ(dayOfMonthOf(QString::fromUtf8(day.data(), qsizetype(day.size()))), expected) << day;
+}
+
+// Save HTML asks only the ranges of days that can read as the month in
+// another form; over generated days it must name what a reading of every
+// day names. Each generated character takes each place of a day of the
+// month and of its neighbours, and days are stored as numbers and blobs too.
+class DaysLeftOff : public SiteFixture {};
+
+TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
+    QStringList pieces;
+    for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
+    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "🍣", "〜", "¥", "−", "\t", "\n"})
+        pieces << QString::fromUtf8(s);
+    QStringList days;
+    for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
+                                QStringLiteral("2006/03/01"), QStringLiteral("2005-03-04"), QStringLiteral("1995/03/04")}) {
+        for (int at = 0; at <= base.size(); ++at) {
+            for (const QString& p : pieces) {
+                days << base.left(at) + p + base.mid(at);
+                if (at < base.size()) days << base.left(at) + p + base.mid(at + 1);
+            }
+        }
+    }
+    Database db(ctx.databasePath);
+    db.exec(QStringLiteral("BEGIN"));
+    int n = 0;
+    for (const QString& d : days)
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES (?, ?, '題', ?)"),
+                {d, ++n, n % 7 == 0 ? 1 : 0});
+    db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), (X'323030352F332F34', 2, 0)"));
+    db.exec(QStringLiteral("COMMIT"));
+    for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04"}) {
+        for (const bool withPrivate : {false, true}) {
+            const QString m = QString::fromLatin1(month);
+            SCOPED_TRACE(std::string(month) + (withPrivate ? " with private" : ""));
+            const QStringList ranged = daysLeftOff(ctx.databasePath, m, withPrivate);
+            const QStringList every = daysLeftOff(ctx.databasePath, m, withPrivate, {{QString(), QString()}});
+            EXPECT_EQ(ranged, every);
+            EXPECT_GT(ranged.size(), 1);
+        }
+    }
 }

@@ -73,18 +73,22 @@ TEST_F(InProgramPages, SameDayPageListsOtherYearsNewestFirst) {
 
 // A day another client stored in another form is the day the month pages
 // show it on: the page of earlier years left out "2004/03/+4" and
-// "2003/03/4 ", which the pages of March show on the 4th.
+// "2003/03/4", which the pages of March show on the 4th, and listed
+// "2001/03/x04", which they leave off.
 TEST_F(InProgramPages, SameDayPageListsDaysStoredInOtherForms) {
-    for (const char* day : {"2004/03/+4", "2003/03/4 ", "2002/03/04", "2005/03/+4", "2004/04/+4", "2004/03/+5",
-                            "2004/03/14"})
+    for (const char* day : {"2004/03/+4", "2003/03/4", "2002/03/04", "2005/03/+4", "2004/04/+4", "2004/03/+5",
+                            "2004/03/14", "2001/03/x04", "2001/03/4 "})
         entry(day, 1, QString::fromUtf8(day), "b");
-    HTML0::MakeSameDayPage(t.file("oldtmp.htm"), "2005/03/04");
-    QStringList listed;
-    for (const QString& line : lines("oldtmp.htm"))
-        if (line.startsWith("<a href=\"#")) listed << line;
-    EXPECT_EQ(listed, (QStringList{"<a href=\"#2004/03/+4\">2004/03/+4</a>　2004/03/+4<br>",
-                                   "<a href=\"#2003/03/4 \">2003/03/4 </a>　2003/03/4 <br>",
-                                   "<a href=\"#2002/03/04\">2002/03/04</a>　2002/03/04<br>"}));
+    for (const char* day : {"2005/03/04", "2005/03/4"}) {
+        HTML0::MakeSameDayPage(t.file("oldtmp.htm"), day);
+        QStringList listed;
+        for (const QString& line : lines("oldtmp.htm"))
+            if (line.startsWith("<a href=\"#")) listed << line;
+        EXPECT_EQ(listed, (QStringList{"<a href=\"#2004/03/+4\">2004/03/+4</a>　2004/03/+4<br>",
+                                       "<a href=\"#2003/03/4\">2003/03/4</a>　2003/03/4<br>",
+                                       "<a href=\"#2002/03/04\">2002/03/04</a>　2002/03/04<br>"}))
+            << day;
+    }
 }
 
 TEST_F(InProgramPages, SameDayPageWithoutEntriesAndTableLayout) {
@@ -192,17 +196,18 @@ TEST_F(InProgramPages, SearchWritesTheGenreAsTheMonthPagesAndTheKeywordAsText) {
 }
 
 // A day another client stored in another form is in a period as the month
-// pages show it, on the day of month of its last two characters: a search
-// with a period left out the entries of "2005/03/+4" that the page of March
-// shows on the 4th, whichever way it searched.
-TEST_F(InProgramPages, SearchWithAPeriodKeepsDaysStoredInOtherForms) {
-    for (const char* day : {"2005/03/+4", "2005/03/4 ", "2005/03/04", "2005/04/+1", "2005/02/+9"})
+// pages show it: a search with a period left out the entries of
+// "2005/03/+4" that the page of March shows on the 4th, and found ones the
+// pages leave off ("2005/03/x14", "2005/3/4"), whichever way it searched.
+TEST_F(InProgramPages, SearchWithAPeriodTakesDaysAsTheMonthPagesDo) {
+    for (const char* day : {"2005/03/+4", "2005/03/4", "2005/03/04", "2005/03/4 ", "2005/03/x14", "2005/3/4",
+                            "2005/04/+1", "2005/02/+9"})
         entry(day, 1, "t", "散歩 walk");
     for (const char* keyword : {"walk", "散歩"}) {
         EXPECT_EQ(HTML0::MakeSearchResultPage(t.file("f.htm"), keyword, true, "2005/3/1", "2005/3/31", false, ""), 3)
             << keyword;
         const QString page = lines("f.htm").join("\n");
-        for (const char* day : {"2005/03/+4", "2005/03/4 ", "2005/03/04"})
+        for (const char* day : {"2005/03/+4", "2005/03/4", "2005/03/04"})
             EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"#%1_1\">").arg(QString::fromUtf8(day)))) << day;
     }
 }

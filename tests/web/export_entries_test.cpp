@@ -93,6 +93,34 @@ TEST_F(Export, PeriodsSelectTheirDaysInTheChosenOrder) {
     }
 }
 
+// A day another client stored in another form is exported on the day the
+// month pages show it on; compared as text, a range or a day left it out
+// ("2006/05/+4") or took it elsewhere ("2006/05/4" after the 31st). One they
+// leave off is taken as its text compares.
+TEST_F(Export, ARangeOrADayTakesDaysStoredInOtherForms) {
+    for (const char* day : {"2006/05/+4", "2006/05/4", "2006/05/x4", "2006/05/4 ", "2006/06/+1"})
+        addEntry(day, 1, day, "b");
+    const struct {
+        int period;
+        const char* p1;
+        const char* p2;
+        QStringList expected;
+    } cases[] = {
+        {1, "2006/05/02", "2006/05/30", {"2006/05/+4 2006/05/+4", "2006/05/4 2006/05/4"}},
+        {1, "2006/05/31", "2006/06/01",
+         {"2006/05/31 last", "2006/05/4  2006/05/4 ", "2006/05/x4 2006/05/x4", "2006/06/+1 2006/06/+1"}},
+        {3, "2006/05/04", "", {"2006/05/+4 2006/05/+4", "2006/05/4 2006/05/4"}},
+    };
+    for (const auto& c : cases) {
+        clsExport e;
+        e.Period = c.period;
+        e.Period1 = c.p1;
+        e.Period2 = c.p2;
+        e.SortDir = "ASC";
+        EXPECT_EQ(selected(e), c.expected) << c.p1 << " " << c.p2;
+    }
+}
+
 TEST_F(Export, OneFileHoldsEveryEntryWholeWithConvertedOrRawBodies) {
     addEntry("2006/06/01", 1, "smile \U0001F600 ～", "x&amp;y<br>z");
     clsExport e;
