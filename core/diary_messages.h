@@ -35,12 +35,29 @@ inline QString reasonFor(const RuntimeError& e, const QString& doing) {
 }
 
 // The same, and a diary SQLite could not read or write in the program's
-// words with the diary's path, instead of SQLite's English.
+// words with the diary's path, instead of SQLite's English: a full disk, a
+// damaged file and a table another client dropped each said as such, so that
+// the user knows what to mend; a trigger's refusal with the trigger's own
+// words, which another program chose.
 inline QString failureText(const RuntimeError& e, const QString& doing, const QString& databasePath) {
-    if (e.number == ErrorNumber::DatabaseError)
-        return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2")
+    if (e.number != ErrorNumber::DatabaseError) return reasonFor(e, doing);
+    switch (e.cause) {
+    case DatabaseCause::DiskFull:
+        return QStringLiteral("ディスクに空きがないため、日記のデータベース（rarav.mdb）に書き込めず、%1できません。\r\n"
+                              "ディスクに空きを作ってから、もう一度%1してください。\r\n%2")
             .arg(doing, databasePath);
-    return reasonFor(e, doing);
+    case DatabaseCause::Damaged:
+        return QStringLiteral("日記のデータベース（rarav.mdb）が壊れているか、日記のデータベースではないため、%1できません。\r\n%2")
+            .arg(doing, databasePath);
+    case DatabaseCause::MissingTable:
+        return QStringLiteral("日記のデータベース（rarav.mdb）に表「%3」がないため、%1できません。\r\n%2")
+            .arg(doing, databasePath, e.causeDetail);
+    case DatabaseCause::Refused:
+        return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%3\r\n%2")
+            .arg(doing, databasePath, e.causeDetail);
+    case DatabaseCause::Other: break;
+    }
+    return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2").arg(doing, databasePath);
 }
 
 }  // namespace DiaryMessages

@@ -311,7 +311,7 @@ void frmCustomize::showPreview() {
         afterWrite(DesignPreview::pagePath(dataPath_));
         // A diary another program holds, or one this account may not write,
         // is told in the program's words, as the editor tells it.
-        throw RuntimeError(e.number, DiaryMessages::reasonFor(e, QStringLiteral("プレビュー")));
+        throw RuntimeError(e.number, DiaryMessages::failureText(e, QStringLiteral("プレビュー"), Shell::state().databasePath()));
     }
     afterWrite(DesignPreview::pagePath(dataPath_));
     loadPreviewWindow()->Navigate(DesignPreview::pagePath(dataPath_));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
@@ -41,10 +42,35 @@ int errorNumberOf(int code) {
                                                                : ErrorNumber::DatabaseError;
 }
 
+// The cause of db's last failure, as far as the user can act on it. A write
+// past RLIMIT_FSIZE fails with EFBIG, which SQLite reports as an I/O error
+// rather than a full disk.
+void noteCause(sqlite3* db, RuntimeError& e) {
+    const int code = sqlite3_extended_errcode(db);
+    const int primary = code & 0xFF;
+    const int systemError = sqlite3_system_errno(db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (primary == SQLITE_FULL ||
+        (primary == SQLITE_IOERR && (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT))) {
+        e.cause = DatabaseCause::DiskFull;
+    } else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        e.cause = DatabaseCause::Damaged;
+    } else if (code == SQLITE_CONSTRAINT_TRIGGER) {
+        e.cause = DatabaseCause::Refused;
+        e.causeDetail = message;
+    } else if (const QLatin1String noTable("no such table: "); primary == SQLITE_ERROR && message.startsWith(noTable)) {
+        e.cause = DatabaseCause::MissingTable;
+        e.causeDetail = message.mid(noTable.size());
+        if (e.causeDetail.startsWith(QLatin1String("main."))) e.causeDetail.remove(0, 5);
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db, const QString& what) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-    throw RuntimeError(db ? errorNumberOf(sqlite3_errcode(db)) : ErrorNumber::DatabaseError,
-                       what + QStringLiteral(": ") + message);
+    RuntimeError e(db ? errorNumberOf(sqlite3_errcode(db)) : ErrorNumber::DatabaseError,
+                   what + QStringLiteral(": ") + message);
+    if (db) noteCause(db, e);
+    throw e;
 }
 
 // Statements prepared on each connection of this thread, by their text: a
@@ -334,7 +360,9 @@ void Database::execScript(const QString& sql) {
     if (const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
-        throw RuntimeError(errorNumberOf(rc), QStringLiteral("SQL script failed: ") + msg);
+        RuntimeError e(errorNumberOf(rc), QStringLiteral("SQL script failed: ") + msg);
+        noteCause(db_, e);
+        throw e;
     }
 }
 

@@ -5,9 +5,21 @@
 #include <QString>
 #include <stdexcept>
 
+// What the database said was wrong, beyond its number, so that a window can
+// tell the user what to do about it rather than SQLite's English.
+enum class DatabaseCause {
+    Other,
+    DiskFull,      // no room left for the file, or it may grow no more
+    Damaged,       // a damaged file, or one that is no database at all
+    MissingTable,  // another client dropped a table; causeDetail names it
+    Refused,       // a trigger refused the change; causeDetail is its message
+};
+
 struct RuntimeError : std::runtime_error {
     int number;
     QString description;
+    DatabaseCause cause = DatabaseCause::Other;
+    QString causeDetail;
     RuntimeError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), number(number), description(description) {}
     // The failure as the user is told it when no window has words of its own.

@@ -81,8 +81,20 @@ void frmResistFiles::ResistFile2(const QString& iptFileFullPath, const QString& 
 
 void frmResistFiles::Form_Load() {
     BusyPointer busy;
-    LoadDayList();
-    LoadRegisteredList();
+    showRegistered(true);
+}
+
+// A diary that cannot be read (a table another client dropped, a damaged
+// file) is told, the list left empty and the window open.
+void frmResistFiles::showRegistered(bool days) {
+    try {
+        if (days) LoadDayList();
+        LoadRegisteredList();
+    } catch (const RuntimeError& e) {
+        ResisterdList->clear();
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("一覧を表示"), Shell::state().databasePath()),
+                        Prompts::vbCritical, kTitle);
+    }
 }
 
 void frmResistFiles::LoadDayList() {
@@ -122,8 +134,9 @@ void frmResistFiles::BtnResist_Click() {
         Publish::ResistFile(txtOpenFile->text(), day, number);
     } catch (const RuntimeError& e) {
         Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath()), Prompts::vbCritical, kTitle);
+        return;
     }
-    LoadRegisteredList();
+    showRegistered();
 }
 
 void frmResistFiles::BtnDelete_Click() {
@@ -137,8 +150,9 @@ void frmResistFiles::BtnDelete_Click() {
         Publish::removePartRegistration({parts.value(0), parts.value(1).toInt(), parts.value(2), parts.value(3).toLongLong()});
     } catch (const RuntimeError& e) {
         MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()), vbCritical, kTitle);
+        return;
     }
-    LoadRegisteredList();
+    showRegistered();
 }
 
 void frmResistFiles::BtnOpenFolder_Click() {

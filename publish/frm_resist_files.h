@@ -39,4 +39,6 @@ protected:
 private:
     void LoadDayList();
     void LoadRegisteredList();
+    // The days to choose from as well when days.
+    void showRegistered(bool days = false);
 };

@@ -80,7 +80,7 @@ frmResistLogs::frmResistLogs(QWidget* parent) : QDialog(parent) {
 }
 
 void frmResistLogs::Form_Load() {
-    LoadRegisteredList();
+    showRegistered();
     txtYear->setText(QString::number(Clock::today().year()));
 }
 
@@ -91,6 +91,18 @@ void frmResistLogs::LoadRegisteredList() {
         auto* item = new QListWidgetItem(reg.line());
         item->setData(Qt::UserRole, reg.LogFileName);
         ResisterdList->addItem(item);
+    }
+}
+
+// A diary that cannot be read (a table another client dropped, a damaged
+// file) is told, the list left empty and the window open.
+void frmResistLogs::showRegistered() {
+    try {
+        LoadRegisteredList();
+    } catch (const RuntimeError& e) {
+        ResisterdList->clear();
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("一覧を表示"), Shell::state().databasePath()),
+                        Prompts::vbCritical);
     }
 }
 
@@ -129,8 +141,9 @@ void frmResistLogs::Btn_Resist_Click() {
         ResistLogFile(txtOpenFile->text(), txtYear->text().trimmed(), cmbMonth->currentText());
     } catch (const RuntimeError& e) {
         Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath()), Prompts::vbCritical);
+        return;
     }
-    LoadRegisteredList();
+    showRegistered();
 }
 
 void frmResistLogs::BtnDelete_Click() {
@@ -140,8 +153,9 @@ void frmResistLogs::BtnDelete_Click() {
         Publish::removeLogRegistration(item->data(Qt::UserRole).toString());
     } catch (const RuntimeError& e) {
         Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()), Prompts::vbCritical);
+        return;
     }
-    LoadRegisteredList();
+    showRegistered();
 }
 
 void frmResistLogs::BtnOpenFolder_Click() {

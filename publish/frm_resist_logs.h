@@ -37,6 +37,7 @@ protected:
 
 private:
     void LoadRegisteredList();
+    void showRegistered();
     bool checkingYear_ = false;
     int yearChecks_ = 0;
 };

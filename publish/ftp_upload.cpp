@@ -10,6 +10,7 @@
 #include "publish/internet_error_text.h"
 #include "publish/remote_folders.h"
 #include "publish/upload_list_reader.h"
+#include "core/diary_messages.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/pub_encrypt.h"
@@ -120,7 +121,8 @@ FtpUpload::Ending FtpUpload::FTP_Execute() {
         settings_ = FtpSettings::read(state.RaravIniFile);
         ending = run();
     } catch (const RuntimeError& e) {
-        reason_ = isDiaryLocked(e) ? QStringLiteral("日記のデータベースを他のプログラムが使用中です。") : e.description;
+        reason_ = isDiaryLocked(e) ? QStringLiteral("日記のデータベースを他のプログラムが使用中です。")
+                                   : DiaryMessages::failureText(e, QStringLiteral("アップロード"), databasePath_);
         ending = Ending::Failed;
     } catch (const std::exception& e) {
         reason_ = QString::fromLocal8Bit(e.what());

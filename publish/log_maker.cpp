@@ -13,6 +13,7 @@
 #include "publish/parts_registry.h"
 #include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
+#include "core/diary_messages.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
@@ -402,6 +403,8 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         if (isDiaryLocked(e)) throw RuntimeError(e.number, diaryLockedText(QStringLiteral("Log化")));
         if (e.number == ErrorNumber::DatabaseReadOnly)
             throw RuntimeError(e.number, diaryReadOnlyText(QStringLiteral("Log化")));
+        if (e.number == ErrorNumber::DatabaseError)
+            throw RuntimeError(e.number, DiaryMessages::failureText(e, QStringLiteral("Log化"), state.databasePath()));
         throw;
     } catch (...) {
         putBack(listing.get(), written, dataLog, partWay);

@@ -237,7 +237,7 @@ void frmExport::Btn_OK_Click() {
     } catch (const RuntimeError& e) {
         // A diary another program holds, or one SQLite may not read here, is
         // the user's to put right: said in the program's words, not SQLite's.
-        Prompts::MsgBox(DiaryMessages::reasonFor(e, u8("書き出し")), Prompts::vbCritical);
+        Prompts::MsgBox(DiaryMessages::failureText(e, u8("書き出し"), Shell::state().databasePath()), Prompts::vbCritical);
         return;
     }
     Prompts::MsgBox(u8("完了！"), Prompts::vbInformation);

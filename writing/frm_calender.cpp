@@ -290,7 +290,7 @@ void frmCalender::Btn_Delete_Click() {
     } catch (const RuntimeError& e) {
         // A diary another program holds, or one the user may not write, is
         // the user's to put right, not the author's.
-        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::reasonFor(e, QStringLiteral("削除")),
+        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()),
                         Prompts::vbInformation);
         return;
     }

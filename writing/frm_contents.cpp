@@ -312,7 +312,7 @@ bool frmContents::saveEntry(int number) {
         } catch (const RuntimeError& failure) {
             // The reason lets the user act (a full disk, a locked or read-only
             // file); a diary another program holds is told in our words.
-            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::reasonFor(failure, QStringLiteral("保存")),
+            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::failureText(failure, QStringLiteral("保存"), Shell::state().databasePath()),
                             Prompts::vbInformation);
             return false;
         }

@@ -95,8 +95,7 @@ void frmContents::picPrevRaravExist_Click() {
     } catch (const RuntimeError& e) {
         // A diary another program holds is the user's to wait for: said in
         // the program's words, not SQLite's.
-        Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked ? DiaryMessages::heldDiaryText(QStringLiteral("表示"))
-                                                                : e.description,
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("表示"), Shell::state().databasePath()),
                         Prompts::vbCritical);
         return;
     }

@@ -177,8 +177,7 @@ void frmFind::Btn_OK_Click() {
         } catch (const RuntimeError& e) {
             // The window stays open with the conditions, to try again; the
             // page shown before stays as it was.
-            Prompts::MsgBox(e.number == ErrorNumber::DatabaseLocked ? DiaryMessages::heldDiaryText(QStringLiteral("検索"))
-                                                                    : e.description,
+            Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("検索"), Shell::state().databasePath()),
                             Prompts::vbCritical);
             return;
         }

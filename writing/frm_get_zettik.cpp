@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "core/window_place.h"
 #include "writing/frm_calender.h"
@@ -134,8 +135,9 @@ void frmGetZettik::Form_Load() {
     FillMemoList(MemoList::kAll);
 }
 
-void frmGetZettik::reportReadFailure(const QString& description) {
-    Prompts::MsgBox(QStringLiteral("メモを読み込めませんでした。") + QStringLiteral("\r\n") + description,
+void frmGetZettik::reportReadFailure(const RuntimeError& e) {
+    Prompts::MsgBox(QStringLiteral("メモを読み込めませんでした。\r\n") +
+                        DiaryMessages::failureText(e, QStringLiteral("読み込み"), Shell::state().databasePath()),
                     Prompts::vbCritical);
 }
 
@@ -147,7 +149,7 @@ void frmGetZettik::FillCategoryList() {
     try {
         c = MemoList::collect(Shell::state().databasePath());
     } catch (const RuntimeError& e) {
-        reportReadFailure(e.description);
+        reportReadFailure(e);
     }
     const auto addRow = [this](const QString& name, qint64 count) {
         auto* item = new QTreeWidgetItem(CatList);
@@ -175,7 +177,7 @@ void frmGetZettik::FillMemoList(const QString& category) {
     try {
         memos = MemoList::memosOf(Shell::state().databasePath(), category);
     } catch (const RuntimeError& e) {
-        reportReadFailure(e.description);
+        reportReadFailure(e);
     }
     for (const MemoList::Memo& m : memos) {
         auto* item = new QTreeWidgetItem(MemoList);

@@ -4,6 +4,8 @@
 // after it closes.
 #include <QDialog>
 
+struct RuntimeError;
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -51,5 +53,5 @@ private:
     void Form_Load();
     void FillCategoryList();
     void FillMemoList(const QString& category);
-    void reportReadFailure(const QString& description);
+    void reportReadFailure(const RuntimeError& e);
 };

@@ -344,7 +344,8 @@ void frmHTMLMakeImage::Btn_OK_Click() {
                           ? Publish::partRegistrationRefusal(name)
                           : FileNames::remoteNameRefusal(name);
         } catch (const RuntimeError& e) {
-            refused = QStringLiteral("画像ファイルの登録に失敗しました。\r\n") + e.description;
+            refused = QStringLiteral("画像ファイルの登録に失敗しました。\r\n") +
+                      DiaryMessages::failureText(e, QStringLiteral("登録"), Shell::state().databasePath());
         }
         if (!refused.isEmpty()) {
             Prompts::MsgBox(refused, Prompts::vbExclamation);

@@ -1,5 +1,6 @@
 #include "platform/runtime_error.h"
 #include "publish/diary_lock.h"
+#include "publish/frm_save_log.h"
 #include "tests/publish/log_maker_fixture.h"
 #include "tests/support/ordinary_powers.h"
 #include "tests/support/scripted_prompts.h"
@@ -7,7 +8,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <functional>
 #include <optional>
 
 // The last page fails while another program holds the diary, before the
@@ -225,5 +229,47 @@ TEST_F(LogMakerTest, APartWhoseRowAnotherProgramChangesDuringTheRunStaysWhereIts
         EXPECT_EQ(logRows().size(), 2);
         for (const QVariantList& row : fileRows("Logged")) EXPECT_EQ(row[0].toInt(), 0);
         EXPECT_TRUE(QFile::exists(part));
+    }
+}
+
+// Any other failure of the diary (a trigger another client left, a table it
+// dropped, a file that is no diary) is told by the Log window in the
+// program's words with the diary's path and what the user can act on, never
+// in SQLite's English; nothing of the run stays.
+TEST_F(LogMakerTest, ADiaryFailingOtherwiseIsToldWithItsCause) {
+    const QString part = data.write("RaravParts/april.gif", "april");
+    addPart("april.gif", "2006/04/03", 1);
+    const QString diary = QStringLiteral("日記のデータベース（rarav.mdb）");
+    const QString refusal = QStringLiteral("〜¥−🍣 \"<&\\ %1 はLogにできません");
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        QString told;
+    };
+    const Case cases[] = {
+        {"trigger",
+         [&] {
+             Database(databasePath())
+                 .execScript("CREATE TRIGGER no_log BEFORE INSERT ON LogDB BEGIN SELECT RAISE(ABORT, '" + refusal +
+                             "'); END;");
+         },
+         diary + "のトリガーが変更を拒んだため、Log化できません。\r\n" + refusal + "\r\n" + databasePath()},
+        {"dropped table", [&] { Database(databasePath()).execScript("DROP TRIGGER no_log; DROP TABLE LogDB;"); },
+         diary + "に表「LogDB」がないため、Log化できません。\r\n" + databasePath()},
+        {"garbage", [&] { ASSERT_TRUE(Files::writeAtomic(databasePath(), QByteArray(8192, 'x'))); },
+         diary + "が壊れているか、日記のデータベースではないため、Log化できません。\r\n" + databasePath()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        frmSaveLog w(writer());
+        w.txtYear->setText("2006");
+        w.txtMonth->setEditText("4");
+        ScopedPrompts prompts;
+        prompts->expectMessage(c.told, Prompts::vbOK, Prompts::vbCritical);
+        w.Btn_Save_Click();
+        EXPECT_EQ(prompts->shown, QStringList{c.told});
+        EXPECT_TRUE(QFile::exists(part));
+        EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
     }
 }

@@ -1,10 +1,12 @@
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "publish/frm_resist_logs.h"
 #include "publish/log_registry.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <functional>
 
 namespace {
 
@@ -109,8 +112,49 @@ TEST_F(LogRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
         .expectMessage(refusedText("削除"), Prompts::vbOK, Prompts::vbCritical);
     w.ResisterdList->setCurrentRow(0);
     w.BtnDelete_Click();
-    EXPECT_FALSE(prompts->shown.join(QString()).contains("refused"));
+    EXPECT_FALSE(prompts->shown.join(QString()).contains("SQL"));
     EXPECT_EQ(logRows().size(), 1);
+}
+
+// A diary failing otherwise is told with what the user can act on: a full
+// disk, a table another client dropped, a file that is no diary. A window
+// opened on such a diary says so and stays open with an empty list.
+TEST_F(LogRegistryTest, AFailingDiaryIsToldWithItsCause) {
+    const QString diary = QStringLiteral("日記のデータベース（rarav.mdb）");
+    const QString page = pages.write("new.htm", "<p>x</p>");
+    {
+        frmResistLogs w;
+        const QString full = "ディスクに空きがないため、" + diary + "に書き込めず、登録できません。\r\n"
+                             "ディスクに空きを作ってから、もう一度登録してください。\r\n" + databasePath();
+        ScopedPrompts prompts;
+        prompts->expectMessage(full, Prompts::vbOK, Prompts::vbCritical);
+        onFullDisk([&] { resist(w, page, "2005", 4); return true; }, 64);
+        EXPECT_EQ(prompts->shown, QStringList{full});
+    }
+    EXPECT_TRUE(logRows().isEmpty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        QString because;  // what follows the diary's name
+    };
+    const Case cases[] = {
+        {"dropped table", [&] { Database(databasePath()).exec("DROP TABLE LogDB"); }, "に表「LogDB」がないため、"},
+        {"garbage", [&] { ASSERT_TRUE(Files::writeAtomic(databasePath(), QByteArray(8192, 'x'))); },
+         "が壊れているか、日記のデータベースではないため、"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        const auto told = [&](const QString& doing) { return diary + c.because + doing + "できません。\r\n" + databasePath(); };
+        ScopedPrompts prompts;
+        prompts->expectMessage(told("一覧を表示"), Prompts::vbOK, Prompts::vbCritical)
+            .expectMessage(told("登録"), Prompts::vbOK, Prompts::vbCritical);
+        frmResistLogs w;
+        EXPECT_EQ(listed(w), QStringList());
+        resist(w, page, "2005", 4);
+        EXPECT_EQ(prompts->shown, (QStringList{told("一覧を表示"), told("登録")}));
+    }
 }
 
 TEST_F(LogRegistryTest, ANameTheServerCannotHoldIsRefused) {

@@ -142,7 +142,7 @@ TEST_F(PartsRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
         .expectMessage(refusedText("削除"), Prompts::vbOK, Prompts::vbCritical);
     select(w, "ALL : 0 : b.gif");
     w.BtnDelete_Click();
-    EXPECT_FALSE(prompts->shown.join(QString()).contains("refused"));
+    EXPECT_FALSE(prompts->shown.join(QString()).contains("SQL"));
     EXPECT_EQ(listed(w), QStringList{"ALL : 0 : b.gif"});
 }
 

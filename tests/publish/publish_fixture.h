@@ -63,16 +63,18 @@ protected:
     // A FileDB row; returns its FileID.
     qint64 addPart(const QString& name, const QString& day, int number, bool uploaded = false, bool logged = false);
     // Leaves a trigger, as another client may, that refuses every insert and
-    // delete of table; and what a window says then, doing ("登録") refused.
+    // delete of table in its own words; and what a window says then, doing
+    // ("登録") refused.
+    static constexpr const char* kRefusal = "この日記は〜閲覧専用🍣です";
     void refuseChangesTo(const QString& table) {
         Database(databasePath())
-            .execScript(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-                                       "CREATE TRIGGER no_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END;")
-                            .arg(table));
+            .execScript(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END;"
+                                       "CREATE TRIGGER no_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END;")
+                            .arg(table, QString::fromUtf8(kRefusal)));
     }
     QString refusedText(const QString& doing) const {
-        return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2")
-            .arg(doing, databasePath());
+        return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%2\r\n%3")
+            .arg(doing, QString::fromUtf8(kRefusal), databasePath());
     }
     // FileDB as an older layout or another program made it, whose flags may
     // be Null; empty.

@@ -385,7 +385,7 @@ TEST_F(MenusTest, ASaveTheDiaryFailsIsToldInTheProgramsWords) {
     s.FileName = QStringLiteral("index.htm");
     t.write(QStringLiteral("site/.keep"), "");
     Database(s.databasePath()).exec(QStringLiteral("DROP TABLE Contents"));
-    p->expectMessage(QStringLiteral("エラーが発生しました。\r\n日記のデータベース（rarav.mdb）を読み書きできないため、"
+    p->expectMessage(QStringLiteral("エラーが発生しました。\r\n日記のデータベース（rarav.mdb）に表「Contents」がないため、"
                                     "保存できません。\r\n") +
                          s.databasePath(),
                      Prompts::vbOK, Prompts::vbCritical);

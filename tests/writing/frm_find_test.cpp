@@ -190,3 +190,23 @@ TEST_F(FindWindow, ADiaryAnotherProgramHoldsIsToldInTheProgramsWords) {
     EXPECT_FALSE(frmPrevRaravViewer::exists());
     other.exec(QStringLiteral("COMMIT"));
 }
+
+// A diary that is damaged or no diary at all is told as such with its path,
+// not in SQLite's words; the window stays open with the conditions.
+TEST_F(FindWindow, ADamagedDiaryIsToldInTheProgramsWords) {
+    const QString db = Shell::state().databasePath();
+    ASSERT_TRUE(Files::writeAtomic(db, QByteArray(8192, 'x')));
+    frmFind::showWindow();
+    frmFind* w = frmFind::instance();
+    w->txtFindWord->setText(QStringLiteral("旅の"));
+    const QString told =
+        QStringLiteral("日記のデータベース（rarav.mdb）が壊れているか、日記のデータベースではないため、検索できません。\r\n") + db;
+    {
+        ScopedPrompts p;
+        p->expectMessage(told, Prompts::vbOK, Prompts::vbCritical);
+        w->Btn_OK->click();
+        EXPECT_EQ(p->shown, QStringList{told});
+    }
+    EXPECT_TRUE(frmFind::exists());
+    EXPECT_EQ(w->txtFindWord->text(), QStringLiteral("旅の"));
+}

@@ -430,11 +430,11 @@ TEST_F(ImageDialog, ARefusedRegistrationIsToldInTheProgramsWords) {
     d->chk_FileRename->setChecked(false);
     d->txt_FilePath->setText(cat);
     ScopedPrompts p;
-    p->expectMessage(QStringLiteral("画像ファイルの登録に失敗しました。\r\n日記のデータベース（rarav.mdb）を読み書きできないため、"
-                                    "登録できません。\r\n") + db,
+    p->expectMessage(QStringLiteral("画像ファイルの登録に失敗しました。\r\n日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、"
+                                    "登録できません。\r\nrefused\r\n") + db,
                      Prompts::vbOK, Prompts::vbCritical);
     d->Btn_OK->click();
-    EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("refused")));
+    EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("SQL")));
     EXPECT_TRUE(body().contains(QStringLiteral("cat.png")));
 }
 
