@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -169,6 +170,27 @@ TEST(Profile, AFolderLockedForGoodDoesNotHoldTheWriteUp) {
     EXPECT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
     ::close(folder);
     EXPECT_EQ(t.read("rarav.ini"), QByteArray("\xEF\xBB\xBF[ALL]\r\nDataPath=/d/\r\nTop=〜¥−🍣\r\n"));
+}
+
+// A settings file the size limit the user's shell set (ulimit -f) stops
+// from growing: the program goes on (its signal for that is the program's
+// own to set, not this test's), the write fails with the system's reason
+// and the file stays as it was.
+TEST(Profile, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    TempFolder t;
+    const QByteArray before("[ALL]\r\nDataPath=/d/\r\n");
+    const QString ini = t.write("rarav.ini", before);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit lowered{rlim_t(before.size() + 8), limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const bool written = Profile::writeString(ini, "ALL", "Top", QString(64, QChar(u'〜')));
+    const QString why = Files::lastWriteError();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why, QString::fromLocal8Bit(::strerror(EFBIG)));
+    EXPECT_EQ(t.read("rarav.ini"), before);
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rarav.ini"});
 }
 
 // A pasted value holding line breaks would add keys or whole sections.
