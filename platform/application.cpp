@@ -3,7 +3,15 @@
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <csignal>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // A file grown past the size limit the user's shell set (ulimit -f)
+    // would end the program by its signal, with whatever was not yet saved:
+    // ignored, the write fails with its reason instead, as on a full disk,
+    // and the old file stays.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -105,6 +105,32 @@ Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, con
     return putInPlace(target, temp) ? Outcome::Written : Outcome::Failed;
 }
 
+Rewrite rewriteWhileUnchanged(const QString& path, const std::function<Revision()>& revise) {
+    // A change that leaves the file as it stands waits for no turn and lists
+    // no folder: most of the writes that end a save are such.
+    if (const Revision first = revise(); !first.ok) return Rewrite::Refused;
+    else if (!first.bytes) return Rewrite::LeftAlone;
+    const WriterTurn turn(path);
+    // A writer killed between its temporary file and the rename left that
+    // file beside this one, as large as the file: the next write clears it,
+    // while no writer of the program is half-way.
+    if (turn.held()) removeLeftoverTemporariesOf(path);
+    constexpr int kAttempts = 50;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Revision r = revise();
+        if (!r.ok) return Rewrite::Refused;
+        if (!r.bytes) return Rewrite::LeftAlone;
+        switch (writeAtomicIfUnchanged(path, *r.bytes, r.read ? &*r.read : nullptr)) {
+        case Outcome::Written: return Rewrite::Written;
+        case Outcome::Failed: return Rewrite::Failed;
+        case Outcome::Changed: break;
+        }
+    }
+    // Not the reason of an earlier failure, which has nothing to do with it.
+    writeError = QStringLiteral("ほかのプログラムが %1 を書き換え続けているため、書き込めませんでした。").arg(path);
+    return Rewrite::KeptChanging;
+}
+
 WriterTurn::WriterTurn(const QString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(throughLinks(path)).absolutePath());
     fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

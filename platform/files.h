@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Files {
 
@@ -27,6 +28,20 @@ enum class Outcome { Written, Changed, Failed };
 // the caller takes in what another program wrote meanwhile and redoes its
 // change. Failed when a step failed; the old file is then untouched.
 Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, const QByteArray* read);
+// One reading of a file and the change made of it, for rewriteWhileUnchanged.
+struct Revision {
+    bool ok = true;                   // false: the reading or the change failed, the caller telling why
+    std::optional<QByteArray> read;   // the bytes read; none where the file was missing
+    std::optional<QByteArray> bytes;  // the bytes to put in their place; none to leave the file as it is
+};
+// How a rewrite ended: lastWriteError() says why for Failed and KeptChanging.
+enum class Rewrite { Written, LeftAlone, Refused, Failed, KeptChanging };
+// Reads and changes the file through revise, and writes the change with
+// writeAtomicIfUnchanged, in the writers' turn: read and changed again while
+// another program wrote the file meanwhile, so that its change is kept, until
+// a limit of attempts (KeptChanging). A change that leaves the file as it is
+// returns before the turn is taken or the folder listed.
+Rewrite rewriteWhileUnchanged(const QString& path, const std::function<Revision()>& revise);
 // Writers of this program that read a file, change it and write it back
 // take turns while one lives: a change of another instance (or thread) is
 // then never written over by one made from what it read before. The lock is

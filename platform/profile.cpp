@@ -1,10 +1,12 @@
 #include "platform/profile.h"
 
 #include "platform/codepage.h"
+#include "platform/file_replacing.h"
 #include "platform/files.h"
 #include "platform/profile_cache.h"
 
 #include <QSet>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -132,6 +134,7 @@ struct RawFile {
     QStringList lines;             // the decoded lines, as readLines gives them
     QList<bool> valid;             // whether the line's bytes decode whole
     bool ok = true;                // false when an existing file could not be read
+    int error = 0;                 // why it could not, in errno's terms
     bool existed = false;
     QByteArray original;           // the file's bytes as read
 };
@@ -144,6 +147,7 @@ RawFile readRaw(const QString& file) {
     // Anything but a plain file (a folder, a FIFO) is kept as it is.
     QByteArray all;
     raw.ok = Files::readFile(file, all);
+    if (!raw.ok) raw.error = errno;
     raw.existed = raw.ok;
     raw.original = all;
     raw.utf8 = Codepage::hasByteOrderMark(all);
@@ -263,43 +267,29 @@ using Change = std::function<bool(QStringList& lines, QList<Origin>& origin)>;
 // would have its change dropped by a file made from an older reading: the
 // file is read and changed again until it was not written over between the
 // reading and the rename. Instances of this program take turns.
-constexpr int kAttempts = 50;
-
-// The file's bytes after the change, or none in out when the change leaves
-// them as they are; false when they cannot be made.
-bool changedBytes(const QString& file, const RawFile& raw, const Change& change, std::optional<QByteArray>& out) {
-    out.reset();
-    QStringList lines = raw.lines;
-    QList<Origin> origin = unchanged(raw);
-    if (!change(lines, origin)) return true;
-    std::optional<QByteArray> bytes = assembled(raw, origin, lines);
-    if (!bytes) return false;
-    ProfileCache::forget(file);
-    if (!raw.existed || *bytes != raw.original) out = std::move(bytes);
-    return true;
-}
-
 bool rewrite(const QString& file, const Change& change) {
-    std::optional<QByteArray> out;
-    // A value written as it already stands leaves the file alone and waits
-    // for no turn: most of the writes that end a save are such.
-    if (const RawFile raw = readRaw(file); raw.ok && changedBytes(file, raw, change, out) && !out) return true;
-    const Files::WriterTurn turn(file);
-    // A writer killed between its temporary file and the rename left that
-    // file beside this one, as large as the settings: the next write clears
-    // it, while no writer of the program is half-way.
-    if (turn.held()) Files::removeLeftoverTemporariesOf(file);
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const auto revise = [&] {
+        Files::Revision r;
         const RawFile raw = readRaw(file);
-        if (!raw.ok || !changedBytes(file, raw, change, out)) return false;
-        if (!out) return true;
-        switch (Files::writeAtomicIfUnchanged(file, *out, raw.existed ? &raw.original : nullptr)) {
-        case Files::Outcome::Written: return true;
-        case Files::Outcome::Failed: return false;
-        case Files::Outcome::Changed: break;
+        if (raw.existed) r.read = raw.original;
+        r.ok = raw.ok;
+        // Told as a write's reason, not an older one's.
+        if (!r.ok) {
+            Files::Replacing::failedWith(raw.error);
+            return r;
         }
-    }
-    return false;
+        QStringList lines = raw.lines;
+        QList<Origin> origin = unchanged(raw);
+        if (!change(lines, origin)) return r;
+        std::optional<QByteArray> bytes = assembled(raw, origin, lines);
+        r.ok = bytes.has_value();
+        if (!r.ok) return r;
+        ProfileCache::forget(file);
+        if (!raw.existed || *bytes != raw.original) r.bytes = std::move(bytes);
+        return r;
+    };
+    const Files::Rewrite done = Files::rewriteWhileUnchanged(file, revise);
+    return done == Files::Rewrite::Written || done == Files::Rewrite::LeftAlone;
 }
 
 // The value as written: one more pair of quotes around a value that the

@@ -4,6 +4,8 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 
+#include <optional>
+
 namespace BrowserHistory {
 
 namespace {
@@ -38,23 +40,25 @@ QStringList load(const QString& path, int limit) {
     return lines;
 }
 
-bool save(const QString& path, const QStringList& entries, QString* refused) {
-    if (entries.isEmpty()) return true;
-    QByteArray bytes;
-    // A history that is there but cannot be read is not written over with
-    // what the window holds.
-    if (Files::exists(path) && !Files::readFile(path, bytes)) {
-        if (refused) *refused = path + QStringLiteral(" を読み込めませんでした。");
-        return false;
-    }
+namespace {
+
+// The history's bytes with the window's entries that its first lines (those
+// a window loads) lack, none when there are none to add; false, with a
+// message in refused, when it is not to be written.
+bool withEntries(const QString& path, const QByteArray& bytes, const QStringList& entries,
+                 std::optional<QByteArray>& out, QString& refused) {
     const bool utf16 = Codepage::utf16MarkOf(bytes) != Codepage::Utf16::None;
     const QStringList kept = linesOf(Codepage::decodeFile(bytes)).mid(0, kLoadLimit);
+    // The window's own words come after the file's lines, which keep what
+    // another window or instance saved since this one loaded them.
+    QStringList newer;
+    for (const QString& entry : entries)
+        if (!kept.contains(entry)) newer << entry;
     // The lines the window brought back stay the file's own bytes, and new
     // words are added after them: read as text, bytes that are not CP932 (a
     // history saved by hand in another encoding) came back as replacement
     // characters that a rewrite stored for good, even with nothing new.
-    if (!utf16 && !kept.isEmpty() && entries.mid(0, kept.size()) == kept) {
-        const QStringList newer = entries.mid(kept.size());
+    if (!utf16 && !kept.isEmpty()) {
         // Nothing new: the file stays as it is, lines past those loaded too.
         if (newer.isEmpty()) return true;
         const QString text = newer.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -63,12 +67,10 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
         // CP932 file into UTF-8 as a whole.
         QByteArray added;
         if (Codepage::encodeForFile(bytes, text, added)) {
-            QByteArray out = bytes.left(endOfLines(bytes, kept.size()));
-            if (!out.endsWith('\n') && !out.endsWith('\r')) out += "\r\n";
-            out += added;
-            if (Files::writeAtomic(path, out)) return true;
-            if (refused) *refused = path + QStringLiteral(" に書き込めませんでした。");
-            return false;
+            QByteArray lines = bytes.left(endOfLines(bytes, kept.size()));
+            if (!lines.endsWith('\n') && !lines.endsWith('\r')) lines += "\r\n";
+            out = lines + added;
+            return true;
         }
     }
     // Written anew as text: refused for a file whose bytes CP932 cannot read,
@@ -77,15 +79,44 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
     bool valid = true;
     if (!bytes.isEmpty() && !utf16 && !plainUtf8 && !Codepage::hasByteOrderMark(bytes)) Codepage::toUnicode(bytes, &valid);
     if (!valid) {
-        if (refused)
-            *refused = path + QStringLiteral(" にはShift_JIS(CP932)で読めない文字があるため、履歴を保存しませんでした。") +
-                       QStringLiteral("ファイルはそのまま残してあります。");
+        refused = path + QStringLiteral(" にはShift_JIS(CP932)で読めない文字があるため、履歴を保存しませんでした。") +
+                  QStringLiteral("ファイルはそのまま残してあります。");
         return false;
     }
-    const QString text = entries.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (plainUtf8 ? Files::writeAtomic(path, Codepage::stayingUtf8(Codepage::utf8Bytes(Files::toCrLf(text)))) : Files::writeText(path, text))
-        return true;
-    if (refused) *refused = path + QStringLiteral(" に書き込めませんでした。");
+    const QString text = Files::toCrLf((kept + newer).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    out = plainUtf8 ? Codepage::stayingUtf8(Codepage::utf8Bytes(text)) : Codepage::encodeFile(text);
+    return true;
+}
+
+}  // namespace
+
+bool save(const QString& path, const QStringList& entries, QString* refused) {
+    if (entries.isEmpty()) return true;
+    QString why;
+    const auto revise = [&] {
+        Files::Revision r;
+        QByteArray bytes;
+        // A history that is there but cannot be read is not written over
+        // with what the window holds.
+        if (Files::exists(path)) {
+            r.ok = Files::readFile(path, bytes);
+            if (!r.ok) {
+                why = path + QStringLiteral(" を読み込めませんでした。");
+                return r;
+            }
+            r.read = bytes;
+        }
+        r.ok = withEntries(path, bytes, entries, r.bytes, why);
+        return r;
+    };
+    switch (Files::rewriteWhileUnchanged(path, revise)) {
+    case Files::Rewrite::Written:
+    case Files::Rewrite::LeftAlone: return true;
+    case Files::Rewrite::Refused: break;
+    case Files::Rewrite::Failed: why = path + QStringLiteral(" に書き込めませんでした。"); break;
+    case Files::Rewrite::KeptChanging: why = Files::lastWriteError(); break;
+    }
+    if (refused) *refused = why;
     return false;
 }
 

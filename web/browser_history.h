@@ -14,14 +14,14 @@ constexpr int kLoadLimit = 30;
 // in the file until the list is saved again without them.
 QStringList load(const QString& path, int limit = kLoadLimit);
 
-// Stores every entry. Entries that begin as the file's first lines (those
-// load gives) keep the file's bytes for those lines and the rest is added
-// after them; the file is not written when there is nothing to add (lines past those
-// loaded stay until then). Else, or
-// when an added entry needs a CP932 file to become UTF-8, the file is written
-// anew, refused for a file with bytes CP932 cannot read. An empty list
-// leaves the file as it is. False, with a message for the user in refused,
-// when the file was not stored.
+// Stores every entry. The file's first lines (those load gives) keep their
+// bytes, with what another window or instance saved meanwhile, and the
+// entries they lack are added after them; the file is not written when there
+// is nothing to add (lines past those loaded stay until then). Where an added
+// entry needs a CP932 file to become UTF-8, or the file is UTF-16, it is
+// written anew, refused for a file with bytes CP932 cannot read. An empty
+// list leaves the file as it is. False, with a message for the user in
+// refused, when the file was not stored.
 bool save(const QString& path, const QStringList& entries, QString* refused = nullptr);
 
 // Appends text unless it is empty, holds a line break (the file holds one

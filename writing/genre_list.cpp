@@ -104,23 +104,27 @@ bool append(const QString& csvPath, const QString& genre) {
     // Another instance, or an editor, adding a genre between the reading and
     // the rename would have it dropped: the list is read again until it was
     // not changed meanwhile, and instances take turns.
-    const Files::WriterTurn turn(csvPath);
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto revise = [&] {
+        Files::Revision r;
         QByteArray bytes;
-        const bool existed = Files::exists(csvPath);
         // A list that is there but cannot be read is not written over with
         // the one genre.
-        if (existed && !Files::readFile(csvPath, bytes))
-            throw RuntimeError(ErrorNumber::PermissionDenied,
-                               QStringLiteral("ジャンルの一覧を読み込めませんでした。(%1)\r\n%2")
-                                   .arg(csvPath, QString::fromLocal8Bit(strerror(errno))));
-        const std::optional<QByteArray> out = withGenre(csvPath, bytes, genre);
-        if (!out) return false;
-        switch (Files::writeAtomicIfUnchanged(csvPath, *out, existed ? &bytes : nullptr)) {
-        case Files::Outcome::Written: return true;
-        case Files::Outcome::Failed: throw notWritten(csvPath);
-        case Files::Outcome::Changed: break;
+        if (Files::exists(csvPath)) {
+            if (!Files::readFile(csvPath, bytes))
+                throw RuntimeError(ErrorNumber::PermissionDenied,
+                                   QStringLiteral("ジャンルの一覧を読み込めませんでした。(%1)\r\n%2")
+                                       .arg(csvPath, QString::fromLocal8Bit(strerror(errno))));
+            r.read = bytes;
         }
+        r.bytes = withGenre(csvPath, bytes, genre);
+        return r;
+    };
+    switch (Files::rewriteWhileUnchanged(csvPath, revise)) {
+    case Files::Rewrite::Written: return true;
+    case Files::Rewrite::LeftAlone:
+    case Files::Rewrite::Refused: return false;
+    case Files::Rewrite::Failed: throw notWritten(csvPath);
+    case Files::Rewrite::KeptChanging: break;
     }
     throw RuntimeError(ErrorNumber::PermissionDenied,
                        QStringLiteral("ジャンルの一覧を書き込めませんでした。ほかのプログラムが書き換え続けています。(%1)")

@@ -255,6 +255,41 @@ TEST(Files, AConditionalWriteKeepsWhatAnotherProgramWroteMeanwhile) {
     }
 }
 
+// A rewrite takes in what another program writes between each reading and
+// the rename, and keeps doing so for a while; one that never gets a quiet
+// moment says so, not the reason of an older failure, and leaves the
+// other's file and nothing of its own.
+TEST(Files, ARewriteRedoesItsChangeWhileAnotherProgramWrites) {
+    struct Case {
+        int meddles;  // readings after which the other program writes the file
+        Files::Rewrite outcome;
+    };
+    for (const Case c : {Case{0, Files::Rewrite::Written}, Case{3, Files::Rewrite::Written},
+                         Case{1000, Files::Rewrite::KeptChanging}}) {
+        SCOPED_TRACE(c.meddles);
+        TempFolder t;
+        const QString file = t.write("〜¥−🍣.ini", "k=0\r\n");
+        ASSERT_FALSE(Files::writeAtomic(t.file("missing/x.ini"), "stale"));
+        int readings = 0;
+        const Files::Rewrite done = Files::rewriteWhileUnchanged(file, [&] {
+            Files::Revision r;
+            r.read = t.read("〜¥−🍣.ini");
+            r.bytes = *r.read + "mine\r\n";
+            if (readings++ < c.meddles) t.write("〜¥−🍣.ini", QStringLiteral("k=%1\r\n").arg(readings).toUtf8());
+            return r;
+        });
+        EXPECT_EQ(done, c.outcome);
+        const int last = qMin(c.meddles, readings);
+        const QByteArray other = QStringLiteral("k=%1\r\n").arg(last).toUtf8();
+        EXPECT_EQ(t.read("〜¥−🍣.ini"), done == Files::Rewrite::Written ? other + "mine\r\n" : other);
+        if (done == Files::Rewrite::KeptChanging) {
+            EXPECT_TRUE(Files::lastWriteError().contains(file)) << Files::lastWriteError().toStdString();
+            EXPECT_TRUE(Files::lastWriteError().contains(QStringLiteral("書き換え続けて")));
+        }
+        EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"〜¥−🍣.ini"});
+    }
+}
+
 TEST(Files, WritesGoThroughASymbolicLink) {
     TempFolder t;
     QDir().mkpath(t.file("site"));

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -142,11 +144,15 @@ TEST(Profile, WritersAtOnceKeepEachOthersKeys) {
 
 // A writer killed between its temporary file and the rename leaves that
 // file behind; the next write of the same settings clears it, and only it.
+// A value written as it already stands touches nothing: the writes that end
+// a save neither wait for the writers' turn nor list the folder.
 TEST(Profile, AWriteClearsTheTemporaryFileAKilledWriteLeft) {
     TempFolder t;
     const QString ini = t.write("rarav.ini", "[ALL]\r\nDataPath=/d/\r\n");
     for (const char* name : {"rarav.ini.~1x2y3z", "Frame.ini.~1x2y3z", "rarav.ini.bak", "rarav.ini.~keep~"})
         t.write(name, "[ALL]\r\n");
+    ASSERT_TRUE(Profile::writeString(ini, "ALL", "DataPath", "/d/"));
+    EXPECT_TRUE(QFile::exists(t.file("rarav.ini.~1x2y3z")));
     ASSERT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
     EXPECT_EQ(QDir(t.path()).entryList(QDir::Files, QDir::Name),
               QStringList({"Frame.ini.~1x2y3z", "rarav.ini", "rarav.ini.bak", "rarav.ini.~keep~"}));
@@ -164,6 +170,27 @@ TEST(Profile, AFolderLockedForGoodDoesNotHoldTheWriteUp) {
     EXPECT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
     ::close(folder);
     EXPECT_EQ(t.read("rarav.ini"), QByteArray("\xEF\xBB\xBF[ALL]\r\nDataPath=/d/\r\nTop=〜¥−🍣\r\n"));
+}
+
+// A settings file the size limit the user's shell set (ulimit -f) stops
+// from growing: the program goes on (its signal for that is the program's
+// own to set, not this test's), the write fails with the system's reason
+// and the file stays as it was.
+TEST(Profile, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    TempFolder t;
+    const QByteArray before("[ALL]\r\nDataPath=/d/\r\n");
+    const QString ini = t.write("rarav.ini", before);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit lowered{rlim_t(before.size() + 8), limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const bool written = Profile::writeString(ini, "ALL", "Top", QString(64, QChar(u'〜')));
+    const QString why = Files::lastWriteError();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why, QString::fromLocal8Bit(::strerror(EFBIG)));
+    EXPECT_EQ(t.read("rarav.ini"), before);
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rarav.ini"});
 }
 
 // A pasted value holding line breaks would add keys or whole sections.
@@ -275,7 +302,8 @@ private:
 
 // A settings or text file that is a FIFO is no file to read: a read gives
 // the default at once, without waiting for a writer, and a write fails,
-// leaving the FIFO where it was.
+// leaving the FIFO where it was and telling its own reason, not that of an
+// earlier failure.
 TEST(Profile, AFifoInPlaceOfTheFileIsNeitherWaitedOnNorReplaced) {
     TempFolder t;
     const QString ini = t.file("rarav.ini");
@@ -283,7 +311,9 @@ TEST(Profile, AFifoInPlaceOfTheFileIsNeitherWaitedOnNorReplaced) {
     FifoWriter writer(ini, "[ALL]\r\nDataPath=/fifo/\r\n");
     EXPECT_EQ(Profile::readString(ini, "ALL", "DataPath", "default"), QStringLiteral("default"));
     EXPECT_EQ(Profile::sectionNames(ini), QStringList());
+    ASSERT_FALSE(Files::writeAtomic(t.file("missing/rarav.ini"), "x"));
     EXPECT_FALSE(Profile::writeString(ini, "ALL", "DataPath", "/d/"));
+    EXPECT_EQ(Files::lastWriteError(), QString::fromLocal8Bit(::strerror(EINVAL)));
     EXPECT_FALSE(Profile::deleteKey(ini, "ALL", "DataPath"));
     EXPECT_EQ(Files::readText(ini), QString());
     struct stat st;

@@ -105,11 +105,35 @@ TEST(BrowserHistory, AHistorySavedAsUtf8WithoutAMarkStaysUtf8) {
 }
 
 // A history another program rewrote in UTF-8 without a mark after the window
-// loaded it: the window's words, Latin letters alone, are written with the
-// mark, since their UTF-8 bytes would read as CP932 kana.
+// loaded it: the window's words, Latin letters alone, are added to it in
+// UTF-8 and read back whole, not as CP932 kana.
 TEST(BrowserHistory, WordsWrittenOverAUtf8HistoryReadBackWhole) {
     TempFolder dir;
     const QString path = dir.write(QStringLiteral("FindHist.txt"), "東京\r\n");
     ASSERT_TRUE(BrowserHistory::save(path, {QStringLiteral("café")}));
-    EXPECT_EQ(BrowserHistory::load(path), QStringList{QStringLiteral("café")});
+    EXPECT_EQ(BrowserHistory::load(path), (QStringList{QStringLiteral("東京"), QStringLiteral("café")}));
+}
+
+// Two browser windows (or instances) each searching a word of their own:
+// the one closed last keeps what the other saved since both loaded the
+// history, whatever its encoding, and adds its own words after it.
+TEST(BrowserHistory, WindowsClosedOneAfterTheOtherKeepEachOthersWords) {
+    const struct {
+        const char* what;
+        QByteArray before;
+    } cases[] = {{"CP932", "\x93\x8c\x8b\x9e\r\n"}, {"UTF-8 without a mark", "東京\r\n"}, {"missing", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const QString path = c.before.isEmpty() ? dir.file(QStringLiteral("FindHist.txt"))
+                                                : dir.write(QStringLiteral("FindHist.txt"), c.before);
+        QStringList first = BrowserHistory::load(path), second = BrowserHistory::load(path);
+        const QStringList loaded = first;
+        ASSERT_TRUE(BrowserHistory::appendUnique(first, QStringLiteral("〜¥−🍣")));
+        ASSERT_TRUE(BrowserHistory::appendUnique(second, QStringLiteral("京都")));
+        ASSERT_TRUE(BrowserHistory::appendUnique(second, QStringLiteral("〜¥−🍣")));
+        ASSERT_TRUE(BrowserHistory::save(path, first));
+        ASSERT_TRUE(BrowserHistory::save(path, second));
+        EXPECT_EQ(BrowserHistory::load(path), (loaded + QStringList{QStringLiteral("〜¥−🍣"), QStringLiteral("京都")}));
+    }
 }

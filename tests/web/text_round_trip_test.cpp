@@ -86,6 +86,7 @@ TEST(TextRoundTrip, EveryKindOfFileGivesBackEveryText) {
         {"history",
          [](const TempFolder& t, const QString& text) {
              const QString history = t.file(QStringLiteral("FindHistory.txt"));
+             QFile::remove(history);
              EXPECT_TRUE(BrowserHistory::save(history, {text, QStringLiteral("二つ目")}));
              return BrowserHistory::load(history).value(0);
          }},

@@ -3,6 +3,8 @@
 #include "tests/support/temp_folder.h"
 #include "writing/genre_list.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -56,6 +58,20 @@ TEST(GenreList, AppendsAtOnceKeepEachOthersGenres) {
     for (int i = 0; i < kGenres; ++i)
         for (const QString& prefix : {QStringLiteral("旅行〜"), QStringLiteral("🍣")})
             EXPECT_TRUE(genres.contains(prefix + QString::number(i))) << i;
+}
+
+// An instance killed between its temporary list and the rename left that
+// file beside the list; the next genre added clears it, and only it.
+TEST(GenreList, AnAppendClearsTheTemporaryFileAKilledAppendLeft) {
+    TempFolder tmp;
+    const QString csv = tmp.write(QStringLiteral("Genre.csv"), cp932(QStringLiteral("一般\r\n")));
+    for (const char* name : {"Genre.csv.~1x2y3z", "Genre.csv.bak"}) tmp.write(QString::fromLatin1(name), "x");
+    EXPECT_FALSE(GenreList::append(csv, QStringLiteral("一般")));
+    EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Genre.csv.~1x2y3z"))));
+    EXPECT_TRUE(GenreList::append(csv, QStringLiteral("旅行")));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Genre.csv"), QStringLiteral("Genre.csv.bak")}));
+    EXPECT_EQ(tmp.read(QStringLiteral("Genre.csv")), cp932(QStringLiteral("一般\r\n旅行\r\n")));
 }
 
 // A genre CP932 cannot hold turns the list to UTF-8 with its mark, and saving
