@@ -53,8 +53,11 @@ inline QString failureText(const RuntimeError& e, const QString& doing, const QS
         return QStringLiteral("日記のデータベース（rarav.mdb）に表「%3」がないため、%1できません。\r\n%2")
             .arg(doing, databasePath, e.causeDetail);
     case DatabaseCause::Refused:
-        return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%3\r\n%2")
-            .arg(doing, databasePath, e.causeDetail);
+        // A trigger that gave no words of its own (RAISE with an empty
+        // message, or IGNORE) leaves no empty line.
+        return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%3%2")
+            .arg(doing, databasePath,
+                 e.causeDetail.isEmpty() ? QString() : e.causeDetail + QStringLiteral("\r\n"));
     case DatabaseCause::Other: break;
     }
     return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2").arg(doing, databasePath);

@@ -5,6 +5,7 @@
 #include "tests/writing/writing_fixture.h"
 
 #include <QCalendarWidget>
+#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -164,6 +165,28 @@ TEST_F(CalenderWindow, DeleteRemovesTheShownEntryAndRenumbers) {
     ScopedPrompts p;
     p->expectMessage(QStringLiteral("削除する日記が選択されていないので、削除を中止します。"));
     calender->Btn_Delete_Click();
+}
+
+// A trigger of another program that drops the delete without a word
+// (RAISE(IGNORE)): the entry is still there, so the delete is told failed,
+// not done, and the day's entries keep their numbers.
+TEST_F(CalenderWindow, ADeleteATriggerDropsIsToldFailed) {
+    addRow(kDay, 1, QStringLiteral("a"));
+    addRow(kDay, 2, QStringLiteral("b"));
+    Database(Shell::state().databasePath())
+        .exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Contents BEGIN SELECT RAISE(IGNORE); END"));
+    open();
+    click(2006, 5, 3);
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("番目の日記を削除します。"), Prompts::vbYes)
+            .expectMessage(QStringLiteral("トリガーが変更を拒んだため、削除できません。\r\n") + Shell::state().databasePath(),
+                           Prompts::vbOK, Prompts::vbInformation);
+        calender->Btn_Delete_Click();
+        EXPECT_EQ(p->shown.size(), 2);
+    }
+    EXPECT_NE(status.value(status.size() - 1), QStringLiteral("2006/05/03の日記を削除しました。"));
+    EXPECT_EQ(titles(kDay), (QStringList{"1:a", "2:b"}));
 }
 
 // An empty genre is a genre of its own (the pages show no genre name for it,

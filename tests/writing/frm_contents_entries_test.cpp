@@ -190,6 +190,55 @@ TEST_F(ContentsWindow, FailedSaveKeepsTheRowAndTheEdits) {
     EXPECT_EQ(editor->txtTitle->text(), QStringLiteral("new title"));
 }
 
+// A trigger of another program that drops the save without a word
+// (RAISE(IGNORE)) or refuses it with an empty message: the save is told
+// failed, never saved, with no empty line for the missing words; the edits
+// stay unsaved in the window and the diary holds what it held.
+TEST_F(ContentsWindow, ASaveATriggerDropsOrRefusesSilentlyIsToldFailed) {
+    struct Case {
+        const char* raise;
+        bool stored;  // a row for the entry is there already
+    };
+    for (const Case& c : {Case{"IGNORE", false}, Case{"IGNORE", true}, Case{"ABORT, ''", false},
+                          Case{"ABORT, ''", true}}) {
+        SCOPED_TRACE(std::string(c.raise) + (c.stored ? " stored" : " new"));
+        if (!calender) open();
+        editor->ChangeYesNo = false;
+        {
+            Database db(Shell::state().databasePath());
+            db.execScript(QStringLiteral("DROP TRIGGER IF EXISTS dropInsert; DROP TRIGGER IF EXISTS dropUpdate;"
+                                         "DELETE FROM Contents;"));
+        }
+        if (c.stored) addRow(kDay, 1, QStringLiteral("stored"), QStringLiteral("old"));
+        click(2006, 5, 4);
+        click(2006, 5, 3);
+        {
+            Database db(Shell::state().databasePath());
+            db.execScript(QStringLiteral("CREATE TRIGGER dropInsert BEFORE INSERT ON Contents BEGIN SELECT RAISE(%1); END;"
+                                         "CREATE TRIGGER dropUpdate BEFORE UPDATE ON Contents BEGIN SELECT RAISE(%1); END;")
+                              .arg(QLatin1String(c.raise)));
+        }
+        editor->txtTitle->setText(QStringLiteral("new title"));
+        editor->txtContents->setPlainText(QStringLiteral("new body 〜¥−🍣"));
+        {
+            ScopedPrompts p;
+            p->expectMessage(kError, Prompts::vbOK, Prompts::vbInformation);
+            EXPECT_FALSE(editor->Btn1Click_ToolBar());
+            ASSERT_EQ(p->shown.size(), 1);
+            EXPECT_TRUE(p->shown[0].endsWith(QStringLiteral("トリガーが変更を拒んだため、保存できません。\r\n") +
+                                             Shell::state().databasePath()))
+                << p->shown[0].toStdString();
+        }
+        EXPECT_NE(status.value(status.size() - 1), QStringLiteral("2006/05/03の日記を保存しました。"));
+        EXPECT_TRUE(editor->ChangeYesNo);
+        EXPECT_EQ(editor->txtContents->toPlainText(), QStringLiteral("new body 〜¥−🍣"));
+        const Recordset rs = rows(kDay);
+        ASSERT_EQ(rs.size(), c.stored ? 1 : 0);
+        if (c.stored) EXPECT_EQ(rs.text(0, QStringLiteral("Contents")), QStringLiteral("old"));
+    }
+    editor->ChangeYesNo = false;
+}
+
 // A diary the user may read but not write (a file kept read-only): the save
 // fails in words the user can act on, not SQLite's, and the edits stay.
 TEST_F(ContentsWindow, ASaveToADiaryThatCannotBeWrittenSaysSo) {
