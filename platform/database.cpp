@@ -10,7 +10,9 @@
 #include <QSet>
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -42,6 +44,32 @@ int errorNumberOf(int code) {
                                                                : ErrorNumber::DatabaseError;
 }
 
+bool noRoomError(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT; }
+
+// Whether a write failed for want of room, when SQLite's clean-up after it
+// (the rollback of the transaction) has overwritten the errno it reports: the
+// diary file's own last error, a disk with no block left, or the diary, its
+// journal or its log grown to the size limit the user's shell set.
+bool outOfRoom(sqlite3* db) {
+    int lastError = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &lastError) == SQLITE_OK && noRoomError(lastError))
+        return true;
+    const char* path = sqlite3_db_filename(db, "main");
+    if (!path || !*path) return false;
+    struct statvfs disk {};
+    if (::statvfs(path, &disk) == 0 && disk.f_bavail == 0) return true;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    // Within a page of the limit: the next page could not be written.
+    const rlim_t page = 65536;
+    for (const char* suffix : {"", "-journal", "-wal"}) {
+        struct stat st {};
+        if (::stat((QByteArray(path) + suffix).constData(), &st) == 0 && rlim_t(st.st_size) + page >= limit.rlim_cur)
+            return true;
+    }
+    return false;
+}
+
 // The cause of db's last failure, as far as the user can act on it. A write
 // past RLIMIT_FSIZE fails with EFBIG, which SQLite reports as an I/O error
 // rather than a full disk.
@@ -50,8 +78,7 @@ void noteCause(sqlite3* db, RuntimeError& e) {
     const int primary = code & 0xFF;
     const int systemError = sqlite3_system_errno(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    if (primary == SQLITE_FULL ||
-        (primary == SQLITE_IOERR && (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT))) {
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && (noRoomError(systemError) || outOfRoom(db)))) {
         e.cause = DatabaseCause::DiskFull;
     } else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
         e.cause = DatabaseCause::Damaged;

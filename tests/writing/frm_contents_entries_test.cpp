@@ -239,6 +239,30 @@ TEST_F(ContentsWindow, ASaveATriggerDropsOrRefusesSilentlyIsToldFailed) {
     editor->ChangeYesNo = false;
 }
 
+// A disk that fills as the entry is written (the diary may not grow): the
+// save is told failed for want of room, the edits stay unsaved in the window
+// and the stored entry as it was; with room again the same save goes in.
+TEST_F(ContentsWindow, ASaveOnAFullDiskKeepsTheEditsAndTheStoredEntry) {
+    addRow(kDay, 1, QStringLiteral("stored"), QStringLiteral("old"));
+    open();
+    click(2006, 5, 3);
+    const QString body = QString(300000, QChar(0x3042)) + QStringLiteral("〜¥−🍣");
+    editor->txtContents->setPlainText(body);
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("ディスクに空きがないため、日記のデータベース（rarav.mdb）に書き込めず、保存できません。"),
+                         Prompts::vbOK, Prompts::vbInformation);
+        EXPECT_FALSE(onFullDisk([&] { return editor->Btn1Click_ToolBar(); },
+                                long(QFileInfo(Shell::state().databasePath()).size())));
+        EXPECT_EQ(p->shown.size(), 1);
+    }
+    EXPECT_TRUE(editor->ChangeYesNo);
+    EXPECT_EQ(editor->txtContents->toPlainText(), body);
+    EXPECT_EQ(rows(kDay).text(0, QStringLiteral("Contents")), QStringLiteral("old"));
+    EXPECT_TRUE(editor->Btn1Click_ToolBar());
+    EXPECT_EQ(rows(kDay).text(0, QStringLiteral("Contents")), body);
+}
+
 // A diary the user may read but not write (a file kept read-only): the save
 // fails in words the user can act on, not SQLite's, and the edits stay.
 TEST_F(ContentsWindow, ASaveToADiaryThatCannotBeWrittenSaysSo) {
