@@ -196,8 +196,9 @@ bool frmCalender::Calender_DateClick(const QDate& DateClicked) {
     QList<Entry> entries;
     try {
         entries = EntryStore(Shell::state().databasePath()).entriesOf(day);
-    } catch (const RuntimeError&) {
-        Prompts::MsgBox(kErrorText, Prompts::vbInformation);
+    } catch (const RuntimeError& e) {
+        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::failureText(e, QStringLiteral("表示"), Shell::state().databasePath()),
+                        Prompts::vbInformation);
         markShownDay();
         return false;
     }
@@ -241,8 +242,9 @@ bool frmCalender::Btn_New_Click() {
         WaitCursor wait;
         try {
             entries = EntryStore(Shell::state().databasePath()).entriesOf(day);
-        } catch (const RuntimeError&) {
-            Prompts::MsgBox(kErrorText, Prompts::vbInformation);
+        } catch (const RuntimeError& e) {
+            Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::failureText(e, QStringLiteral("表示"), Shell::state().databasePath()),
+                            Prompts::vbInformation);
             return false;
         }
     }

@@ -246,8 +246,9 @@ void frmContents::ComboNumber_Click() {
         const QList<Entry> entries = store().entriesOf(Shell::state().EnterDay);
         const qsizetype at = listedNumbers(entries).indexOf(number);
         if (at >= 0) entry = entries.at(at);
-    } catch (const RuntimeError&) {
-        Prompts::MsgBox(kErrorText, Prompts::vbInformation);
+    } catch (const RuntimeError& e) {
+        Prompts::MsgBox(kErrorText + QStringLiteral("\r\n") + DiaryMessages::failureText(e, QStringLiteral("表示"), Shell::state().databasePath()),
+                        Prompts::vbInformation);
         LoadingScope loading(Loading);
         ComboNumber->setCurrentText(ComboNumberTag);
         return;

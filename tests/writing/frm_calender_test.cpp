@@ -167,6 +167,42 @@ TEST_F(CalenderWindow, DeleteRemovesTheShownEntryAndRenumbers) {
     calender->Btn_Delete_Click();
 }
 
+// The diary turned to something that is no diary while the windows are
+// open: leaving the day with edits, their save is told failed for that cause
+// and the edits stay; a day shown then is told the same way, not as a fault
+// to report to the author.
+TEST_F(CalenderWindow, ADiaryTurnedToGarbageWhileOpenIsToldAndTheEditsStay) {
+    addRow(kDay, 1, QStringLiteral("a"), QStringLiteral("old"));
+    open();
+    click(2006, 5, 3);
+    editor->txtContents->setPlainText(QStringLiteral("new 🍣"));
+    const QString db = Shell::state().databasePath();
+    ASSERT_TRUE(Files::writeAtomic(db, QByteArray(8192, 'x')));
+    const auto told = [&](const QString& doing) {
+        return QStringLiteral("エラーが発生しました。速やかに作者に問い合わせて下さい。\r\n"
+                              "日記のデータベース（rarav.mdb）が壊れているか、日記のデータベースではないため、") +
+               doing + QStringLiteral("できません。\r\n") + db;
+    };
+    {
+        ScopedPrompts p;
+        p->expectMessage(kSwitch, Prompts::vbYes).expectMessage(told(QStringLiteral("保存")));
+        click(2006, 5, 4);
+        EXPECT_EQ(p->shown.size(), 2);
+    }
+    EXPECT_EQ(Shell::state().EnterDay, kDay);
+    EXPECT_TRUE(editor->ChangeYesNo);
+    EXPECT_EQ(editor->txtContents->toPlainText(), QStringLiteral("new 🍣"));
+    editor->ChangeYesNo = false;
+    for (const auto& act : {std::function<void()>([&] { click(2006, 5, 4); }),
+                            std::function<void()>([&] { calender->Btn_New_Click(); })}) {
+        ScopedPrompts p;
+        p->expectMessage(told(QStringLiteral("表示")));
+        act();
+        EXPECT_EQ(p->shown.size(), 1);
+    }
+    EXPECT_EQ(Shell::state().EnterDay, kDay);
+}
+
 // A trigger of another program that drops the delete without a word
 // (RAISE(IGNORE)): the entry is still there, so the delete is told failed,
 // not done, and the day's entries keep their numbers.
