@@ -94,6 +94,13 @@ bool writeAtomicFrom(const QString& path, const std::function<bool(int fd)>& fil
 
 Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, const QByteArray* read) {
     Current target(path, true);
+    // A file the user made read-only keeps what it holds, as QSaveFile and
+    // a write in place keep it: the rename alone would replace it all the
+    // same. Asked with this thread's own rights, as the rename is made.
+    if (target.regular() && ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0) {
+        failedWith(errno);
+        return Outcome::Failed;
+    }
     QByteArray temp;
     if (!stage(target, Sync::ToDisk, writingAll(bytes), temp)) return Outcome::Failed;
     // What another program renamed into place, or wrote into the file, while

@@ -113,7 +113,10 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
     case Files::Rewrite::Written:
     case Files::Rewrite::LeftAlone: return true;
     case Files::Rewrite::Refused: break;
-    case Files::Rewrite::Failed: why = path + QStringLiteral(" に書き込めませんでした。"); break;
+    // With the system's reason: a full disk is told apart from a file kept read-only.
+    case Files::Rewrite::Failed:
+        why = path + QStringLiteral(" に書き込めませんでした。(%1)").arg(Files::lastWriteError());
+        break;
     case Files::Rewrite::KeptChanging: why = Files::lastWriteError(); break;
     }
     if (refused) *refused = why;

@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "platform/files.h"
 
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QtEndian>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -287,6 +289,48 @@ TEST(Files, ARewriteRedoesItsChangeWhileAnotherProgramWrites) {
             EXPECT_TRUE(Files::lastWriteError().contains(QStringLiteral("書き換え続けて")));
         }
         EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"〜¥−🍣.ini"});
+    }
+}
+
+// A settings file, genre list or history the user made read-only, there
+// or behind a link, keeps what it holds: the rewrite fails with the
+// system's reason and leaves no file of its own. One that may be written
+// is rewritten as before.
+TEST(Files, ARewriteLeavesAReadOnlyFileAsItIs) {
+    struct Case {
+        mode_t mode;
+        bool throughLink;
+        Files::Rewrite outcome;
+    };
+    for (const Case c : {Case{0444, false, Files::Rewrite::Failed}, Case{0400, true, Files::Rewrite::Failed},
+                         Case{0644, true, Files::Rewrite::Written}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << " link " << c.throughLink);
+        TempFolder t;
+        const QString file = t.write("kept/〜¥−🍣.ini", "k=0\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        const QString given = c.throughLink ? t.file("rarav.ini") : file;
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(file, given));
+        }
+        Files::Rewrite done;
+        {
+            OrdinaryPowers user;
+            done = Files::rewriteWhileUnchanged(given, [&] {
+                Files::Revision r;
+                r.read = t.read("kept/〜¥−🍣.ini");
+                r.bytes = *r.read + "mine\r\n";
+                return r;
+            });
+        }
+        EXPECT_EQ(done, c.outcome);
+        EXPECT_EQ(t.read("kept/〜¥−🍣.ini"), done == Files::Rewrite::Written ? "k=0\r\nmine\r\n" : "k=0\r\n");
+        if (done == Files::Rewrite::Failed) {
+            EXPECT_EQ(Files::lastWriteError(), QString::fromLocal8Bit(::strerror(EACCES)));
+        }
+        EXPECT_EQ(QDir(t.file("kept")).entryList(QDir::Files | QDir::Hidden), QStringList{"〜¥−🍣.ini"});
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/files.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 #include "web/browser_history.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 TEST(BrowserHistory, LoadsTheFirstEntriesOfALongFileInFileOrder) {
@@ -136,4 +138,15 @@ TEST(BrowserHistory, WindowsClosedOneAfterTheOtherKeepEachOthersWords) {
         ASSERT_TRUE(BrowserHistory::save(path, second));
         EXPECT_EQ(BrowserHistory::load(path), (loaded + QStringList{QStringLiteral("〜¥−🍣"), QStringLiteral("京都")}));
     }
+}
+
+// A history that cannot grow (a full disk) stays as it was, and the window
+// is told why, not only that it was not written.
+TEST(BrowserHistory, AHistoryThatCannotGrowStaysAndSaysWhy) {
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("FindHist.txt"), "\x93\x8c\x8b\x9e\r\n");
+    QString refused;
+    EXPECT_FALSE(onFullDisk([&] { return BrowserHistory::save(path, {QString(600, QChar(u'〜'))}, &refused); }, 6));
+    EXPECT_EQ(refused, path + QStringLiteral(" に書き込めませんでした。(%1)").arg(QString::fromLocal8Bit(::strerror(EFBIG))));
+    EXPECT_EQ(dir.read(QStringLiteral("FindHist.txt")), QByteArray("\x93\x8c\x8b\x9e\r\n"));
 }
