@@ -20,6 +20,16 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     for (int attempt = 0;; ++attempt) {
+        // The lock is only ever made as a plain file, and the lock's own
+        // check of its holder reads what it finds there: a FIFO, or a link
+        // to one or to a device, would hold the start in that read for good,
+        // with no window to tell why.
+        if (const QFileInfo there(path); there.isSymLink() || (there.exists() && !there.isFile())) {
+            why = QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません。\r\n"
+                                 "確かめて削除してから、もう一度起動してください。\r\n") +
+                  path;
+            break;
+        }
         if (lock->tryLock(0)) {
             if (problem) problem->clear();
             return lock;

@@ -5,10 +5,16 @@
 #include "tests/support/updater_lock_holder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +81,54 @@ TEST(SingleInstance, ALockThatCannotBeTakenForAnotherReasonIsExplained) {
     problem = "unchanged";
     EXPECT_FALSE(SingleInstance::acquire(t.path(), &problem));
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
+// Something other than a plain file in place of the lock (a FIFO, a link to
+// one or to a device, a folder, a link to nowhere) is no lock the program
+// makes: a start said so, naming the file, where it hung for good in the
+// lock's own read of it. Each start is run in a child that a hang would
+// see killed, and what is there is left as it was.
+TEST(SingleInstance, ALockThatIsNoPlainFileIsToldAtOnceAndLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& lock, TempFolder& t)> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& lock, TempFolder&) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"link to a FIFO",
+         [](const QString& lock, TempFolder& t) {
+             return ::mkfifo(QFile::encodeName(t.file("fifo")).constData(), 0600) == 0 && QFile::link(t.file("fifo"), lock);
+         }},
+        {"link to a device", [](const QString& lock, TempFolder&) { return QFile::link("/dev/zero", lock); }},
+        {"folder", [](const QString& lock, TempFolder&) { return QDir().mkdir(lock); }},
+        {"link to nowhere", [](const QString& lock, TempFolder& t) { return QFile::link(t.file("gone"), lock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        const QString lock = t.file("Rarav.lock");
+        ASSERT_TRUE(c.make(lock, t));
+        const QString shown = t.file("shown.txt");
+        const pid_t child = fork();
+        if (child == 0) {
+            ::alarm(10);
+            QString problem;
+            const bool taken = SingleInstance::acquire(t.path(), &problem) != nullptr;
+            QFile out(shown);
+            const bool written = out.open(QIODevice::WriteOnly) && out.write(problem.toUtf8()) >= 0 && out.flush();
+            _exit(!taken && written ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the start hung or crashed";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const QString problem = QString::fromUtf8(t.read("shown.txt"));
+        EXPECT_TRUE(problem.startsWith("「Rarav.lock」はQuillbyのロックファイルではありません。")) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(lock)) << problem.toStdString();
+        struct stat st;
+        EXPECT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
 }
 
 // The updater runs from its copy, whose name the lock records: the lock is
