@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <functional>
@@ -39,6 +40,24 @@ TEST(SingleInstance, ALockLeftByAProgramThatEndedIsTakenOver) {
     ASSERT_TRUE(gone.waitForFinished());
     t.write("Rarav.lock", QByteArray::number(pid) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n\n");
     EXPECT_TRUE(SingleInstance::acquire(t.path()));
+}
+
+// A lock left by an earlier start, killed, that had this start's number (a
+// sandbox hands out the same one at each start) names this very process,
+// which the lock counts alive: it is taken over, where every such start
+// ended unseen. One this process holds is still no one else's to take.
+TEST(SingleInstance, ALockLeftUnderThisStartsOwnNumberIsTakenOverUnlessHeld) {
+    TempFolder t;
+    t.write("Rarav.lock", QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                              QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).fileName().toUtf8() + "\n" +
+                              QSysInfo::machineHostName().toUtf8() + "\n");
+    QString problem = "unchanged";
+    auto taken = SingleInstance::acquire(t.path(), &problem);
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const QByteArray held = t.read("Rarav.lock");
+    EXPECT_FALSE(SingleInstance::acquire(t.path(), &problem));
+    EXPECT_EQ(t.read("Rarav.lock"), held);
 }
 
 // A lock that names a holder of another computer sharing the folder (a
