@@ -15,22 +15,13 @@ QString withSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// A path as its links lead: the deepest part that exists resolved, the rest
-// as written, so that a folder an entry would make is judged where it would
-// lie.
-QString resolved(const QString& path) {
-    QString existing = QDir::cleanPath(path);
-    QString rest;
-    while (!existing.isEmpty() && existing != QLatin1String("/")) {
-        if (const QString canonical = QFileInfo(existing).canonicalFilePath(); !canonical.isEmpty())
-            return canonical + rest;
-        const qsizetype cut = existing.lastIndexOf(QLatin1Char('/'));
-        if (cut < 0) break;
-        rest.prepend(existing.mid(cut));
-        existing.truncate(cut);
-    }
-    return QDir::cleanPath(path);
-}
+// A path as its links lead, as the system follows them ("link/.." is the
+// parent of the link's target): the deepest part that exists resolved, the
+// rest as written, so that a folder an entry would make is judged where it
+// would lie. A user's folder named "link/../bob" is the target's sibling:
+// read as written, the guard would keep a folder beside the link and leave
+// the user's own open to the archive.
+QString resolved(const QString& path) { return UserList::followedFolder(path); }
 
 // Drives of FAT or exFAT (a portable copy of the program) match names in
 // any letter case, and drop the dots (and on Windows the blanks) at the end

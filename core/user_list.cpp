@@ -428,4 +428,6 @@ bool moveSingleUserData(const QString& myPath, const QString& userFolder) {
 
 bool folderHolds(const QString& outer, const QString& inner) { return sameFolder(outer, inner) || holds(outer, inner); }
 
+QString followedFolder(const QString& path) { return canonicalFolder(path); }
+
 }  // namespace UserList

@@ -96,5 +96,9 @@ bool moveSingleUserData(const QString& myPath, const QString& userFolder);
 // Whether inner lies inside outer, or is it, however either is reached: by
 // links, or by another mount of the same folder (told by device and inode).
 bool folderHolds(const QString& outer, const QString& inner);
+// The folder a path names as the system follows it ("link/.." is the parent
+// of the link's target, not the link's folder), also for one not made yet:
+// the rest is where making it would put it. No slash at the end.
+QString followedFolder(const QString& path);
 
 }  // namespace UserList

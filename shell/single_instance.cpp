@@ -2,6 +2,7 @@
 
 #include "core/program_files.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
@@ -19,7 +20,18 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
     const QString path = myPath + QStringLiteral("Rarav.lock");
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
+    bool clearedOwn = false;
     for (int attempt = 0;; ++attempt) {
+        // The lock is only ever made as a plain file, and the lock's own
+        // check of its holder reads what it finds there: a FIFO, or a link
+        // to one or to a device, would hold the start in that read for good,
+        // with no window to tell why.
+        if (const QFileInfo there(path); there.isSymLink() || (there.exists() && !there.isFile())) {
+            why = QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません。\r\n"
+                                 "確かめて削除してから、もう一度起動してください。\r\n") +
+                  path;
+            break;
+        }
         if (lock->tryLock(0)) {
             if (problem) problem->clear();
             return lock;
@@ -33,7 +45,17 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
         // out for good without a word.
         qint64 pid = 0;
         QString host, application;
-        if (lock->getLockInfo(&pid, &host, &application)) {
+        const bool named = lock->getLockInfo(&pid, &host, &application);
+        // A lock naming this very process was left by an earlier start, killed,
+        // that had the same number (a sandbox hands out the same one at each
+        // start): the lock counts it alive, and every such start would end
+        // unseen. It is removed only when no one holds it open.
+        if (named && pid == QCoreApplication::applicationPid() &&
+            (host.isEmpty() || host == QSysInfo::machineHostName()) && !clearedOwn) {
+            clearedOwn = true;
+            if (lock->removeStaleLockFile()) continue;
+        }
+        if (named) {
             // The updater holds the folder while it replaces the program's
             // files: a start ended then without a word looks like a broken
             // program. The lock names the holder's executable, and the

@@ -24,7 +24,8 @@ QString executableFolder(const char* argv0);
 // updates the program, the lock file cannot be made
 // (a folder not open to writing, a full disk), names an instance of another
 // computer sharing the folder (which this one cannot tell alive or dead), or
-// names no instance at all (a file cut short when the computer stopped).
+// names no instance at all (a file cut short when the computer stopped), or is
+// no plain file (a FIFO, a link, a folder), which is never read.
 std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem = nullptr);
 
 }  // namespace SingleInstance

@@ -116,6 +116,17 @@ bool heldByUpdater(const QLockFile& lock) {
                                                                    : ProgramFiles::isUpdater(application));
 }
 
+// A lock naming this very process was left by an earlier run, killed, that
+// had the same number (a sandbox hands out the same one at each start): the
+// lock counts it alive, and every such run would be refused. Its removal
+// takes the file's own lock first, which a live holder keeps.
+bool leftByThisProcess(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, application;
+    return lock.getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid() &&
+           (host.isEmpty() || host == QSysInfo::machineHostName());
+}
+
 // Waits a while for the main program to end, letting the window repaint.
 Lock waitForLock(QLockFile& lock, const QString& path) {
     QDeadlineTimer deadline(lockWaitMs);
@@ -134,6 +145,7 @@ Lock waitForLock(QLockFile& lock, const QString& path) {
             // A folder that cannot be written (read-only, or full) makes no
             // lock however long the run waits, and no program holds it.
             if (lock.error() != QLockFile::LockFailedError) return Lock::CannotMake;
+            if (leftByThisProcess(lock) && lock.removeStaleLockFile()) continue;
             if (heldByUpdater(lock)) return Lock::UpdaterRunning;
             if (abandonedLock(lock, path)) lock.removeStaleLockFile();
         }

@@ -400,3 +400,41 @@ TEST(LhaArchive, UsersFoldersNamedThroughABindMountAreNotWrittenOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user's folder or data folder named through a link and then "..", as the
+// list or the settings may give it (relative or not): the system finds it
+// beside the link's target, not beside the link, and the archive is
+// refused where it would write there.
+TEST(LhaArchive, UsersFoldersNamedThroughALinkAndTwoDotsAreNotWrittenOver) {
+    struct Case {
+        const char* entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"deep/bob/rarav.mdb", true}, {"deep/mydata/Customize/a.ini", true},
+        {"bob/rarav.mdb", false},     {"mydata/Customize/a.ini", false},
+    };
+    for (const bool relative : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.entry) + (relative ? " relative" : " absolute"));
+            TempFolder t;
+            t.write("prog/Rarav", "old program");
+            t.write("prog/deep/inner/keep.txt", "");
+            t.write("prog/deep/bob/rarav.mdb", "bob's diary");
+            t.write("prog/deep/mydata/Customize/a.ini", "design");
+            ASSERT_TRUE(QFile::link(t.file("prog/deep/inner"), t.file("prog/lnk")));
+            const QString bob = relative ? QStringLiteral("lnk/../bob") : t.file("prog/lnk/../bob");
+            t.write("prog/quillbyuser.ini", ("[bob]\r\nID=bob\r\nPath=" + bob + "\r\n").toUtf8());
+            t.write("prog/UserData/rarav.ini", ("[ALL]\r\nDataPath=" + t.file("prog/lnk/../mydata/") + "\r\n").toUtf8());
+            t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"}, {c.entry, "from the archive"}}));
+            const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"));
+            EXPECT_EQ(result == LhaArchive::UnsafeEntry, c.refused) << result;
+            EXPECT_EQ(t.read("prog/deep/bob/rarav.mdb"), "bob's diary");
+            EXPECT_EQ(t.read("prog/deep/mydata/Customize/a.ini"), "design");
+        }
+    }
+}
+
+}  // namespace

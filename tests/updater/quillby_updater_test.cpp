@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
@@ -302,6 +304,24 @@ TEST(QuillbyUpdater, ALockHeldByAnotherUpdaterIsToldAsSuchAndTouchesNothing) {
         EXPECT_EQ(folderSnapshot(f.t.path()), before);
     }
     Updater::setLockWait(30000);
+}
+
+// A lock left by an earlier run, killed, that had this run's number (a
+// sandbox hands out the same one at each start) names this very process:
+// it is taken over, where every such run was refused for good.
+TEST(QuillbyUpdater, ALockLeftUnderThisRunsOwnNumberIsTakenOver) {
+    Folder f;
+    f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
+    f.t.write("Rarav.lock", QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                                QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).fileName().toUtf8() + "\n" +
+                                QSysInfo::machineHostName().toUtf8() + "\n");
+    Updater::setLockWait(300);
+    ScopedPrompts p;
+    p->expectMessage("アップデートが成功しました。");
+    EXPECT_TRUE(Updater::applyUpdate(f.t.path(), true, [](const QString&) {}));
+    Updater::setLockWait(30000);
+    EXPECT_EQ(f.t.read("Rarav"), "release program");
+    EXPECT_FALSE(QFile::exists(f.t.file("Rarav.lock")));
 }
 
 // A link in place of the lock, to nowhere or to a file, is no lock the
