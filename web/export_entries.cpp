@@ -15,6 +15,7 @@
 #include "site/html2text.h"
 #include "site/month_entries.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -180,6 +181,11 @@ void clsExport::write(const QString& path, const QString& text) const {
     const bool asHtml = eFormat == kHtml || suffix == QLatin1String("htm") || suffix == QLatin1String("html");
     if (DatabaseFile::isDatabaseOrLog(path, Shell::state().databasePath()))
         throw RuntimeError(ErrorNumber::PermissionDenied, u8("日記のデータベースには書き出せません。") + kCrLf + path);
+    // Only a plain file is replaced: a FIFO or a device at the name, or a
+    // link to one (to /dev/zero, say), would be swapped for a plain file.
+    const QFileInfo there(path);
+    if (there.exists() && !there.isFile() && !there.isDir())
+        throw RuntimeError(ErrorNumber::PathNotFound, u8("ファイルの書き込みに失敗しました。") + kCrLf + path);
     QString reason;
     if (!Files::writeText(path, text, asHtml, Files::Sync::ToDisk, &reason)) {
         throw RuntimeError(ErrorNumber::PathNotFound, u8("ファイルの書き込みに失敗しました。") + kCrLf + path +

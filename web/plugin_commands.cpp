@@ -13,6 +13,7 @@
 #include "writing/genre_list.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -121,8 +122,11 @@ void exportTo(Library library, const QString& title, const QString& filter, cons
     // itself, it would be replaced by the new file and the file it names
     // left as it was.
     const QString file = Files::throughLinks(chosen);
-    // A folder would be set aside for a file and never come back.
-    if (Files::isFolder(file)) {
+    // Only a plain file is set aside for the new one: a folder would never
+    // come back, and a FIFO or device (a link to /dev/null, say) would be
+    // moved from its place and removed once the export stood.
+    const QFileInfo there(file);
+    if (there.exists() && !there.isFile()) {
         critical(kOutputPathError);
         return;
     }

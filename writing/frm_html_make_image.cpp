@@ -1,7 +1,6 @@
 #include "writing/frm_html_make_image.h"
 
 #include "platform/field_text.h"
-#include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "publish/parts_registry.h"
@@ -18,9 +17,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -30,7 +31,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,34 @@ QSpinBox* spacingBox(QWidget* parent) {
     box->setRange(0, 100);
     box->setSingleStep(1);
     return box;
+}
+
+// Read by one opening that never waits and takes a plain file only: a FIFO
+// put in its place since the dialog looked would hold the program until some
+// other program wrote to it. Read as a stream, so that a file of gigabytes
+// (or one that only says it is) meets the reader's own limits instead of
+// being taken into memory whole. False when the path holds no plain file;
+// a file that cannot be read or told leaves the picture empty.
+bool readPicture(const QString& path, QImage& picture) {
+    picture = QImage();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return true;
+    }
+    // Told by its bytes, else by its ending (a format that has no mark of
+    // its own), as a picture read by its name is.
+    picture = QImageReader(&file).read();
+    if (picture.isNull() && file.seek(0))
+        picture = QImageReader(&file, QFileInfo(path).suffix().toLower().toUtf8()).read();
+    return true;
 }
 
 }  // namespace
@@ -219,19 +250,11 @@ void frmHTMLMakeImage::ShowPreview(const QString& path) {
         Prompts::MsgBox(QStringLiteral("イメージファイルのパスが不正です。"), Prompts::vbCritical);
         return;
     }
-    // Read by one opening that never waits and takes a plain file only: a
-    // FIFO put in its place since the look above would hold the program
-    // until some other program wrote to it.
-    QByteArray bytes;
-    if (!Files::readFile(path, bytes) && (errno == EINVAL || errno == EISDIR)) {
+    QImage picture;
+    if (!readPicture(path, picture)) {
         Prompts::MsgBox(QStringLiteral("イメージファイルのパスが不正です。"), Prompts::vbCritical);
         return;
     }
-    // Told by its bytes, else by its ending (a format that has no mark of
-    // its own), as a picture read by its name is.
-    QImage picture = QImage::fromData(bytes);
-    if (picture.isNull() && !bytes.isEmpty())
-        picture = QImage::fromData(bytes, QFileInfo(path).suffix().toLower().toUtf8().constData());
     if (picture.isNull()) {
         Prompts::MsgBox(QStringLiteral("イメージの取得に失敗しました"), Prompts::vbOKOnly, kPreviewTitle);
         return;

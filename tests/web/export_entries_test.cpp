@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -221,6 +222,32 @@ TEST_F(Export, ATemplateThatCannotBeReadWritesNothing) {
     e.eFormat = "missing.txt";
     ASSERT_TRUE(e.Execute());
     EXPECT_EQ(t.read("out/day.txt"), "\r\n\r\n");
+}
+
+// A FIFO at the chosen name, or at an entry's name through a link, is no
+// file to replace: the export fails and the FIFO stays as it was.
+TEST_F(Export, AFifoOrALinkToOneIsNeverReplaced) {
+    addEntry("2006/06/01", 1, "〜¥−🍣 \"<&", "x");
+    QDir().mkpath(t.file("out"));
+    const QString fifo = t.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, t.file("out/〜¥−🍣 \"<&.txt")));
+    clsExport one, each;
+    one.Period = 3;
+    one.Period1 = "2006/06/01";
+    one.FileFullPath = fifo;
+    each.Period = 1;
+    each.Export = 2;
+    each.FileNameFormat = 2;
+    each.Period1 = "2006/06/01";
+    each.Period2 = "2006/06/30";
+    each.FileFullPath = t.file("out");
+    for (clsExport* e : {&one, &each}) {
+        EXPECT_THROW(e->Execute(), RuntimeError);
+        struct stat st;
+        EXPECT_TRUE(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        EXPECT_EQ(QFileInfo(t.file("out/〜¥−🍣 \"<&.txt")).symLinkTarget(), fifo);
+    }
 }
 
 TEST_F(Export, WriteFailureReachesTheCaller) {

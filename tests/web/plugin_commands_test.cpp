@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,8 +134,9 @@ TEST_F(PluginCommandsTest, ExportsReplaceTheOldFileOnlyWithANewOneAndAnswerEachR
 // A chosen name that is a symbolic link is written through to the file it
 // names, and the link stays; that file comes back when no new one was made.
 // A link to a file not there yet leads the export to where it points. A
-// folder is no file to write: refused before the library is called. A name
-// as long as the system allows is still set aside beside itself.
+// folder or FIFO is no file to write: refused before the library is called,
+// and stays as it was. A name as long as the system allows is still set
+// aside beside itself.
 TEST_F(PluginCommandsTest, ExportsThroughALinkReplaceTheFileItNamesAndKeepTheLink) {
     const QString real = t.write("real/mt 〜¥−🍣.txt", "old");
     const QString link = t.file("link \"<&\\.txt");
@@ -159,13 +161,24 @@ TEST_F(PluginCommandsTest, ExportsThroughALinkReplaceTheFileItNamesAndKeepTheLin
         EXPECT_EQ(QDir(t.path() + "real").entryList(QDir::Files | QDir::Hidden | QDir::System),
                   result == RARAV_PLUGIN_DONE ? QStringList({"mt 〜¥−🍣.txt", "new.txt"}) : QStringList({"mt 〜¥−🍣.txt"}));
     }
+    // No plain file, by its name or through a link: left where it is, as
+    // it is, and the library never called.
     QDir().mkpath(t.file("folder.txt/inside"));
-    QFile::remove(t.file("calls.log"));
-    ScopedPrompts p;
-    p->expectSaveFile(t.file("folder.txt")).expectMessage("出力先パスのエラーです", Prompts::vbOK, Prompts::vbCritical);
-    PluginCommands::MnuMTExport_Click();
-    EXPECT_TRUE(calls().isEmpty());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("fifo.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(t.file("fifo.txt"), t.file("to fifo.txt")));
+    for (const char* name : {"folder.txt", "fifo.txt", "to fifo.txt"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(t.file("calls.log"));
+        ScopedPrompts p;
+        p->expectSaveFile(t.file(name)).expectMessage("出力先パスのエラーです", Prompts::vbOK, Prompts::vbCritical);
+        PluginCommands::MnuMTExport_Click();
+        EXPECT_TRUE(calls().isEmpty());
+    }
     EXPECT_TRUE(QFileInfo(t.file("folder.txt/inside")).isDir());
+    struct stat st;
+    EXPECT_TRUE(::lstat(QFile::encodeName(t.file("fifo.txt")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(t.file("to fifo.txt")).symLinkTarget(), t.file("fifo.txt"));
+    EXPECT_EQ(QDir(t.path()).entryList({"*.old*"}, QDir::AllEntries | QDir::System), QStringList());
 }
 
 // Set aside for the export, the diary would be removed once the export

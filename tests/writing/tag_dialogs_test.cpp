@@ -550,4 +550,26 @@ TEST_F(ImageDialog, APictureSwappedForAFifoNeverHoldsThePreview) {
     EXPECT_EQ(d->lbl_Size->text(), QStringLiteral("Size : 8 x 8"));  // one reading at least found the picture
 }
 
+// A file of a terabyte (sparse, with a PNG's first bytes) is no picture, and
+// is told so without being taken into memory whole, which would fail and end
+// the program with the entry being written; a picture after it still shows.
+TEST_F(ImageDialog, AHugeFileIsToldNoPictureWithoutBeingReadWhole) {
+    const QString real = picture(QStringLiteral("real 〜¥−🍣.png"), 8, 8);
+    const QString huge = tmp.file(QStringLiteral("pics/huge \"<&\\.png"));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("\x89PNG\r\n\x1a\n"), 8);
+    ASSERT_TRUE(file.resize(qint64(1) << 40));
+    file.close();
+    frmHTMLMakeImage* d = openDialog();
+    ASSERT_TRUE(d);
+    ScopedPrompts p;
+    p->expectOpenFile(huge).expectMessage(QStringLiteral("イメージの取得に失敗しました"));
+    d->Btn_Open->click();
+    EXPECT_EQ(d->lbl_Size->text(), QStringLiteral("Size : "));
+    p->expectOpenFile(real);
+    d->Btn_Open->click();
+    EXPECT_EQ(d->lbl_Size->text(), QStringLiteral("Size : 8 x 8"));
+}
+
 }  // namespace
