@@ -46,6 +46,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     const bool existed = ::stat(name.constData(), &old) == 0;
     // Said as the system says it, as every other reason here is.
     if (existed && S_ISDIR(old.st_mode)) return failedWith(EISDIR);
+    if (existed && !replaceable(old)) return refusedAsNoPlainFile();
     // Followed here, as the system follows it: QSaveFile reads a link's
     // ".." as part of a path, and follows one that cannot be followed by its
     // own reading, which names another file: that link is replaced itself,

@@ -21,6 +21,17 @@ bool failedWith(int error) {
     return false;
 }
 
+// A FIFO, a device or a socket at the name, or at the end of a link (a link
+// to /dev/null, say), is no file to replace: renaming a file over it would
+// take it from its place, and for an administrator take /dev/null from
+// every program.
+bool replaceable(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
+
+bool refusedAsNoPlainFile() {
+    writeError = QStringLiteral("通常のファイルではない（FIFO や装置の）ため、置き換えられません。");
+    return false;
+}
+
 bool closeWritten(int fd, bool ok, int error) {
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -115,6 +126,7 @@ void takeAccessList(const char* oldPath, int fd) {
 // permissions (or the umask's for a new file) as QSaveFile does. Nothing is
 // left behind on failure.
 bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp) {
+    if (target.fd >= 0 && !replaceable(target.st)) return refusedAsNoPlainFile();
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
         // The name need only be unlikely to be taken (O_EXCL has the last

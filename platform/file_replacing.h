@@ -16,6 +16,11 @@ extern thread_local QString writeError;
 
 // Records errno's reason as the last failure; returns false.
 bool failedWith(int error);
+// Whether a write may put a new file in the place of what st describes:
+// a plain file (or a folder, which the rename itself refuses).
+bool replaceable(const struct stat& st);
+// Records that the name holds no plain file to replace; returns false.
+bool refusedAsNoPlainFile();
 // Closes fd after a write that went as ok says (error telling why not): a
 // close that fails fails the write too.
 bool closeWritten(int fd, bool ok, int error);

@@ -128,14 +128,16 @@ TEST_F(TextBlockEditsTest, RestoreShownTakesBackOnlyWhatTheLivePreviewSaved) {
 
     // A block another program made a FIFO holds nothing to take back: read
     // before the preview wrote, it held the window until something wrote to
-    // it, and what came then was taken back as the block.
+    // it, and what came then was taken back as the block. The preview's
+    // write does not put a file in its place, and it stays.
     FifoWriter fifo(tmp.file("data/Customize/Pipe.htm"));
     ASSERT_TRUE(fifo.made());
     edits.show(TextBlockEdits::UpDown, "Pipe", kUpText);
     edits.edit(TextBlockEdits::UpDown, "piped");
-    EXPECT_TRUE(edits.save(setFile(), true).isEmpty());
+    EXPECT_FALSE(edits.save(setFile(), true).isEmpty());
     EXPECT_TRUE(edits.restoreShown(TextBlockEdits::UpDown));
-    EXPECT_FALSE(QFileInfo::exists(tmp.file("data/Customize/Pipe.htm")));
+    EXPECT_TRUE(QFileInfo(tmp.file("data/Customize/Pipe.htm")).exists());
+    EXPECT_FALSE(QFileInfo(tmp.file("data/Customize/Pipe.htm")).isFile());
 
     // A block another program made or wrote after the preview's write keeps
     // that program's text, whether the block had a file before or not.

@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -538,6 +539,50 @@ TEST(Files, AFifoInAFilesPlaceIsNeverWaitedOn) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << &step - steps << ' ' << status;
+    }
+}
+
+// A FIFO or a device at a file's name, or at the end of a link there (a
+// link to /dev/null), is never renamed over: every way of writing a file
+// fails with why, the node stays as it was and nothing is left beside it.
+TEST(Files, NoWriteReplacesAFifoOrADevice) {
+    TempFolder t;
+    const QByteArray fifo = QFile::encodeName(t.file("〜🍣 fifo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray device = QFile::encodeName(t.file("null device"));
+    const bool madeDevice = ::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_TRUE(QFile::link(QFile::decodeName(fifo), t.file("link to fifo")));
+    ASSERT_TRUE(QFile::link(QFile::decodeName(device), t.file("link to device")));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> write;
+    } writes[] = {
+        {"synced", [](const QString& p) { return Files::writeAtomic(p, "new"); }},
+        {"unsynced", [](const QString& p) { return Files::writeAtomic(p, "new", Files::Sync::None); }},
+        {"filled", [](const QString& p) { return Files::writeAtomicFrom(p, [](int fd) { return ::write(fd, "new", 3) == 3; }); }},
+        {"if unchanged", [](const QString& p) { return Files::writeAtomicIfUnchanged(p, "new", nullptr) == Files::Outcome::Written; }},
+        {"rewrite", [](const QString& p) {
+             return Files::rewriteWhileUnchanged(p, [] { return Files::Revision{true, std::nullopt, QByteArray("new")}; }) ==
+                    Files::Rewrite::Written;
+         }},
+    };
+    for (const char* at : {"〜🍣 fifo", "null device", "link to fifo", "link to device"}) {
+        if (!madeDevice && QByteArray(at).contains("device")) continue;
+        const QString path = t.file(QString::fromUtf8(at));
+        const QStringList before = QDir(t.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const auto& w : writes) {
+            EXPECT_FALSE(w.write(path)) << at << ' ' << w.name;
+            EXPECT_FALSE(Files::lastWriteError().isEmpty()) << at << ' ' << w.name;
+            EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before)
+                << at << ' ' << w.name;
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (madeDevice) {
+        ASSERT_EQ(::lstat(device.constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
     }
 }
 

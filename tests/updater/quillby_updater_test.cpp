@@ -348,7 +348,9 @@ TEST(QuillbyUpdater, ALockThatIsALinkIsToldAtOnceAndNeverWrittenThrough) {
         EXPECT_EQ(QFileInfo(f.t.file("Rarav.lock")).symLinkTarget(), elsewhere.file("target"));
         EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   dangling ? QStringList() : QStringList{"target"});
-        if (!dangling) EXPECT_EQ(elsewhere.read("target"), "someone's file");
+        if (!dangling) {
+            EXPECT_EQ(elsewhere.read("target"), "someone's file");
+        }
     }
 }
 

@@ -234,7 +234,9 @@ TEST_F(ContentsWindow, ASaveATriggerDropsOrRefusesSilentlyIsToldFailed) {
         EXPECT_EQ(editor->txtContents->toPlainText(), QStringLiteral("new body 〜¥−🍣"));
         const Recordset rs = rows(kDay);
         ASSERT_EQ(rs.size(), c.stored ? 1 : 0);
-        if (c.stored) EXPECT_EQ(rs.text(0, QStringLiteral("Contents")), QStringLiteral("old"));
+        if (c.stored) {
+            EXPECT_EQ(rs.text(0, QStringLiteral("Contents")), QStringLiteral("old"));
+        }
     }
     editor->ChangeYesNo = false;
 }

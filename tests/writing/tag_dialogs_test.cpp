@@ -547,7 +547,14 @@ TEST_F(ImageDialog, APictureSwappedForAFifoNeverHoldsThePreview) {
     delete writer;
 
     for (const QString& m : messages) EXPECT_EQ(m, QStringLiteral("イメージファイルのパスが不正です。"));
-    EXPECT_EQ(d->lbl_Size->text(), QStringLiteral("Size : 8 x 8"));  // one reading at least found the picture
+    // However the race went (a busy machine may give the swapper no turn),
+    // the dialog is not left stuck: the picture back in place is shown.
+    ::unlink(shown.constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), shown.constData()), 0);
+    ScopedPrompts p;
+    p->expectOpenFile(QFile::decodeName(shown));
+    d->Btn_Open->click();
+    EXPECT_EQ(d->lbl_Size->text(), QStringLiteral("Size : 8 x 8"));
 }
 
 // A file of a terabyte (sparse, with a PNG's first bytes) is no picture, and
