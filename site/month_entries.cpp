@@ -187,9 +187,28 @@ DayRanges otherFormRanges(const QString& monthPrefix) {
 
 
 QString daysLeftOffText(const QStringList& days) {
-    return QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
-                          "日記のデータはそのままです。\r\n") +
-           days.join(QStringLiteral("\r\n"));
+    // A blank, a line break or a byte order mark in a day is what keeps it
+    // off the pages, and unseen it made the message name "2005/03/07", a
+    // day the pages show; each such character is spelled out.
+    QString text = QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
+                                  "日記のデータはそのままです。");
+    for (const QString& day : days) {
+        text += QStringLiteral("\r\n");
+        for (const QChar c : day) {
+            switch (c.category()) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Separator_Space:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+                text += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+                break;
+            default:
+                text += c;
+            }
+        }
+    }
+    return text;
 }
 
 DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool onTop) {
