@@ -113,10 +113,16 @@ namespace {
 
 // The "yyyy/mm" a day stored outside every month's "yyyy/mm/" still names
 // when read as a person would ("2005/3/4", "２００５/03/04", " 2005/03/04",
-// "2005-03-04"); empty when it names none.
+// "2005-03-04", digits of another script, a byte order mark in front);
+// empty when it names none.
 QString monthNamedBy(const QString& day) {
     static const QRegularExpression form(QStringLiteral(R"(^\s*([0-9]{4})\s*([/-])\s*([0-9]{1,2})\s*\2)"));
-    const QRegularExpressionMatch m = form.match(day.normalized(QString::NormalizationForm_KC));
+    QString read;
+    for (const QChar c : day.normalized(QString::NormalizationForm_KC)) {
+        if (c.category() == QChar::Other_Format) continue;
+        read += c.category() == QChar::Number_DecimalDigit ? QChar(u'0' + c.digitValue()) : c;
+    }
+    const QRegularExpressionMatch m = form.match(read);
     if (!m.hasMatch()) return QString();
     return m.captured(1) + QLatin1Char('/') + QStringLiteral("%1").arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'));
 }
@@ -135,7 +141,9 @@ QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix,
     // A day whose month is in another form is on no month's pages: it is
     // named with the month it reads as, so that no entry leaves the site
     // unsaid.
-    const QString odd = QStringLiteral(" AND NOT (CAST(Day AS TEXT) GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')") +
+    // A day stored as bytes ("2005/03/04" as a blob) is outside every
+    // month's pages whatever it reads as.
+    const QString odd = QStringLiteral(" AND NOT (typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')") +
                         (includePrivate ? QString() : QStringLiteral(" AND Private = 0"));
     QStringList ranges;
     QVariantList bounds;
@@ -179,9 +187,28 @@ DayRanges otherFormRanges(const QString& monthPrefix) {
 
 
 QString daysLeftOffText(const QStringList& days) {
-    return QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
-                          "日記のデータはそのままです。\r\n") +
-           days.join(QStringLiteral("\r\n"));
+    // A blank, a line break or a byte order mark in a day is what keeps it
+    // off the pages, and unseen it made the message name "2005/03/07", a
+    // day the pages show; each such character is spelled out.
+    QString text = QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
+                                  "日記のデータはそのままです。");
+    for (const QString& day : days) {
+        text += QStringLiteral("\r\n");
+        for (const QChar c : day) {
+            switch (c.category()) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Separator_Space:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+                text += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+                break;
+            default:
+                text += c;
+            }
+        }
+    }
+    return text;
 }
 
 DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool onTop) {

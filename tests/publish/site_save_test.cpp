@@ -66,7 +66,8 @@ protected:
 // whole save; they are left off the pages and named in one message, and
 // their entries stay in the diary. A day of one digit joins its day. A day
 // whose month is in another form, or with a blank around it, was on no page
-// and went unsaid; it is named with the month it reads as.
+// and went unsaid; it is named with the month it reads as, its blank spelled
+// out so that it is not taken for a day the pages show.
 TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
     for (const char* day : {"2005/03/00", "2005/03/32", "2005/03/ab", "2005/03/7 ", " 2005/03/06", "2005/3/4",
                             "２００５/03/05", "2005/4/1"})
@@ -75,8 +76,8 @@ TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
     entry("2005/03/4", 1, "一桁");
     {
         ScopedPrompts prompts;
-        prompts->expectMessage("日記のデータはそのままです。\r\n2005/03/00\r\n2005/03/32\r\n2005/03/7 \r\n2005/03/ab"
-                               "\r\n 2005/03/06\r\n2005/3/4\r\n２００５/03/05",
+        prompts->expectMessage("日記のデータはそのままです。\r\n2005/03/00\r\n2005/03/32\r\n2005/03/7[U+0020]\r\n2005/03/ab"
+                               "\r\n[U+0020]2005/03/06\r\n2005/3/4\r\n２００５/03/05",
                                Prompts::vbOK, Prompts::vbExclamation);
         SiteSave::SaveHTMLFiles(Shell::state());
     }

@@ -228,7 +228,7 @@ class DaysLeftOff : public SiteFixture {};
 TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
     QStringList pieces;
     for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
-    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "🍣", "〜", "¥", "−", "\t", "\n"})
+    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "٣", "\ufeff", "🍣", "〜", "¥", "−", "\t", "\n"})
         pieces << QString::fromUtf8(s);
     QStringList days;
     for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
@@ -258,4 +258,17 @@ TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
             EXPECT_GT(ranged.size(), 1);
         }
     }
+}
+
+// Days another client stored that no month's pages show, each named by the
+// save of the month they read as, and by no other month's.
+TEST_F(DaysLeftOff, NamesDaysStoredAsBytesOrInDigitsOfAnotherScript) {
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES "
+                       "('2005/03/04', 1, 0), (CAST('2005/03/04' AS BLOB), 2, 0), (CAST('2005/03/x4' AS BLOB), 3, 0), "
+                       "('٢٠٠٥/٠٣/٠٤', 4, 0), (char(65279) || '2005/3/4', 5, 0), (CAST('2005/3/4' AS BLOB), 6, 1)"));
+    const QStringList named = daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), false);
+    EXPECT_EQ(named, QStringList({QStringLiteral("٢٠٠٥/٠٣/٠٤"), QStringLiteral("\ufeff2005/3/4"),
+                                  QStringLiteral("2005/03/04"), QStringLiteral("2005/03/x4")}));
+    EXPECT_TRUE(daysLeftOff(ctx.databasePath, QStringLiteral("2005/04"), true).isEmpty());
+    EXPECT_EQ(daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), true).size(), 5);
 }
