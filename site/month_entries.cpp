@@ -131,57 +131,84 @@ QString monthNamedBy(const QString& day) {
 
 QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                         const DayRanges& within) {
-    const Recordset rs = readMonth(databasePath, monthPrefix, includePrivate, QStringLiteral("Day"),
-                                   QStringLiteral(" GROUP BY Day ORDER BY Day"));
-    QStringList days;
-    for (const QVariantList& row : rs.rows) {
-        const QString day = row[0].toString();
-        if (dayOfMonthOf(day) == 0) days << day;
-    }
-    // A day whose month is in another form is on no month's pages: it is
-    // named with the month it reads as, so that no entry leaves the site
-    // unsaid.
-    // A day stored as bytes ("2005/03/04" as a blob) is outside every
-    // month's pages whatever it reads as.
-    const QString odd = QStringLiteral(" AND NOT (typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')") +
-                        (includePrivate ? QString() : QStringLiteral(" AND Private = 0"));
-    QStringList ranges;
-    QVariantList bounds;
+    // One statement, read in one transaction: Save HTML asks at every save,
+    // and in a fresh process the making of each statement and the taking of
+    // each read lock cost more than the searches of the day index. The
+    // month's own days (Kind 0) name no day of it where the pages read none;
+    // a day of another form (Kind 1, outside every month's "yyyy/mm/", a day
+    // stored as bytes whatever it reads as) is named with the month it reads
+    // as, so that no entry leaves the site unsaid. The ranges bounded on both
+    // sides are a table of bounds, each a search of the index; a range open
+    // on a side is asked apart, as a bound given for it would take the
+    // column's text affinity.
+    const QString ofAnotherForm =
+        QStringLiteral("NOT (typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')");
+    const QString shown = includePrivate ? QString() : QStringLiteral(" AND Private = 0");
+    QStringList values{QStringLiteral("(?, ?, 0)")};
+    QVariantList bounds = Sql::monthBounds(monthPrefix), openBounds;
+    QString open;
     for (const auto& [from, to] : within) {
-        QString where;
-        if (!from.isEmpty()) where += QStringLiteral("Day >= ?"), bounds << from;
-        if (!to.isEmpty()) where += QString(where.isEmpty() ? "" : " AND ") + QStringLiteral("Day < ?"), bounds << to;
-        ranges << QStringLiteral("SELECT DISTINCT Day FROM Contents WHERE ") + (where.isEmpty() ? QStringLiteral("1") : where) + odd;
+        if (!from.isEmpty() && !to.isEmpty()) {
+            values << QStringLiteral("(?, ?, 1)");
+            bounds << from << to;
+            continue;
+        }
+        QString where = QStringLiteral("1");
+        if (!from.isEmpty()) where = QStringLiteral("Day >= ?"), openBounds << from;
+        if (!to.isEmpty()) where = QStringLiteral("Day < ?"), openBounds << to;
+        open += QStringLiteral(" UNION SELECT 1, Day FROM Contents WHERE ") + where + QStringLiteral(" AND ") +
+                ofAnotherForm + shown;
     }
-    const QString sql = ranges.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY 1");
-    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql, bounds).rows) {
-        const QString day = row[0].toString();
-        if (monthNamedBy(day) == monthPrefix) days << day;
+    // Of the month's own days, "yyyy/mm/01" to "yyyy/mm/28" name a day of
+    // any real month: passed over in the index, their rows are never read
+    // for their privacy.
+    const QDate first(monthPrefix.left(4).toInt(), monthPrefix.mid(5, 2).toInt(), 1);
+    const QString ownDay = first.isValid() && monthPrefix.size() == 7
+                               ? QStringLiteral("NOT (length(Day) = 10 AND substr(Day, 9, 2) BETWEEN '01' AND '28' "
+                                                "AND substr(Day, 9, 2) GLOB '[0-9][0-9]')")
+                               : QStringLiteral("1");
+    const QString sql = QStringLiteral("WITH Bounds(Low, High, Kind) AS (VALUES ") + values.join(QStringLiteral(", ")) +
+                        QStringLiteral(") SELECT DISTINCT Kind, Day FROM Bounds CROSS JOIN Contents "
+                                       "WHERE Day >= Low AND Day < High AND (Kind = 0 AND ") +
+                        ownDay + QStringLiteral(" OR Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown +
+                        open + QStringLiteral(" ORDER BY 1, 2");
+    QStringList days;
+    for (const QVariantList& row :
+         Database(databasePath, Database::Mode::ReadOnly).query(sql, bounds + openBounds).rows) {
+        const QString day = row[1].toString();
+        if (row[0].toInt() == 0 ? dayOfMonthOf(day) == 0 : monthNamedBy(day) == monthPrefix) days << day;
     }
     return days;
 }
 
 DayRanges otherFormRanges(const QString& monthPrefix) {
     // Save HTML asks at every save: reading every day of a large diary would
-    // cost more than the rest of the save's reads. The days that can read as
-    // the year "yyyy" begin with it, begin with something other than an
-    // ASCII digit (a blank, a full-width digit, a number stored as such or a
-    // blob), or begin with its first one to three digits followed by a
-    // character past the ASCII digits (a full-width digit in the year).
-    const QString year = monthPrefix.left(4);
-    const bool plainYear = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) {
-                               return c >= u'0' && c <= u'9';
-                           });
-    if (!plainYear) return {{QString(), QString()}};
+    // cost more than the rest of the save's reads, and the days of the year
+    // in its own form alone are hundreds. A day that reads as "yyyy/mm" in
+    // another form departs from those characters somewhere, and where it
+    // does it holds a character an ASCII digit is not (a blank, "-", a
+    // full-width or another script's digit, a mark); only the month of one
+    // digit ("2005/3/") departs by a digit. So the ranges are: before and
+    // past the ASCII digits at each place of "yyyy/mm", past "yyyy/mm", and
+    // "yyyy/m" followed by no digit.
+    const bool plain = monthPrefix.size() == 7 && monthPrefix[4] == u'/' &&
+                       std::all_of(monthPrefix.begin(), monthPrefix.end(), [](QChar c) {
+                           return c == u'/' || (c >= u'0' && c <= u'9');
+                       });
+    if (!plain) return {{QString(), QString()}};
     const auto after = [](const QString& prefix) {
         QString next = prefix;
         next.back() = QChar(next.back().unicode() + 1);
         return next;
     };
-    DayRanges ranges{{year, after(year)},
-                                              {QString(), QStringLiteral("0")},
-                                              {QStringLiteral(":"), QString()}};
-    for (int n = 1; n < 4; ++n) ranges.append({year.left(n) + QLatin1Char(':'), after(year.left(n))});
+    const auto departing = [&after](DayRanges& ranges, const QString& prefix, QChar expected) {
+        ranges.append({prefix, prefix + (expected == u'/' ? u'/' : u'0')});
+        ranges.append({prefix + u':', after(prefix)});
+    };
+    DayRanges ranges{{QString(), QStringLiteral("0")}, {QStringLiteral(":"), QString()}};
+    for (int k = 1; k < monthPrefix.size(); ++k) departing(ranges, monthPrefix.left(k), monthPrefix[k]);
+    departing(ranges, monthPrefix, u'/');
+    if (monthPrefix[5] == u'0') departing(ranges, monthPrefix.left(5) + monthPrefix[6], u'0');
     return ranges;
 }
 
