@@ -212,7 +212,6 @@ DayRanges otherFormRanges(const QString& monthPrefix) {
     return ranges;
 }
 
-
 QString daysLeftOffText(const QStringList& days) {
     // A blank, a line break or a byte order mark in a day is what keeps it
     // off the pages, and unseen it made the message name "2005/03/07", a

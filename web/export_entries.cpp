@@ -1,6 +1,7 @@
 #include "web/export_entries.h"
 
 #include "platform/database.h"
+#include "platform/codepage.h"
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
@@ -10,12 +11,10 @@
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
-#include "core/text_file.h"
 #include "core/shared_state.h"
 #include "site/html2text.h"
 #include "site/month_entries.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -181,11 +180,6 @@ void clsExport::write(const QString& path, const QString& text) const {
     const bool asHtml = eFormat == kHtml || suffix == QLatin1String("htm") || suffix == QLatin1String("html");
     if (DatabaseFile::isDatabaseOrLog(path, Shell::state().databasePath()))
         throw RuntimeError(ErrorNumber::PermissionDenied, u8("日記のデータベースには書き出せません。") + kCrLf + path);
-    // Only a plain file is replaced: a FIFO or a device at the name, or a
-    // link to one (to /dev/zero, say), would be swapped for a plain file.
-    const QFileInfo there(path);
-    if (there.exists() && !there.isFile() && !there.isDir())
-        throw RuntimeError(ErrorNumber::PathNotFound, u8("ファイルの書き込みに失敗しました。") + kCrLf + path);
     QString reason;
     if (!Files::writeText(path, text, asHtml, Files::Sync::ToDisk, &reason)) {
         throw RuntimeError(ErrorNumber::PathNotFound, u8("ファイルの書き込みに失敗しました。") + kCrLf + path +
@@ -196,14 +190,15 @@ void clsExport::write(const QString& path, const QString& text) const {
 bool clsExport::Execute() {
     const Shell::SharedState& s = Shell::state();
     // A template that is missing reads as empty; one there that cannot be
-    // read (a FIFO, say) would fill the chosen file with blank lines.
+    // read (a FIFO, say) would fill the chosen file with blank lines. Read
+    // once: a second reading could meet another file.
     const QString templateFile = templatePath();
-    QByteArray unused;
-    if (Files::exists(templateFile) && !Files::readFile(templateFile, unused)) {
+    QByteArray templateBytes;
+    if (Files::exists(templateFile) && !Files::readFile(templateFile, templateBytes)) {
         Prompts::MsgBox(u8("書き出しの定義ファイルを読み込めません。") + kCrLf + templateFile, Prompts::vbCritical);
         return false;
     }
-    const QString templateText = TextFile::ReadTextFile(templateFile);
+    const QString templateText = IniFile::TrimNull(Codepage::decodeFile(templateBytes));
 
     clsHTML2TEXT converter;
     bool initialized = false;
