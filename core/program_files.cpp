@@ -3,7 +3,9 @@
 #include "core/database_upgrade.h"
 #include "core/update_descriptor.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSysInfo>
 
 namespace ProgramFiles {
 
@@ -39,6 +41,12 @@ const QStringList& madeAtRunTime() {
 
 bool isUpdater(const QString& executableName) {
     return executableName == kUpdaterCopy || executableName == kUpdater;
+}
+
+bool isThisMachine(const QString& host) { return host.isEmpty() || host == QSysInfo::machineHostName(); }
+
+bool namesThisProcess(qint64 pid, const QString& host) {
+    return pid == QCoreApplication::applicationPid() && isThisMachine(host);
 }
 
 bool isUpdaterProcess(qint64 pid, const QString& executableName) {

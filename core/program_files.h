@@ -39,6 +39,13 @@ bool isUpdater(const QString& executableName);
 // Whether the lock's holder (its process and the executable it names) is an
 // updater: also a renamed copy, which names its process as the updater does.
 bool isUpdaterProcess(qint64 pid, const QString& executableName);
+// Whether the host a lock names (none on this system's own locks) is this
+// machine.
+bool isThisMachine(const QString& host);
+// Whether a lock names this very process as its holder: left by an earlier
+// run, killed, that had the same number (a sandbox hands out the same one at
+// each start), which the lock counts alive for good.
+bool namesThisProcess(qint64 pid, const QString& host);
 // Either list, without regard to letter case or to the dots and blanks at
 // the end that some file systems drop.
 bool isOwn(const QString& name);

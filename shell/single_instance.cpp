@@ -2,9 +2,7 @@
 
 #include "core/program_files.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QThread>
 
 namespace SingleInstance {
@@ -50,8 +48,7 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
         // that had the same number (a sandbox hands out the same one at each
         // start): the lock counts it alive, and every such start would end
         // unseen. It is removed only when no one holds it open.
-        if (named && pid == QCoreApplication::applicationPid() &&
-            (host.isEmpty() || host == QSysInfo::machineHostName()) && !clearedOwn) {
+        if (named && ProgramFiles::namesThisProcess(pid, host) && !clearedOwn) {
             clearedOwn = true;
             if (lock->removeStaleLockFile()) continue;
         }
@@ -61,7 +58,7 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
             // program. The lock names the holder's executable, and the
             // updater runs from its copy.
             const bool updater = ProgramFiles::isUpdaterProcess(pid, application);
-            if (!host.isEmpty() && host != QSysInfo::machineHostName())
+            if (!ProgramFiles::isThisMachine(host))
                 why = QStringLiteral("Quillbyは他のコンピュータ（%1）で実行中です。\r\n"
                                      "そのコンピュータでQuillbyが実行されていない場合は、"
                                      "次のファイルを削除してから起動してください。\r\n%2")

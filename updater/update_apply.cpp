@@ -21,7 +21,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -112,8 +111,8 @@ bool heldByUpdater(const QLockFile& lock) {
     qint64 pid = 0;
     QString host, application;
     return lock.getLockInfo(&pid, &host, &application) &&
-           (host.isEmpty() || host == QSysInfo::machineHostName() ? ProgramFiles::isUpdaterProcess(pid, application)
-                                                                   : ProgramFiles::isUpdater(application));
+           (ProgramFiles::isThisMachine(host) ? ProgramFiles::isUpdaterProcess(pid, application)
+                                              : ProgramFiles::isUpdater(application));
 }
 
 // A lock naming this very process was left by an earlier run, killed, that
@@ -123,8 +122,7 @@ bool heldByUpdater(const QLockFile& lock) {
 bool leftByThisProcess(const QLockFile& lock) {
     qint64 pid = 0;
     QString host, application;
-    return lock.getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid() &&
-           (host.isEmpty() || host == QSysInfo::machineHostName());
+    return lock.getLockInfo(&pid, &host, &application) && ProgramFiles::namesThisProcess(pid, host);
 }
 
 // Waits a while for the main program to end, letting the window repaint.
