@@ -53,16 +53,31 @@ QList<Tag> tagsIn(const QString& text) {
 
 // For each opening tag, the index of the closing tag that ends its value:
 // the first one after it at which as many tags of its name have closed as
-// have opened. -1 for one that never closes.
+// have opened. A value may also quote its own opening tag alone ("＜内容＞
+// で始まる"), which no closing tag balances: its value then ends at the first
+// closing tag of its name, as the format reads it, unless a day tag stands
+// before that one (the value is left open and the next record begins there).
+// -1 for one that never closes.
 QList<qsizetype> closingsOf(const QList<Tag>& tags) {
-    QList<qsizetype> closing(tags.size(), -1);
+    const qsizetype n = tags.size();
+    QList<qsizetype> closing(n, -1);
     std::array<QList<qsizetype>, NameCount> open;
-    for (qsizetype i = 0; i < tags.size(); ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         QList<qsizetype>& stack = open[tags[i].name];
         if (tags[i].opening)
             stack.append(i);
         else if (!stack.isEmpty())
             closing[stack.takeLast()] = i;
+    }
+    // From the end: the next closing tag of each name and the next day tag.
+    std::array<qsizetype, NameCount> nextClosing;
+    nextClosing.fill(n);
+    qsizetype nextDay = n;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        const Tag& tag = tags[i];
+        if (tag.opening && closing[i] < 0 && nextClosing[tag.name] < nextDay) closing[i] = nextClosing[tag.name];
+        if (!tag.opening) nextClosing[tag.name] = i;
+        else if (tag.name == Day) nextDay = i;
     }
     return closing;
 }

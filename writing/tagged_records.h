@@ -24,7 +24,8 @@ struct Record {
 // told by structure: a value reaches to the closing tag that matches its
 // opening one, tags of its own name opened inside it counted (a body may
 // quote a whole record, tags and all), and a record begins only at a day tag
-// outside every value. A record ends after its body. A value that never
+// outside every value; a value quoting its own opening tag alone ends at the
+// first closing tag of its name. A record ends after its body. A value that never
 // closes refuses its own record, and the next record is looked for from the
 // first day tag inside that value. Text outside the records, tags included,
 // is ignored. One pass over the text, however many records it holds.

@@ -340,7 +340,8 @@ TEST_F(ClipboardImportTest, AnImportStoppedPartWayNamesTheDaysStored) {
 namespace {
 
 // A diary may show the format itself: tags quoted in every field. A value
-// reaches to the closing tag that matches it (its own name counted inside),
+// reaches to the closing tag that matches it (its own name counted inside;
+// its own opening tag quoted alone ends at the first closing one),
 // and a record begins only at a day tag outside every value, so the records
 // around such a value come in whole. A value that never closes refuses its
 // own record; the import goes on at the first day tag inside it.
@@ -382,10 +383,11 @@ TEST(ClipboardImportParse, QuotedTagsInEveryField) {
                         "＜タイトル＞x＜／タイトル＞＜内容＞y＜／内容＞"),
          around.arg("2005/01/09|x|y"),
          QStringLiteral("2件目の日記(2005/01/02)に＜内容＞と＜／内容＞の組がありません。")},
-        {"a title left open quoting its own tag",
+        {"a title quoting its own opening tag alone",
          QStringLiteral("＜日付＞2005/01/02＜／日付＞＜タイトル＞＜タイトル＞とは＜／タイトル＞＜内容＞b＜／内容＞"),
-         QStringLiteral("2005/01/01|前|a;2005/01/31|後|z"),
-         QStringLiteral("2件目の日記(2005/01/02)に＜タイトル＞と＜／タイトル＞の組がありません。")},
+         around.arg("2005/01/02|＜タイトル＞とは|b"), {}},
+        {"a body quoting its own opening tag alone", record("2005/01/02", "t", "＜内容＞で始まり＜内容＞で"),
+         around.arg("2005/01/02|t|＜内容＞で始まり＜内容＞で"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
