@@ -4,6 +4,18 @@
 
 namespace MemoList {
 
+namespace {
+// Blanks only, as the names are split at blanks only: a category ending in
+// an ideographic space, a tab or a line end keeps it, and so names the memos
+// that memosOf lists under it.
+QString blanksCut(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' ')) ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' ')) --to;
+    return text.mid(from, to - from);
+}
+}  // namespace
+
 Categories collect(const QString& databasePath) {
     Database db(databasePath, Database::Mode::ReadOnly);
     const Recordset rs = db.query(
@@ -14,7 +26,7 @@ Categories collect(const QString& databasePath) {
         c.total += count;
         const QVariant category = rs.value(i, QStringLiteral("Category"));
         if (category.isNull()) continue;
-        for (const QString& name : category.toString().trimmed().split(QLatin1Char(' '))) {
+        for (const QString& name : blanksCut(category.toString()).split(QLatin1Char(' '))) {
             const qsizetype at = c.names.indexOf(name);
             if (at >= 0) {
                 c.counts[at] += count;

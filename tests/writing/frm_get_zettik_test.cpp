@@ -71,6 +71,23 @@ TEST_F(GetZettikTest, CategoriesAndMemosByWholeWord) {
     EXPECT_EQ(QStringLiteral("first\nline"), w.stContents);
 }
 
+// Categories typed with an input method or edited elsewhere may end in an
+// ideographic space, a tab or a line end: each category listed lists the
+// memos it counts.
+TEST_F(GetZettikTest, EveryCategoryListedListsTheMemosItCounts) {
+    addMemo("一", "x", QStringLiteral("仕事　"));
+    addMemo("二", "x", QStringLiteral("\t旅行 仕事"));
+    addMemo("三", "x", QStringLiteral(" 買い物\r\n"));
+    frmGetZettik w;
+    for (int i = 3; i < w.CatList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = w.CatList->topLevelItem(i);
+        w.CatList->setCurrentItem(w.CatList->topLevelItem(i));
+        EXPECT_EQ(row->text(frmGetZettik::CatNum).toInt(), w.MemoList->topLevelItemCount())
+            << row->text(frmGetZettik::CatName).toStdString();
+    }
+    EXPECT_EQ(3 + 4, w.CatList->topLevelItemCount());
+}
+
 TEST_F(GetZettikTest, EmptyTableAndOkWithoutAMemo) {
     frmGetZettik w;
     EXPECT_EQ(QStringList({"1:[ALL]:0", "2:[Find]:0", "3:[Import]:0"}), categories(w));
