@@ -4,6 +4,12 @@
 
 namespace FindConditions {
 
+QString firstLine(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n')) return text.left(i);
+    return text;
+}
+
 QString check(const Input& in) {
     if (in.keyword.isEmpty()) return QStringLiteral("検索語が設定されていません。");
     if (in.usePeriod) {

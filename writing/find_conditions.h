@@ -12,6 +12,9 @@ struct Input {
     int genreIndex = -1;
 };
 
+// The text up to its first line end (CR or LF).
+QString firstLine(const QString& text);
+
 // The message for the first condition that fails; empty when the search may
 // run.
 QString check(const Input& in);

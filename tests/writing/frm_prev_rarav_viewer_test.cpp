@@ -8,6 +8,8 @@
 #include "writing/frm_find.h"
 #include "writing/frm_prev_rarav_viewer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +96,22 @@ TEST_F(ViewerWindow, ADiaryAnotherProgramHoldsIsToldInTheProgramsWords) {
     EXPECT_TRUE(prompts->allAnswered());
     EXPECT_FALSE(prompts->shown.join("").contains("locked"));
     EXPECT_FALSE(frmPrevRaravViewer::exists());
+}
+
+// A word copied with its line end and pasted into the one-line box: the
+// box shows the line end as a blank, and the search is for the word.
+TEST_F(ViewerWindow, AWordPastedWithItsLineEndIsFound) {
+    addRow(QStringLiteral("2006/05/01"), 1, QStringLiteral("日記"), QStringLiteral("今日は散歩をした"));
+    for (const char* pasted : {"散歩\n", "散歩\r\n", "散歩\r", "散歩\n2行目"}) {
+        status.clear();
+        frmFind::showWindow();
+        frmFind* w = frmFind::instance();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        w->txtFindWord->clear();
+        w->txtFindWord->paste();
+        w->Btn_OK->click();
+        EXPECT_EQ(status, QStringList{QStringLiteral("検索結果(キーワード散歩で1件見つかりました)")}) << pasted;
+    }
 }
 
 TEST_F(ViewerWindow, SearchResultsKeepTheirCaptionWhenTheViewerIsReused) {
