@@ -5,9 +5,14 @@
 namespace FindConditions {
 
 QString firstLine(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n')) return text.left(i);
-    return text;
+    const auto lineEnd = [&text](qsizetype i) {
+        return text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n');
+    };
+    qsizetype from = 0;
+    while (from < text.size() && lineEnd(from)) ++from;
+    qsizetype to = from;
+    while (to < text.size() && !lineEnd(to)) ++to;
+    return text.mid(from, to - from);
 }
 
 QString check(const Input& in) {

@@ -12,7 +12,8 @@ struct Input {
     int genreIndex = -1;
 };
 
-// The text up to its first line end (CR or LF).
+// The first line of a text that holds anything: line ends (CR or LF) before
+// it are passed over, and the text ends at the next one.
 QString firstLine(const QString& text);
 
 // The message for the first condition that fails; empty when the search may

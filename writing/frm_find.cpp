@@ -155,7 +155,7 @@ void frmFind::chkGenre_Click() { enableBox(cmbGenre, chkGenre->isChecked()); }
 void frmFind::Btn_OK_Click() {
     FindConditions::Input in;
     // A line box keeps the line end of a pasted line and shows it as a
-    // blank; the search is for the line, as a one-line box takes a paste.
+    // blank; the search is for the line the box shows.
     in.keyword = FindConditions::firstLine(txtFindWord->text());
     in.usePeriod = chkTerm->isChecked();
     in.start = txtStart->text();

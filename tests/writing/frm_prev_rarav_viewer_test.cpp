@@ -99,10 +99,10 @@ TEST_F(ViewerWindow, ADiaryAnotherProgramHoldsIsToldInTheProgramsWords) {
 }
 
 // A word copied with its line end and pasted into the one-line box: the
-// box shows the line end as a blank, and the search is for the word.
+// box shows a line end as a blank, and the search is for the word.
 TEST_F(ViewerWindow, AWordPastedWithItsLineEndIsFound) {
     addRow(QStringLiteral("2006/05/01"), 1, QStringLiteral("日記"), QStringLiteral("今日は散歩をした"));
-    for (const char* pasted : {"散歩\n", "散歩\r\n", "散歩\r", "散歩\n2行目"}) {
+    for (const char* pasted : {"散歩\n", "散歩\r\n", "散歩\r", "散歩\n2行目", "\r\n散歩\r\n"}) {
         status.clear();
         frmFind::showWindow();
         frmFind* w = frmFind::instance();
