@@ -198,6 +198,7 @@ void frmCustomize::LoadCustomizeSettings() {
         }
         }
     }
+    synced_ = controlStates();
     Btn_Apply->setEnabled(false);
     ListUpDownTexts();
     ListHeadTexts();
@@ -221,37 +222,65 @@ bool frmCustomize::storeSet() {
     return written;
 }
 
+QHash<QString, QString> frmCustomize::controlStates() const {
+    QHash<QString, QString> states;
+    for (const DesignSet::Setting& s : DesignSet::settings()) {
+        QString state;
+        switch (s.form) {
+        case DesignSet::Form::Flag:
+            state = findChild<QCheckBox*>(s.control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        case DesignSet::Form::Colour:
+            state = findChild<QComboBox*>(s.control)->currentText();
+            break;
+        case DesignSet::Form::Text:
+        case DesignSet::Form::Integer:
+            state = findChild<QLineEdit*>(s.control)->text();
+            break;
+        case DesignSet::Form::Choice: {
+            int chosen = -1;
+            for (int i = 0; i < s.choice.options.size(); ++i)
+                if (findChild<QRadioButton*>(s.choice.options.at(i))->isChecked()) chosen = i;
+            state = QString::number(chosen);
+            break;
+        }
+        }
+        states.insert(s.id(), state);
+    }
+    return states;
+}
+
 // A control that shows what the set file holds, as the window reads it, is
 // not written: the file keeps its own value, which the pages read as they
 // did (a missing DayList Type is a list to them, a missing PageMoveLink
-// Language English, while the window shows neither so). A set other than the
-// one the controls came from, or none yet, takes every value.
+// Language English, while the window shows neither so). Nor is one the user
+// left as the window last read or wrote it: a text editor's change made to
+// the file meanwhile stays. A set other than the one the controls came
+// from, or none yet, takes every value.
 bool frmCustomize::applySettings(bool withPreview, bool provisional) {
     DesignSet::Values values;
     const QString file = Shell::state().CustIniFile;
     const bool whole = file != loadedSet_ || !Files::exists(file);
     const DesignSet::Values stored = whole ? DesignSet::Values() : DesignSet::read(file);
+    const QHash<QString, QString> states = controlStates();
     for (const DesignSet::Setting& s : DesignSet::settings()) {
         const QString held = stored.value(s.id());
+        const QString state = states.value(s.id());
+        if (!whole && synced_.value(s.id()) == state) continue;
         switch (s.form) {
         case DesignSet::Form::Flag: {
-            const bool on = findChild<QCheckBox*>(s.control)->isChecked();
+            const bool on = state == QLatin1String("1");
             if (whole || DesignSet::flagIsOn(held.toInt(), s.reading) != on)
                 values[s.id()] = on ? QStringLiteral("1") : QStringLiteral("0");
             break;
         }
         case DesignSet::Form::Colour:
         case DesignSet::Form::Text:
-        case DesignSet::Form::Integer: {
-            const QString text = s.form == DesignSet::Form::Colour ? findChild<QComboBox*>(s.control)->currentText()
-                                                                   : findChild<QLineEdit*>(s.control)->text();
-            if (whole || text != held) values[s.id()] = text;
+        case DesignSet::Form::Integer:
+            if (whole || state != held) values[s.id()] = state;
             break;
-        }
         case DesignSet::Form::Choice: {
-            int chosen = -1;
-            for (int i = 0; i < s.choice.options.size(); ++i)
-                if (findChild<QRadioButton*>(s.choice.options.at(i))->isChecked()) chosen = i;
+            const int chosen = state.toInt();
             if (whole || chosen != DesignSet::optionFor(s.choice, held))
                 values[s.id()] = DesignSet::wordFor(s.choice, chosen);
             break;
@@ -271,6 +300,7 @@ bool frmCustomize::applySettings(bool withPreview, bool provisional) {
         Prompts::MsgBox(DesignSets::setNotSaved(file), Prompts::vbExclamation);
     // A failed write leaves the window changed, so that Apply can be tried
     // again and Cancel still asks.
+    if (written) synced_ = states;
     if (!saveTextBlocks(provisional) || !written) {
         changed_ = true;
         Btn_Apply->setEnabled(true);

@@ -167,6 +167,9 @@ private:
     void newBlock(QPlainTextEdit* box, QComboBox* list, bool head, const QString& defaultName);
     void deleteBlock(QComboBox* list, QPlainTextEdit* box, bool head);
     bool applySettings(bool withPreview, bool provisional = false);
+    // Each setting's control as it stands, by Setting::id(): a box's text, a
+    // flag's "0" or "1", a group's option number.
+    QHash<QString, QString> controlStates() const;
     bool storeSetThen(const std::function<void()>& after);
     void setBlockBoxUsable(QPlainTextEdit* box, bool usable);
     bool storeSet();
@@ -196,6 +199,10 @@ private:
     TextBlockEdits blocks_;
     SessionRecord session_;
     QString loadedSet_;  // the set the controls were filled from
+    // The controls as they were when the set was last read or written: one
+    // the user has not touched since leaves the file's value as it is, which
+    // a text editor may have changed meanwhile.
+    QHash<QString, QString> synced_;
 };
 
 namespace DesignWindows {

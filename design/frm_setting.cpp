@@ -230,6 +230,7 @@ void frmSetting::Form_Load() {
     changed_ = false;
     loading_ = true;
     showValues(SiteSettings::read());
+    synced_ = shownValues();
     Btn_Apply->setEnabled(false);
     UpdateDivideControls();
     UpdateFrameControls();
@@ -334,12 +335,14 @@ bool frmSetting::applySettings() {
         Btn_Apply->setEnabled(true);
         return false;
     }
-    if (!SiteSettings::write(shownValues())) {
+    const SiteSettings::Values shown = shownValues();
+    if (!SiteSettings::write(SiteSettings::keepingOthersChanges(shown, synced_, SiteSettings::read()))) {
         // The window stays open with Apply enabled, so nothing typed is lost.
         Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。"), Prompts::vbExclamation);
         Btn_Apply->setEnabled(true);
         return false;
     }
+    synced_ = shown;
     Btn_Apply->setEnabled(false);
     return true;
 }

@@ -92,6 +92,8 @@ private:
 
     bool changed_ = false;
     bool loading_ = false;
+    // The controls as they were when the files were last read or written.
+    SiteSettings::Values synced_;
 };
 
 namespace DesignWindows {

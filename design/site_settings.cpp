@@ -71,6 +71,20 @@ Values read() {
     return v;
 }
 
+Values keepingOthersChanges(const Values& shown, const Values& synced, const Values& now) {
+    Values v = shown;
+    for (bool Values::*f : {&Values::RaravDivide, &Values::RaravOnTop, &Values::TopLinkToTopPage, &Values::LogDivide,
+                            &Values::UseFileName2Day, &Values::FrameOn, &Values::Scrolling, &Values::Resize,
+                            &Values::RSSOn, &Values::HaloScanOn, &Values::BlogStatus, &Values::BlogAcceptComment,
+                            &Values::BlogAcceptTrackBack, &Values::BlogPandBRTag})
+        if (shown.*f == synced.*f) v.*f = now.*f;
+    for (QString Values::*f : {&Values::RaravTerm, &Values::CalenderFrameSize, &Values::Border, &Values::Title,
+                               &Values::HPURL, &Values::RaravURL, &Values::Description, &Values::ManagingAuthor,
+                               &Values::WebMaster, &Values::AtomAuthor, &Values::HaloScanUserName})
+        if (shown.*f == synced.*f) v.*f = now.*f;
+    return v;
+}
+
 bool write(const Values& v) {
     const Shell::SharedState& s = Shell::state();
     bool ok = true;

@@ -42,6 +42,10 @@ struct Values {
 // Missing files and keys read as the defaults above; a stored term of 0
 // reads as "31".
 Values read();
+// What to write from the values the window shows: one the user left as it
+// was when the files were last read or written (synced) takes what the files
+// hold now, so that another program's change made meanwhile stays.
+Values keepingOthersChanges(const Values& shown, const Values& synced, const Values& now);
 // Writes all 25 keys, whatever changed, each text on one line (line breaks
 // become blanks), except a blog flag whose stored value already means what
 // the box shows: it keeps that value. False when any write failed.

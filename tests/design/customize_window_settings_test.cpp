@@ -117,6 +117,37 @@ TEST_F(CustomizeWindow, AHandEditedFlagShowsAsThePagesReadItAndStaysUnlessItsBox
     EXPECT_EQ(setValue("General", "Weather"), "2");
 }
 
+// A set a text editor changed while the window was open keeps that change
+// where the user left the window's control alone: an Apply for another edit
+// wrote the title and colour the window had shown over the editor's, with
+// the live preview at the first refresh already.
+TEST_F(CustomizeWindow, AnEditorsChangeWhileOpenOutlivesAnApplyOfOtherSettings) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live);
+        tmp.writeText("data/Customize/Customize.ini", kActiveSet);
+        open(live);
+        tmp.writeText("data/Customize/Customize.ini",
+                      "[General]\nHPTitle=手で直した題\nTitleAlign=Left\nHeadTag=Meta\n[Body]\nTextColor=blue\n"
+                      "[Calender]\nUse=0\nType=1\nNoBorder=1\n[Contents]\nHTMLType=1\n");
+        type(control<QLineEdit>("txtListMarginLeft"), "7");
+        window->Btn_Apply_Click();
+        EXPECT_EQ(setValue("DayList", "MarginLeft"), "7");
+        EXPECT_EQ(setValue("General", "HPTitle"), "手で直した題");
+        EXPECT_EQ(setValue("Body", "TextColor"), "blue");
+        EXPECT_EQ(setValue("General", "TitleAlign"), "Left");
+        EXPECT_EQ(setValue("Calender", "Use"), "0");
+        // A control the user then changes is written, also back to what it first showed.
+        type(control<QLineEdit>("txtHPTitle"), "窓の題");
+        window->Btn_Apply_Click();
+        EXPECT_EQ(setValue("General", "HPTitle"), "窓の題");
+        type(control<QLineEdit>("txtHPTitle"), "わたしの日記");
+        window->Btn_Apply_Click();
+        EXPECT_EQ(setValue("General", "HPTitle"), "わたしの日記");
+        ScopedPrompts p;
+        window->Btn_OK_Click();
+    }
+}
+
 // A box takes a value of any length: one longer than a line box's usual
 // limit (a style or script tag in a set edited by hand) was shown cut, and
 // the next Apply, made for another edit, wrote the cut text over it.

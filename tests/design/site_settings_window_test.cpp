@@ -261,3 +261,31 @@ TEST_F(SiteSettingsWindow, APlaceOffTheScreenIsBroughtBackOnIt) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(window->pos())) << window->pos().x() << "," << window->pos().y();
 }
+
+// A settings file a text editor changed while the window was open keeps that
+// change where the user left the window's control alone: OK wrote back the
+// feed title, the frame size and the division the window had shown.
+TEST_F(SiteSettingsWindow, AnEditorsChangeWhileOpenOutlivesAnApplyOfOtherSettings) {
+    tmp.writeText("RSS.ini", "[General]\nRSSOn=1\n[Setting]\nTitle=窓の題\n");
+    tmp.writeText("Frame.ini", "[Divide]\nRaravDivide=0\n[Frame]\nCalenderFrameSize=100\n");
+    ScopedPrompts p;
+    open();
+    tmp.writeText("RSS.ini", "[General]\nRSSOn=0\n[Setting]\nTitle=手で直した題〜🍣\n");
+    tmp.writeText("Frame.ini", "[Divide]\nRaravDivide=1\nRaravTerm=7\n[Frame]\nCalenderFrameSize=150\n");
+    window->txtRSS_HPURL->setText("http://example.com/");
+    window->Btn_Apply_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "HPURL"), "http://example.com/");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "手で直した題〜🍣");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "General", "RSSOn"), "0");
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Divide", "RaravDivide"), "1");
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Divide", "RaravTerm"), "7");
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "150");
+    // A control the user changes is written, also back to what it first showed.
+    window->txtRSS_Title->setText("別の題");
+    window->Btn_Apply_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "別の題");
+    window->txtRSS_Title->setText("窓の題");
+    window->Btn_OK_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "窓の題");
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "150");
+}
