@@ -36,6 +36,14 @@ protected:
         for (const ExportRow& r : e.readEntries(Shell::state().databasePath())) out << r.Day + " " + r.Title;
         return out;
     }
+    QStringList selected(int period, const char* p1, const char* p2, const char* sort) {
+        clsExport e;
+        e.Period = period;
+        e.Period1 = p1;
+        e.Period2 = p2;
+        e.SortDir = sort;
+        return selected(e);
+    }
 };
 
 }  // namespace
@@ -85,12 +93,7 @@ TEST_F(Export, PeriodsSelectTheirDaysInTheChosenOrder) {
         {3, "2006/05/01", "", "DESC", {"2006/05/01 first", "2006/05/01 second"}},
     };
     for (const Case& c : cases) {
-        clsExport e;
-        e.Period = c.period;
-        e.Period1 = c.p1;
-        e.Period2 = c.p2;
-        e.SortDir = c.sort;
-        EXPECT_EQ(selected(e), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
+        EXPECT_EQ(selected(c.period, c.p1, c.p2, c.sort), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
     }
 }
 
@@ -113,12 +116,7 @@ TEST_F(Export, ARangeOrADayTakesDaysStoredInOtherForms) {
         {3, "2006/05/04", "", {"2006/05/+4 2006/05/+4", "2006/05/4 2006/05/4"}},
     };
     for (const auto& c : cases) {
-        clsExport e;
-        e.Period = c.period;
-        e.Period1 = c.p1;
-        e.Period2 = c.p2;
-        e.SortDir = "ASC";
-        EXPECT_EQ(selected(e), c.expected) << c.p1 << " " << c.p2;
+        EXPECT_EQ(selected(c.period, c.p1, c.p2, "ASC"), c.expected) << c.p1 << " " << c.p2;
     }
 }
 
@@ -150,12 +148,7 @@ TEST_F(Export, DaysInOtherFormsAreOrderedByTheDayTheyAreTakenOn) {
         {3, "2006/05/04", "", "DESC", ascending.mid(2)},
     };
     for (const auto& c : cases) {
-        clsExport e;
-        e.Period = c.period;
-        e.Period1 = c.p1;
-        e.Period2 = c.p2;
-        e.SortDir = c.sort;
-        EXPECT_EQ(selected(e), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
+        EXPECT_EQ(selected(c.period, c.p1, c.p2, c.sort), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
     }
 }
 
