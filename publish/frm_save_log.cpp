@@ -108,7 +108,7 @@ void frmSaveLog::Btn_Save_Click() {
         QString done = QStringLiteral("Logファイル化しました。");
         // The log's pages leave off the month's days that name no day of it.
         try {
-            const QStringList leftOff = daysLeftOff(Shell::state().databasePath(), made.LogMonth, false);
+            const QVariantList leftOff = daysLeftOff(Shell::state().databasePath(), made.LogMonth, false);
             if (!leftOff.isEmpty()) done += QStringLiteral("\r\n") + daysLeftOffText(leftOff);
         } catch (const RuntimeError&) {
             // The log is made; the note is only a note.

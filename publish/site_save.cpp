@@ -140,9 +140,13 @@ void SaveHTMLFiles(Shell::SharedState& s) {
                            QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
     // A day another client stored that names no day of the month has no
-    // place on the pages; its entries stay in the diary as they are.
-    if (const QStringList leftOff = daysLeftOff(s.databasePath(), month, false); !leftOff.isEmpty())
+    // place on the pages; its entries stay in the diary as they are. One
+    // that reads as no month at all ("2005/13/04") is on no month's pages,
+    // and no month's message would name it.
+    if (const QVariantList leftOff = daysLeftOff(s.databasePath(), month, false); !leftOff.isEmpty())
         Prompts::MsgBox(daysLeftOffText(leftOff), Prompts::vbExclamation);
+    if (const QVariantList ofNoMonth = daysOfNoMonth(s.databasePath(), false); !ofNoMonth.isEmpty())
+        Prompts::MsgBox(daysOfNoMonthText(ofNoMonth), Prompts::vbExclamation);
 }
 
 bool chooseSiteFile(Shell::SharedState& s) {

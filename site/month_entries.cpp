@@ -129,7 +129,7 @@ QString monthNamedBy(const QString& day) {
 
 }  // namespace
 
-QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
+QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                         const DayRanges& within) {
     // One statement, read in one transaction: Save HTML asks at every save,
     // and in a fresh process the making of each statement and the taking of
@@ -172,11 +172,57 @@ QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix,
                                        "WHERE Day >= Low AND Day < High AND (Kind = 0 AND ") +
                         ownDay + QStringLiteral(" OR Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown +
                         open + QStringLiteral(" ORDER BY 1, 2");
-    QStringList days;
+    QVariantList days;
     for (const QVariantList& row :
          Database(databasePath, Database::Mode::ReadOnly).query(sql, bounds + openBounds).rows) {
         const QString day = row[1].toString();
-        if (row[0].toInt() == 0 ? dayOfMonthOf(day) == 0 : monthNamedBy(day) == monthPrefix) days << day;
+        if (row[0].toInt() == 0 ? dayOfMonthOf(day) == 0 : monthNamedBy(day) == monthPrefix) days << row[1];
+    }
+    return days;
+}
+
+namespace {
+
+// Only a month of a year from 1 on has pages: the log maker and Save HTML
+// make no other.
+bool isMonth(const QString& month) {
+    if (month.isEmpty()) return false;
+    const int m = QStringView(month).mid(5, 2).toInt();
+    return QStringView(month).left(4).toInt() >= 1 && m >= 1 && m <= 12;
+}
+
+}  // namespace
+
+QVariantList daysOfNoMonth(const QString& databasePath, bool includePrivate, DayReading reading) {
+    // Save HTML asks at every save. Walking the day index, a day of a
+    // month's own form skips past every day of that month, so a diary costs
+    // a search per month and one per day of another form, and no row is read
+    // but those of the days found.
+    const QString monthOwn = QStringLiteral(
+        "typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*' AND substr(Day, 1, 4) <> '0000' "
+        "AND substr(Day, 6, 2) BETWEEN '01' AND '12'");
+    const QString shown = includePrivate ? QString() : QStringLiteral(" AND Private = 0");
+    QString sql;
+    if (reading == DayReading::EveryDay) {
+        sql = QStringLiteral("SELECT DISTINCT Day FROM Contents WHERE 1") + shown + QStringLiteral(" ORDER BY Day");
+    } else {
+        QString ownOfWalk = monthOwn;
+        ownOfWalk.replace(QStringLiteral("Day"), QStringLiteral("Walk.Day"));
+        sql = QStringLiteral(
+                  "WITH RECURSIVE Walk(Day) AS (SELECT min(Day) FROM Contents UNION ALL SELECT CASE WHEN ") +
+              ownOfWalk +
+              QStringLiteral(" THEN (SELECT Day FROM Contents WHERE Day >= substr(Walk.Day, 1, 7) || '0' ORDER BY Day "
+                             "LIMIT 1) ELSE (SELECT Day FROM Contents WHERE Day > Walk.Day ORDER BY Day LIMIT 1) END "
+                             "FROM Walk WHERE Walk.Day IS NOT NULL) "
+                             "SELECT Day FROM Walk WHERE Day IS NOT NULL AND NOT (") +
+              monthOwn + QStringLiteral(")");
+        if (!includePrivate)
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Contents AS Entry WHERE Entry.Day = Walk.Day AND "
+                                  "Entry.Private = 0)");
+    }
+    QVariantList days;
+    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql).rows) {
+        if (!isMonth(monthNamedBy(row[0].toString()))) days << row[0];
     }
     return days;
 }
@@ -212,29 +258,55 @@ DayRanges otherFormRanges(const QString& monthPrefix) {
     return ranges;
 }
 
-QString daysLeftOffText(const QStringList& days) {
-    // A blank, a line break or a byte order mark in a day is what keeps it
-    // off the pages, and unseen it made the message name "2005/03/07", a
-    // day the pages show; each such character is spelled out.
-    QString text = QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
-                                  "日記のデータはそのままです。");
-    for (const QString& day : days) {
-        text += QStringLiteral("\r\n");
-        for (const QChar c : day) {
-            switch (c.category()) {
-            case QChar::Other_Control:
-            case QChar::Other_Format:
-            case QChar::Separator_Space:
-            case QChar::Separator_Line:
-            case QChar::Separator_Paragraph:
-                text += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-                break;
-            default:
-                text += c;
-            }
+namespace {
+
+// A blank, a line break, a byte order mark or a combining mark in a day is
+// what keeps it off the pages, and unseen it made the message name
+// "2005/03/07", a day the pages show; each such character is spelled out.
+// A day stored as bytes reads as the text day the pages show, and is marked;
+// bytes that are no UTF-8 text are given as they are.
+QString dayAsStored(const QVariant& day) {
+    QString text;
+    const QString read = day.toString();
+    if (day.typeId() == QMetaType::QByteArray && read.toUtf8() != day.toByteArray())
+        return QStringLiteral("X'") + QString::fromLatin1(day.toByteArray().toHex().toUpper()) +
+               QStringLiteral("'（バイト列で保存）");
+    for (const QChar c : read) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
+            text += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            break;
+        default:
+            text += c;
         }
     }
+    if (day.typeId() == QMetaType::QByteArray) text += QStringLiteral("（バイト列で保存）");
     return text;
+}
+
+QString namingDays(QString text, const QVariantList& days) {
+    for (const QVariant& day : days) text += QStringLiteral("\r\n") + dayAsStored(day);
+    return text;
+}
+
+}  // namespace
+
+QString daysLeftOffText(const QVariantList& days) {
+    return namingDays(QStringLiteral("次の日付はその月の日として読めないため、その日の日記をページに載せませんでした。"
+                                     "日記のデータはそのままです。"),
+                      days);
+}
+
+QString daysOfNoMonthText(const QVariantList& days) {
+    return namingDays(QStringLiteral("次の日付はどの月の日としても読めないため、その日の日記はどのページにも載りません。"
+                                     "日記のデータはそのままです。"),
+                      days);
 }
 
 DayPageMap buildDayPageMap(const QStringList& daysNewestFirst, int term, bool onTop) {

@@ -61,14 +61,25 @@ DayRanges otherFormRanges(const QString& monthPrefix);
 
 // The stored days of the month that name no day of it, each once, then the
 // days within `within` that read as the month written in another form: their
-// entries are left off the pages. Throws RuntimeError as loadMonthEntries.
-QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
-                        const DayRanges& within);
-inline QStringList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+// entries are left off the pages. Each is as stored: a QString, or a
+// QByteArray for a day stored as bytes. Throws RuntimeError as
+// loadMonthEntries.
+QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
+                         const DayRanges& within);
+inline QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
     return daysLeftOff(databasePath, monthPrefix, includePrivate, otherFormRanges(monthPrefix));
 }
 // What the user is told of them, naming each.
-QString daysLeftOffText(const QStringList& days);
+QString daysLeftOffText(const QVariantList& days);
+
+// The stored days that read as no month at all ("0000/03/04", "2005/13/04",
+// a NUL or a mark among the digits of the year or the month): no month's
+// pages or message take them. As daysLeftOff, each once. Skipping the
+// months' own days in the day index, or reading every day.
+enum class DayReading { SkippingMonths, EveryDay };
+QVariantList daysOfNoMonth(const QString& databasePath, bool includePrivate,
+                           DayReading reading = DayReading::SkippingMonths);
+QString daysOfNoMonthText(const QVariantList& days);
 
 // For each day 1..31 the page that holds it (0 the top page, 1.. the divided
 // pages, -1 no entry), and the last divided page (0 or -1 when none).

@@ -17,6 +17,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 const QString kText = QStringLiteral("TEXT");
@@ -108,7 +111,7 @@ QString clsExport::templatePath() const {
 QList<ExportRow> clsExport::readEntries(const QString& databasePath) const {
     const QString direction =
         SortDir.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    QString sql = QStringLiteral("SELECT Day, Weather, Genre, Title, Contents");
+    QString sql = QStringLiteral("SELECT Day, Weather, Genre, Title, Contents, Number");
     QVariantList params;
     // A range or a day takes, besides the days stored in the usual form,
     // those another client stored in another form ("2006/05/+4",
@@ -140,17 +143,33 @@ QList<ExportRow> clsExport::readEntries(const QString& databasePath) const {
         sql += Period == 1 ? QStringLiteral(" ORDER BY Day %1, Number %1").arg(direction) : QStringLiteral(" ORDER BY Day, Number");
     }
     const Recordset rs = Database(databasePath, Database::Mode::ReadOnly).query(sql, params);
-    QList<ExportRow> rows;
-    rows.reserve(rs.size());
+    // A day the pages show is taken, and ordered, by the day they show it
+    // on; one they leave off ("2006/05/x4") as its text compares. Ordered as
+    // text, "2006/05/4" came after the 31st.
+    struct Taken {
+        QByteArray on;
+        int number;
+        ExportRow row;
+    };
+    QList<Taken> taken;
+    taken.reserve(rs.size());
     for (const QVariantList& r : rs.rows) {
-        // A day the pages show is taken by the day they show it on; one they
-        // leave off ("2006/05/x4") as its text compares.
-        if (Period != 2 && from && to) {
-            const std::optional<QDate> shown = pageDateOf(r[0].toString());
-            if (shown ? *shown < *from || *shown > *to : r[5].toInt() == 0) continue;
-        }
-        rows.append({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
+        const QString day = r[0].toString();
+        const std::optional<QDate> shown = pageDateOf(day);
+        if (Period != 2 && from && to && (shown ? *shown < *from || *shown > *to : r[6].toInt() == 0)) continue;
+        // The text's UTF-8 bytes, as the database compares it.
+        taken.append({(shown ? shown->toString(QStringLiteral("yyyy/MM/dd")) : day).toUtf8(), r[5].toInt(),
+                      {day, r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()}});
     }
+    // Entries of one day alike in number keep the order they were read in.
+    const bool descending = Period != 3 && direction == QLatin1String("DESC");
+    std::stable_sort(taken.begin(), taken.end(), [descending](const Taken& a, const Taken& b) {
+        const auto keyA = std::tie(a.on, a.number), keyB = std::tie(b.on, b.number);
+        return descending ? keyB < keyA : keyA < keyB;
+    });
+    QList<ExportRow> rows;
+    rows.reserve(taken.size());
+    for (Taken& t : taken) rows.append(std::move(t.row));
     return rows;
 }
 

@@ -67,17 +67,26 @@ protected:
 // their entries stay in the diary. A day of one digit joins its day. A day
 // whose month is in another form, or with a blank around it, was on no page
 // and went unsaid; it is named with the month it reads as, its blank spelled
-// out so that it is not taken for a day the pages show.
+// out so that it is not taken for a day the pages show. A day that reads as
+// no month at all was on no page and named by no message; it is named in a
+// message of its own. A day stored as bytes is marked as such.
 TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
     for (const char* day : {"2005/03/00", "2005/03/32", "2005/03/ab", "2005/03/7 ", " 2005/03/06", "2005/3/4",
-                            "２００５/03/05", "2005/4/1"})
+                            "２００５/03/05", "2005/4/1", "0000/03/04", "2005/13/04", "2005/00/04", "2005/0\u03013/04"})
         entry(day, 1, "迷子");
-    for (const char* day : {"2005/03/33", "2005/3/8"}) entry(day, 1, "迷子", "晴", "日記", 1);  // private: not on the site
+    for (const char* day : {"2005/03/33", "2005/3/8", "2005/13/05"}) entry(day, 1, "迷子", "晴", "日記", 1);  // private: not on the site
     entry("2005/03/4", 1, "一桁");
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES ('20' || char(0) || '05/03/04', 1, '迷子', 0), "
+                       "(CAST('2005/03/30' AS BLOB), 2, '迷子', 0), (CAST('2005/13/06' AS BLOB), 1, '迷子', 0), "
+                       "(X'FF2F', 1, '迷子', 0)"));
     {
         ScopedPrompts prompts;
         prompts->expectMessage("日記のデータはそのままです。\r\n2005/03/00\r\n2005/03/32\r\n2005/03/7[U+0020]\r\n2005/03/ab"
-                               "\r\n[U+0020]2005/03/06\r\n2005/3/4\r\n２００５/03/05",
+                               "\r\n[U+0020]2005/03/06\r\n2005/3/4\r\n２００５/03/05\r\n2005/03/30（バイト列で保存）",
+                               Prompts::vbOK, Prompts::vbExclamation);
+        prompts->expectMessage("どの月の日としても読めないため、その日の日記はどのページにも載りません。日記のデータはそのままです。"
+                               "\r\n0000/03/04\r\n20[U+0000]05/03/04\r\n2005/00/04\r\n2005/0[U+0301]3/04\r\n2005/13/04"
+                               "\r\n2005/13/06（バイト列で保存）\r\nX'FF2F'（バイト列で保存）",
                                Prompts::vbOK, Prompts::vbExclamation);
         SiteSave::SaveHTMLFiles(Shell::state());
     }
@@ -85,7 +94,7 @@ TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
     EXPECT_TRUE(page.contains(QStringLiteral("一桁")));
     EXPECT_TRUE(page.contains(QStringLiteral("公開")));
     EXPECT_FALSE(page.contains(QStringLiteral("迷子")));
-    EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Title = '迷子'")).toInt(), 10);
+    EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Title = '迷子'")).toInt(), 19);
 }
 
 TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {

@@ -220,19 +220,22 @@ TEST(MonthEntries, TheDayAStoredDayNames) {
 }
 
 // Save HTML asks only the ranges of days that can read as the month in
-// another form; over generated days it must name what a reading of every
-// day names. Each generated character takes each place of a day of the
+// another form, and walks the day index past the months' own days for the
+// days of no month; over generated days each must name what a reading of
+// every day names. Each generated character takes each place of a day of the
 // month and of its neighbours, and days are stored as numbers and blobs too.
 class DaysLeftOff : public SiteFixture {};
 
 TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
     QStringList pieces;
     for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
+    pieces << QString(QChar(u'\0')) << QStringLiteral("\u0301");
     for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "٣", "\ufeff", "🍣", "〜", "¥", "−", "\t", "\n"})
         pieces << QString::fromUtf8(s);
     QStringList days;
     for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
-                                QStringLiteral("2006/03/01"), QStringLiteral("2005-03-04"), QStringLiteral("1995/03/04")}) {
+                                QStringLiteral("2006/03/01"), QStringLiteral("2005-03-04"), QStringLiteral("1995/03/04"),
+                                QStringLiteral("0000/03/04")}) {
         for (int at = 0; at <= base.size(); ++at) {
             for (const QString& p : pieces) {
                 days << base.left(at) + p + base.mid(at);
@@ -246,17 +249,23 @@ TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
     for (const QString& d : days)
         db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES (?, ?, '題', ?)"),
                 {d, ++n, n % 7 == 0 ? 1 : 0});
-    db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), (X'323030352F332F34', 2, 0)"));
+    db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), (X'323030352F332F34', 2, 0), "
+                           "(X'323030352F31332F34', 3, 0), (X'FF2F', 4, 0)"));
     db.exec(QStringLiteral("COMMIT"));
     for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04"}) {
         for (const bool withPrivate : {false, true}) {
             const QString m = QString::fromLatin1(month);
             SCOPED_TRACE(std::string(month) + (withPrivate ? " with private" : ""));
-            const QStringList ranged = daysLeftOff(ctx.databasePath, m, withPrivate);
-            const QStringList every = daysLeftOff(ctx.databasePath, m, withPrivate, {{QString(), QString()}});
+            const QVariantList ranged = daysLeftOff(ctx.databasePath, m, withPrivate);
+            const QVariantList every = daysLeftOff(ctx.databasePath, m, withPrivate, {{QString(), QString()}});
             EXPECT_EQ(ranged, every);
             EXPECT_GT(ranged.size(), 1);
         }
+    }
+    for (const bool withPrivate : {false, true}) {
+        const QVariantList walked = daysOfNoMonth(ctx.databasePath, withPrivate);
+        EXPECT_EQ(walked, daysOfNoMonth(ctx.databasePath, withPrivate, DayReading::EveryDay));
+        EXPECT_GT(walked.size(), 1);
     }
 }
 
@@ -266,9 +275,9 @@ TEST_F(DaysLeftOff, NamesDaysStoredAsBytesOrInDigitsOfAnotherScript) {
     sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES "
                        "('2005/03/04', 1, 0), (CAST('2005/03/04' AS BLOB), 2, 0), (CAST('2005/03/x4' AS BLOB), 3, 0), "
                        "('٢٠٠٥/٠٣/٠٤', 4, 0), (char(65279) || '2005/3/4', 5, 0), (CAST('2005/3/4' AS BLOB), 6, 1)"));
-    const QStringList named = daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), false);
-    EXPECT_EQ(named, QStringList({QStringLiteral("٢٠٠٥/٠٣/٠٤"), QStringLiteral("\ufeff2005/3/4"),
-                                  QStringLiteral("2005/03/04"), QStringLiteral("2005/03/x4")}));
+    const QVariantList named = daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), false);
+    EXPECT_EQ(named, QVariantList({QStringLiteral("٢٠٠٥/٠٣/٠٤"), QStringLiteral("\ufeff2005/3/4"),
+                                   QByteArray("2005/03/04"), QByteArray("2005/03/x4")}));
     EXPECT_TRUE(daysLeftOff(ctx.databasePath, QStringLiteral("2005/04"), true).isEmpty());
     EXPECT_EQ(daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), true).size(), 5);
 }

@@ -36,6 +36,14 @@ protected:
         for (const ExportRow& r : e.readEntries(Shell::state().databasePath())) out << r.Day + " " + r.Title;
         return out;
     }
+    QStringList selected(int period, const char* p1, const char* p2, const char* sort) {
+        clsExport e;
+        e.Period = period;
+        e.Period1 = p1;
+        e.Period2 = p2;
+        e.SortDir = sort;
+        return selected(e);
+    }
 };
 
 }  // namespace
@@ -85,12 +93,7 @@ TEST_F(Export, PeriodsSelectTheirDaysInTheChosenOrder) {
         {3, "2006/05/01", "", "DESC", {"2006/05/01 first", "2006/05/01 second"}},
     };
     for (const Case& c : cases) {
-        clsExport e;
-        e.Period = c.period;
-        e.Period1 = c.p1;
-        e.Period2 = c.p2;
-        e.SortDir = c.sort;
-        EXPECT_EQ(selected(e), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
+        EXPECT_EQ(selected(c.period, c.p1, c.p2, c.sort), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
     }
 }
 
@@ -113,12 +116,39 @@ TEST_F(Export, ARangeOrADayTakesDaysStoredInOtherForms) {
         {3, "2006/05/04", "", {"2006/05/+4 2006/05/+4", "2006/05/4 2006/05/4"}},
     };
     for (const auto& c : cases) {
-        clsExport e;
-        e.Period = c.period;
-        e.Period1 = c.p1;
-        e.Period2 = c.p2;
-        e.SortDir = "ASC";
-        EXPECT_EQ(selected(e), c.expected) << c.p1 << " " << c.p2;
+        EXPECT_EQ(selected(c.period, c.p1, c.p2, "ASC"), c.expected) << c.p1 << " " << c.p2;
+    }
+}
+
+// Days stored in other forms take the place of the day they are taken on,
+// among its entries by number: ordered as text, "2006/05/4" came after the
+// 31st. Entries alike in day and number keep their order.
+TEST_F(Export, DaysInOtherFormsAreOrderedByTheDayTheyAreTakenOn) {
+    addEntry("2006/05/4", 1, "4#1", "b");
+    addEntry("2006/05/+4", 3, "+4#3", "b");
+    addEntry("2006/05/04", 2, "04#2", "b");
+    addEntry("2006/05/4", 3, "4#3", "b");
+    addEntry("2006/05/x4", 1, "x4", "b");
+    const QStringList ascending{"2006/05/01 first", "2006/05/01 second", "2006/05/4 4#1", "2006/05/04 04#2",
+                                "2006/05/+4 +4#3", "2006/05/4 4#3"};
+    QStringList descending{"2006/05/4 4#3", "2006/05/+4 +4#3", "2006/05/04 04#2", "2006/05/4 4#1",
+                           "2006/05/01 second", "2006/05/01 first"};
+    const struct {
+        int period;
+        const char* p1;
+        const char* p2;
+        const char* sort;
+        QStringList expected;
+    } cases[] = {
+        {1, "2006/05/01", "2006/05/30", "ASC", ascending},
+        {1, "2006/05/01", "2006/05/30", "DESC", descending},
+        {1, "2006/05/01", "2006/05/31", "ASC", ascending + QStringList{"2006/05/31 last"}},
+        {2, "2006", "5", "ASC", ascending + QStringList{"2006/05/31 last", "2006/05/x4 x4"}},
+        {2, "2006", "5", "DESC", QStringList{"2006/05/x4 x4", "2006/05/31 last"} + descending},
+        {3, "2006/05/04", "", "DESC", ascending.mid(2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(selected(c.period, c.p1, c.p2, c.sort), c.expected) << c.period << " " << c.p1 << " " << c.p2 << " " << c.sort;
     }
 }
 
