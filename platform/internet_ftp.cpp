@@ -8,6 +8,9 @@ namespace Internet {
 
 namespace {
 
+// How long a server may leave SIZE unanswered (at most the reply time-out).
+constexpr int kSizeWaitMs = 5000;
+
 // Pages keep CR LF on disk, but in ASCII mode libcurl puts a CR before every
 // LF it sends: it is handed bare LF line ends so that each one crosses the
 // wire as exactly one CR LF.
@@ -344,7 +347,11 @@ bool FtpSession::listNames(QStringList& names) {
 // others count the line ends as they would send them. The other names follow
 // in the same call as commands that may fail, so the whole list costs one
 // exchange a name. A name the server lacks ends the call at the first name,
-// and the rest are asked again.
+// and the rest are asked again. A server that leaves SIZE unanswered is
+// waited for a few seconds at most, and then tells no sizes, as one that
+// knows no such command: what the caller wants them for never needs them.
+// The connection, which may yet bring the late reply in place of the next
+// one, goes, and the next call logs on again.
 bool FtpSession::fileSizes(const QStringList& names, QList<qint64>& sizes) {
     sizes = QList<qint64>(names.size(), -1);
     QList<qsizetype> asked;
@@ -360,6 +367,8 @@ bool FtpSession::fileSizes(const QStringList& names, QList<qint64>& sizes) {
         Curl::setopt(d->curl, CURLOPT_NOBODY, 1L);
         Curl::setopt(d->curl, CURLOPT_TRANSFERTEXT, 0L);
         Curl::setopt(d->curl, CURLOPT_PREQUOTE, rest);
+        Curl::setopt(d->curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     long(qMax(1, qMin(d->login.receiveTimeoutMs, kSizeWaitMs) / 1000)));
         // libcurl hands what it learnt on as HTTP-like header lines in the
         // body, which would otherwise reach standard output.
         QByteArray headers;
@@ -376,6 +385,10 @@ bool FtpSession::fileSizes(const QStringList& names, QList<qint64>& sizes) {
             bool number = false;
             const qint64 size = last.mid(4).trimmed().toLongLong(&number);
             if (last.startsWith("213 ") && number && size >= 0) sizes[asked[k]] = size;
+        }
+        if (rc == CURLE_OPERATION_TIMEDOUT && d->lastCommand == "SIZE") {
+            d->dropConnection();
+            return d->finish(CURLE_OK);
         }
         if (rc == CURLE_OK || answered != 1 || !d->sizeReplies.first().startsWith("550")) return d->finish(rc);
         asked.removeFirst();

@@ -41,6 +41,14 @@ void copyReplacing(const QString& from, const QString& to) {
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + to);
 }
 
+// A parts file's copy: one a killed run was making left its temporary beside
+// the copy's place, or beside the file a link there leads to, in a folder no
+// clearing of pages looks at; it goes before the copy is made again.
+void copyPartReplacing(const QString& from, const QString& to) {
+    Files::removeLeftoverTemporariesOf(to);
+    copyReplacing(from, to);
+}
+
 // Copies made without a sync of their own, on the disk together: a first
 // log run copies every shared picture into both log folders.
 void syncCopies(const QStringList& copies) {
@@ -133,7 +141,7 @@ private:
         QStringList moved, copies;
         const auto copy = [&](const QString& name, const QString& to) {
             const bool there = Files::exists(to + name);
-            copyReplacing(from + name, to + name);
+            copyPartReplacing(from + name, to + name);
             copies << to + name;
             if (!there) made << to + name;
         };
@@ -380,11 +388,11 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 // The data folder's copy follows the registered file; the
                 // site folder's, once there, is the user's.
                 if (!UnchangedFiles::sameBytes(parts + name, dataLogParts + name)) {
-                    copyReplacing(parts + name, dataLogParts + name);
+                    copyPartReplacing(parts + name, dataLogParts + name);
                     partCopies << dataLogParts + name;
                 }
                 if (!Files::exists(siteLogParts + name)) {
-                    copyReplacing(parts + name, siteLogParts + name);
+                    copyPartReplacing(parts + name, siteLogParts + name);
                     partCopies << siteLogParts + name;
                 }
             }

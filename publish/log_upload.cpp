@@ -5,11 +5,13 @@
 #include "platform/runtime_error.h"
 #include "publish/ftp_upload.h"
 #include "publish/remote_folders.h"
+#include "publish/sent_log_parts.h"
 #include "publish/upload_list_reader.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace Publish {
@@ -112,6 +114,10 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
     // sent before it: with them the step would count as done, and an upload
     // with no log page waiting would never come back to the shared files.
     const qsizetype marksBefore = uploadedParts_.size();
+    SentLogParts record(userPath_, settings_.URL + QLatin1Char('\t') + settings_.ID + QLatin1Char('\t') + SF);
+    // Taken before a file goes up: one changed during its transfer is then
+    // never noted as sent with its new content.
+    QHash<QString, QByteArray> contents;
     auto put = [&](const QString& name, int i, int n, qint64 id) {
         status(QStringLiteral("Uploading ") + name);
         if (!ftp_->putFile(localFolder + name, name, Internet::TransferType::Binary)) {
@@ -124,7 +130,11 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
             const int error = ftp_->lastError();
             if (id < 0 && error != Internet::Error::FileNotFound && error != Internet::Error::InvalidOperation)
                 ftp_->deleteFile(name);
-            if (id < 0) uploadedParts_.resize(marksBefore);
+            if (id < 0) {
+                uploadedParts_.resize(marksBefore);
+                record.forget(name);
+                record.save();
+            }
             title(QStringLiteral("エラー"));
             text(QStringLiteral("ファイル「") + name +
                  QStringLiteral("」のアップロードに失敗。\r\nサーバーが混んでいる可能性もありますので、時間帯を変更してお試し下さい。"));
@@ -134,6 +144,7 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
         }
         // Noted before the yield below, which may wait on a box for long.
         if (id >= 0) markUploaded({id, name});
+        else record.noteSent(name, contents.value(name));
         progress_.setValue(i);
         text(QStringLiteral("ファイル「") + name + QStringLiteral("」のアップロードに成功しました。(") +
              QString::number(i) + QStringLiteral("/%1)").arg(n));
@@ -148,11 +159,12 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
     repaint();
     for (const Part& part : rows)
         if (!put(part.name, ++i, int(rows.size()), part.id)) return false;
-    // Shared files go up only when the server lacks them, so a file used by
-    // many months is sent once. One there at another size is what a transfer
-    // cut off unnoticed left behind (the program killed, the line gone): it
-    // goes up again over itself. Where the server tells no sizes, the name
-    // alone counts.
+    // Shared files go up only when the server lacks them or holds other
+    // bytes than they hold here, so a file used by many months is sent once.
+    // The record of what went up tells a file replaced here by another of the
+    // same size; a size the server tells other than the file's is what a
+    // transfer cut off unnoticed left behind (the program killed, the line
+    // gone), or another program's: it goes up again over itself.
     QStringList missing;
     if (!shared.isEmpty()) {
         const auto failed = [&] {
@@ -163,7 +175,10 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
         if (!ftp_->listNames(present)) return failed();
         const QSet<QString> onServer(present.cbegin(), present.cend());
         QStringList there;
-        for (const QString& name : shared) (onServer.contains(name) ? there : missing) << name;
+        for (const QString& name : shared) {
+            contents.insert(name, SentLogParts::contentOf(localFolder + name));
+            (onServer.contains(name) && record.sent(name, contents.value(name)) ? there : missing) << name;
+        }
         QList<qint64> sizes;
         if (!there.isEmpty() && !ftp_->fileSizes(there, sizes)) return failed();
         for (qsizetype k = 0; k < there.size(); ++k)
@@ -173,6 +188,7 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
     if (!missing.isEmpty()) progress_.setMaximum(int(missing.size()));
     for (const QString& name : missing)
         if (!put(name, ++i, int(missing.size()), -1)) return false;
+    record.save();
     return true;
 }
 

@@ -32,6 +32,10 @@ void copyInto(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile())
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("ファイルが見つかりません。\r\n") + source);
     QDir().mkpath(QFileInfo(target).absolutePath());
+    // A copy a killed registration was making left its temporary beside the
+    // place, or beside the file a link there leads to, where no clearing of
+    // pages looks.
+    Files::removeLeftoverTemporariesOf(target);
     if (!Files::copyFile(source, target))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + target);
 }

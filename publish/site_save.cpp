@@ -45,6 +45,10 @@ void copyPart(const Shell::SharedState& s, const QString& name, const QSet<QStri
     if (!FileNames::isSingleName(name) || alreadyThere.contains(name) || !Files::exists(source) ||
         Files::exists(target))
         return;
+    // A copy a killed save was making left its temporary beside the place,
+    // or beside the file a link there leads to, where no clearing of pages
+    // looks.
+    Files::removeLeftoverTemporariesOf(target);
     if (!Files::copyFile(source, target))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(target));
 }

@@ -255,10 +255,11 @@ TEST_F(FtpUploadTest, ASharedLogPartUnreadableHereTakesNothingDown) {
 }
 
 // A shared parts file of the log pages that the server holds at another
-// size is what an upload killed while sending it left there: the next upload
-// sends it whole. One of the same size stays as it is, and on a server that
-// answers no SIZE the name alone counts. The pages go first, in ASCII mode,
-// where some servers refuse SIZE.
+// size than the one that went up there is what an upload killed while
+// sending it left there (or another program's): the next upload sends it
+// whole. One of the same size stays as it is, and on a server that answers
+// no SIZE what went up counts. The pages go first, in ASCII mode, where some
+// servers refuse SIZE.
 TEST_F(FtpUploadTest, ASharedLogPartLeftShortOnTheServerIsSentWhole) {
     const QByteArray a = "GIF89a-first", b = "GIF89a-second";
     struct Case {
@@ -281,8 +282,7 @@ TEST_F(FtpUploadTest, ASharedLogPartLeftShortOnTheServerIsSentWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder serverRoot;
-        serverRoot.write("www/RaravLog/RaravParts/a.gif", c.heldA);
-        serverRoot.write("www/RaravLog/RaravParts/b.gif", c.heldB);
+        QDir().mkpath(serverRoot.path() + "www/RaravLog/RaravParts");
         std::unique_ptr<LocalServer> running;
         if (c.vsftpd) {
             running = std::make_unique<LocalVsftpdServer>(serverRoot.path());
@@ -296,12 +296,63 @@ TEST_F(FtpUploadTest, ASharedLogPartLeftShortOnTheServerIsSentWhole) {
         ASSERT_TRUE(running->running());
         setServer(running->port());
         writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+        serverRoot.write("www/RaravLog/RaravParts/a.gif", c.heldA);
+        serverRoot.write("www/RaravLog/RaravParts/b.gif", c.heldB);
+        writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
 
         ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
         EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/a.gif"), c.afterA);
         EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/b.gif"), c.afterB);
         EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/c.gif"), "GIF89a-third");
         EXPECT_TRUE(serverRoot.read("www/RaravLog/200604.htm").startsWith("<p>x</p>"));
+    }
+}
+
+// A shared parts file the user replaced by another of exactly the same size
+// goes up again, with or without a SIZE the server tells; one unchanged is
+// not sent again. A file the server holds but that this program never sent
+// there (another upload tool's) goes up once, and one the server was moved
+// to (another start folder) is sent there.
+TEST_F(FtpUploadTest, ASharedLogPartReplacedByOneOfTheSameSizeGoesUpAgain) {
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    addPart("back.gif", "ALL", 0);
+    for (const bool refuseSize : {false, true}) {
+        SCOPED_TRACE(refuseSize ? "no SIZE" : "SIZE");
+        TempFolder serverRoot;
+        serverRoot.write("www/RaravLog/RaravParts/back.gif", "GIF89a-else");
+        LocalFtpServer::Options options;
+        options.refuseSize = refuseSize;
+        LocalFtpServer ftp(serverRoot.path(), options);
+        ASSERT_TRUE(ftp.running());
+        setServer(ftp.port());
+        IniFile::WriteIniString(iniFile(), "FTP", "StartFolder", "www");
+        const QString held = serverRoot.path() + "www/RaravLog/RaravParts/back.gif";
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-3);
+        // Each the same size as what the server held before it.
+        const char* const contents[] = {"GIF89a-blue", "GIF89a-pink", "GIF89a-pink"};
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            data.write("RaravLog/RaravParts/back.gif", contents[run]);
+            QFile stamp(held);
+            ASSERT_TRUE(stamp.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(stamp.setFileTime(longAgo, QFileDevice::FileModificationTime));
+            stamp.close();
+            writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+            ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+            EXPECT_EQ(serverRoot.read("www/RaravLog/RaravParts/back.gif"), contents[run]);
+            // The unchanged file is not written again.
+            if (run == 2) {
+                EXPECT_EQ(QFileInfo(held).lastModified(), longAgo);
+            }
+        }
+        QDir().mkpath(serverRoot.path() + "www2/RaravLog/RaravParts");
+        serverRoot.write("www2/RaravLog/RaravParts/back.gif", "GIF89a-blue");
+        IniFile::WriteIniString(iniFile(), "FTP", "StartFolder", "www2");
+        writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", "200604.htm")});
+        ASSERT_EQ(upload(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+        EXPECT_EQ(serverRoot.read("www2/RaravLog/RaravParts/back.gif"), "GIF89a-pink");
     }
 }
 

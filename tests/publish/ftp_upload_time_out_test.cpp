@@ -164,3 +164,31 @@ TEST_F(VsftpdUploadTest, BoxesReadAtEveryStepInActiveModeAndOnASlowLine) {
         EXPECT_EQ(filesOf(serverRoot.path() + "www/").keys(), QStringList{"index.htm"});
     }
 }
+
+// A server that never answers SIZE (asked of the shared files of the log
+// pages that went up to it before) is given up on after a short wait, as one
+// that refuses the command: the log pages and the parts still go up, and the
+// list of pending log pages goes.
+TEST_F(FtpUploadTest, AServerSilentOnSizeHoldsBackNoLogPage) {
+    TempFolder silentRoot;
+    LocalFtpServer::Options options;
+    options.hangSize = true;
+    LocalFtpServer silent(silentRoot.path(), options);
+    ASSERT_TRUE(silent.running());
+    setServer(silent.port());
+    QDir().mkpath(silentRoot.path() + "www/RaravLog/RaravParts");
+    IniFile::WriteIniString(iniFile(), "FTP2", "HTMLOnlyUpload", "1");
+    saveSite({"index.htm"});
+    data.write("RaravLog/RaravParts/back.gif", "GIF89a-back");
+    addPart("back.gif", "ALL", 0);
+    for (const char* month : {"200604.htm", "200605.htm"}) {
+        SCOPED_TRACE(month);
+        writeList("uploadlog.tmp", {page(dataPath() + "RaravLog/", month)});
+        FtpUpload run(progress, services());
+        run.setReceiveTimeoutMs(2000);
+        ASSERT_EQ(run.FTP_Execute(), FtpUpload::Ending::Succeeded) << progress.body.toStdString();
+        EXPECT_TRUE(silentRoot.read(QStringLiteral("www/RaravLog/") + month).startsWith("<p>x</p>"));
+        EXPECT_EQ(silentRoot.read("www/RaravLog/RaravParts/back.gif"), "GIF89a-back");
+        EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    }
+}

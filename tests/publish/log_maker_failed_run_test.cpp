@@ -440,6 +440,28 @@ TEST_F(LogMakerTest, APageLinkedToAnotherFileSystemGoesThroughAFailedRun) {
     EXPECT_EQ(keptOrTemporary(), QStringList());
 }
 
+// A copy of a parts file into the log folders that a killed run was making
+// left its temporary beside the copy's place, or beside the file a link
+// there leads to (one not made yet, which the copy makes): the next run that
+// copies the file clears it, and leaves the user's other files there.
+TEST_F(LogMakerTest, ACopyOfAPartAKilledRunLeftGoesAtTheNextRun) {
+    TempFolder elsewhere;
+    const QString dataLogParts = dataPath() + "RaravLog/RaravParts/";
+    const QString siteLogParts = sitePath() + "RaravLog/RaravParts/";
+    for (const QString& folder : {dataLogParts, siteLogParts}) ASSERT_TRUE(QDir().mkpath(folder));
+    data.write("RaravParts/april.gif", "GIF89a-april");
+    addPart("april.gif", "2006/04/03", 1);
+    ASSERT_TRUE(QFile::link(elsewhere.file("mine.gif"), siteLogParts + "april.gif"));
+    const QStringList left{elsewhere.write("mine.gif.~k1ll3d", "GIF"), data.write("RaravLog/RaravParts/april.gif.~k1ll3d", "GIF")};
+    const QString notes = elsewhere.write("mine.gif notes.txt", "the user's");
+    Publish::makeLog("2006", "4", writer());
+    for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(siteLogParts + "april.gif").isSymLink());
+    EXPECT_EQ(elsewhere.read("mine.gif"), "GIF89a-april");
+    EXPECT_EQ(data.read("RaravLog/RaravParts/april.gif"), "GIF89a-april");
+    EXPECT_EQ(Files::readText(notes), "the user's");
+}
+
 // A file of the month's names as long as a name can nearly be, so that its
 // hidden second name fits for some runs and not for others: it stays with
 // what it held through a failed run and one that stands, and nothing is left

@@ -76,6 +76,18 @@ TEST_F(PartsRegistryTest, RegistersCopiesOnceAndAsksBeforeOverwriting) {
     EXPECT_EQ(rows[3], (QVariantList{"renamed.gif", "2006/05/03", 2, 0, 0}));
 }
 
+// A copy into the parts folder that a killed registration was making left
+// its temporary beside the stored copy's place: registering the file again
+// clears it, and leaves the user's other files.
+TEST_F(PartsRegistryTest, ACopyAKilledRegistrationLeftGoesWithTheNextOne) {
+    const QString left = data.write("RaravParts/photo.png.~k1ll3d", "half");
+    data.write("RaravParts/photo.png notes.~1", "the user's");
+    Publish::ResistFile(pictures.write("photo.png", "picture"), "ALL", 0);
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_EQ(data.read("RaravParts/photo.png"), "picture");
+    EXPECT_EQ(data.read("RaravParts/photo.png notes.~1"), "the user's");
+}
+
 TEST_F(PartsRegistryTest, WindowListsRegistersAndRemoves) {
     Database db(databasePath());
     for (const auto& [day, number] : {std::pair{"2006/05/01", 1}, {"2006/05/01", 2}, {"2006/05/03", 1}, {"2006/05/01", 10}})

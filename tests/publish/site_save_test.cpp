@@ -400,6 +400,23 @@ TEST_F(SiteSave_, ATemporaryPageLeftByAKilledRunIsRemoved) {
     EXPECT_EQ(QDir(site).entryList(QDir::Files), (QStringList{"index.htm", "index.htm~", "notes.txt.~1"}));
 }
 
+// The same for a parts file's copy a killed save was making, beside its
+// place or beside the file a link there leads to (one the copy makes): the
+// next save that copies the file clears it.
+TEST_F(SiteSave_, ATemporaryPartLeftByAKilledSaveIsRemoved) {
+    TempFolder elsewhere;
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("RaravParts")));
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("mine.css")), site + QStringLiteral("RaravParts/style.css")));
+    const QStringList left{tmp.write(QStringLiteral("site/RaravParts/march.png.~k1ll3d"), "half"),
+                           elsewhere.write(QStringLiteral("mine.css.~k1ll3d"), "half")};
+    tmp.write(QStringLiteral("site/RaravParts/march.png notes.~1"), "the user's");
+    SiteSave::SaveHTMLFiles(Shell::state());
+    for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_EQ(elsewhere.read(QStringLiteral("mine.css")), QByteArray("new style.css"));
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/march.png")), QByteArray("new march.png"));
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/march.png notes.~1")), QByteArray("the user's"));
+}
+
 // Every hostile name as the top page: from rarav.ini (edited by hand, or kept
 // by an earlier build) Save HTML refuses it, naming what is wrong, before any
 // file is written; chosen in Save As it is refused in the dialog and the

@@ -25,7 +25,8 @@ then take in at most 64 KiB ahead of the server's reading.
 "421" and hangs up, as a server whose idle time-out fired while the command
 was on its way; with --late-quietly it hangs up without a word.
 --refuse-size answers SIZE "502 Command not implemented.", as a server that
-knows no such command.
+knows no such command; --hang-size never answers it at all, as a server
+that lost the command, while it answers every other.
 --port listens on that port (0: a free one), to come back where a stopped
 server was."""
 import argparse
@@ -59,6 +60,7 @@ def main():
     parser.add_argument("--late-after", type=float, default=0)
     parser.add_argument("--late-quietly", action="store_true")
     parser.add_argument("--refuse-size", action="store_true")
+    parser.add_argument("--hang-size", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
 
@@ -116,6 +118,8 @@ def main():
         def ftp_SIZE(self, path):
             if args.refuse_size:
                 self.respond("502 Command not implemented.")
+                return None
+            if args.hang_size:
                 return None
             return super().ftp_SIZE(path)
 

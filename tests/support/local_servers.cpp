@@ -99,6 +99,7 @@ LocalFtpServer::LocalFtpServer(const QString& root, const Options& options) {
     if (options.idleStaysOpen) args << QStringLiteral("--idle-stays-open");
     if (!options.cutDataOn.isEmpty()) args << QStringLiteral("--cut-data") << options.cutDataOn;
     if (options.refuseSize) args << QStringLiteral("--refuse-size");
+    if (options.hangSize) args << QStringLiteral("--hang-size");
     if (options.port > 0) args << QStringLiteral("--port") << QString::number(options.port);
     start(args, QStringLiteral("PORT"));
 }

@@ -52,6 +52,7 @@ public:
         bool lateQuietly = false;  // hangs up then without a word
         QString cutDataOn;  // a file name whose data connection the server closes after the first bytes
         bool refuseSize = false;  // answers SIZE "502", as a server without the command
+        bool hangSize = false;  // never answers SIZE, and every other command as usual
         int port = 0;  // where to listen (0: a free port), to come back where a stopped server was
     };
     LocalFtpServer(const QString& root, const Options& options);
