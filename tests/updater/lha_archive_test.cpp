@@ -399,6 +399,50 @@ TEST(LhaArchive, UsersFoldersNamedThroughABindMountAreNotWrittenOver) {
     EXPECT_EQ(t.read("prog/mydata/Customize/a.ini"), "design");
 }
 
+// A user's folder and a data folder lying outside the program folder, each
+// mounted again inside it (itself, or the folder above it): entries under
+// the mount points land in them, and are refused by name; the program's
+// files are still laid. Needs bind mounts in a mount namespace of a child.
+TEST(LhaArchive, UsersFoldersMountedInsideTheProgramFolderAreNotWrittenOver) {
+    TempFolder t;
+    t.write("prog/Rarav", "old program");
+    t.write("home/bob/rarav.mdb", "bob's diary");
+    t.write("data/Customize/a.ini", "design");
+    for (const char* mountPoint : {"prog/bob", "prog/up", "prog/mydata"}) ASSERT_TRUE(QDir().mkpath(t.file(mountPoint)));
+    t.write("prog/quillbyuser.ini", ("[bob]\r\nID=bob\r\nPath=" + t.file("home/bob/") + "\r\n").toUtf8());
+    t.write("prog/UserData/rarav.ini", ("[ALL]\r\nDataPath=" + t.file("data/") + "\r\n").toUtf8());
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto bind = [&](const char* from, const char* to) {
+            return ::mount(QFile::encodeName(t.file(from)).constData(), QFile::encodeName(t.file(to)).constData(),
+                           nullptr, MS_BIND, nullptr) == 0;
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !bind("home/bob", "prog/bob") || !bind("home", "prog/up") || !bind("data", "prog/mydata"))
+            _exit(77);
+        int wrong = 0;
+        for (const auto& [entry, refused] : {std::pair<QByteArray, bool>{"bob/rarav.mdb", true},
+                                             {"bob/new/new.txt", true},
+                                             {"up/bob/rarav.mdb", true},
+                                             {"mydata/Customize/a.ini", true},
+                                             {"Manual/new.htm", false}}) {
+            t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"}, {entry, "from the archive"}}));
+            LhaArchive::Report report;
+            const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"), &report);
+            wrong = wrong * 2 + (refused != (result == LhaArchive::UnsafeEntry && report.reason.contains(entry)));
+        }
+        _exit(wrong == 0 ? 0 : 1 + (wrong & 63));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mount can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "cases wrongly judged, as bits from the first: " << WEXITSTATUS(status) - 1;
+    EXPECT_EQ(t.read("home/bob/rarav.mdb"), "bob's diary");
+    EXPECT_FALSE(QFileInfo::exists(t.file("home/bob/new")));
+    EXPECT_EQ(t.read("data/Customize/a.ini"), "design");
+}
+
 }  // namespace
 
 namespace {
