@@ -113,6 +113,43 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
     EXPECT_FALSE(QFileInfo::exists(t.file("outside.txt")));
 }
 
+// A name is read in the encoding of the system the header says made the
+// archive: UTF-8 from Unix and macOS, also where its bytes happen to be
+// CP932 text as well ("ア" is E3 82 A2, a kanji and a half-width kana in
+// CP932); CP932 from Windows and MS-DOS, and from Unix where the name is no
+// UTF-8 (LHa for UNIX writes Shift_JIS by default).
+TEST(LhaArchive, NamesAreReadInTheEncodingOfTheSystemThatMadeTheArchive) {
+    const QByteArray utf8 = QStringLiteral("アイ/ウエ.txt").toUtf8();
+    bool alsoCp932 = false;
+    Codepage::toUnicode(utf8, &alsoCp932);
+    ASSERT_TRUE(alsoCp932);
+    struct Case {
+        int level;
+        char os;
+        QByteArray name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2, 'U', utf8, "アイ/ウエ.txt"},
+        {2, 'm', utf8, "アイ/ウエ.txt"},
+        {1, 'U', QStringLiteral("アイ.txt").toUtf8(), "アイ.txt"},
+        {1, 'U', Codepage::fromUnicode("表.txt"), "表.txt"},
+        {2, 'U', Codepage::fromUnicode("説明/メモ.txt"), "説明/メモ.txt"},
+        {2, 'W', Codepage::fromUnicode("説明/メモ.txt"), "説明/メモ.txt"},
+        {1, 'M', Codepage::fromUnicode("ソフト\\表.txt"), "ソフト/表.txt"},
+        {2, 'w', "dist/colorname.csv", "dist/colorname.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " level " + std::to_string(c.level) + " " + c.os);
+        TempFolder t;
+        t.write("patch.lzh", LzhFixture::archive({{c.name, "data", "-lh0-", c.level, c.os}}));
+        LhaArchive::Report report;
+        ASSERT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), LhaArchive::Extracted)
+            << report.reason.toStdString();
+        EXPECT_EQ(t.read(QString::fromUtf8(c.expected)), "data");
+    }
+}
+
 // Archives of each header level as another archiver writes them (levels 1
 // and 2 keep folders and sizes in extended headers): each is whole and
 // extracted, and each cut short anywhere is refused without a file written.
