@@ -84,10 +84,11 @@ Guard::Guard(const QString& myPath) : root_(withSlash(resolved(myPath))) {
         const QString f = withSlash(resolved(folder));
         // The program folder itself is no user's to keep whole: a user who
         // keeps the data there is guarded by the names of what it holds. A
-        // folder named through another mount of the program folder (a bind
-        // mount) is inside it all the same, told by device and inode.
+        // folder lying outside is kept as well: mounted again inside the
+        // program folder (a bind mount), it is reached by the entries under
+        // the mount point, told by device and inode.
         if (f.compare(root_, Qt::CaseInsensitive) == 0 || UserList::folderHolds(f, root_)) continue;
-        if (within(f, root_) || UserList::folderHolds(root_, f)) folders_ << f;
+        folders_ << f;
     }
 }
 

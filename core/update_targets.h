@@ -19,8 +19,9 @@ public:
 
 private:
     QString root_;          // the program folder as its links lead, with "/"
-    // The users' folders inside it, and what their data and site folders
-    // keep there, as their links lead, with "/".
+    // The users' folders, their data and site folders, and what those keep
+    // in the program folder, as their links lead, with "/": also those
+    // outside it, which a mount inside it may reach.
     QStringList folders_;
 };
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -78,18 +79,34 @@ QByteArray baseHeaderName(const LHAFileHeader* h) {
     return QByteArray(reinterpret_cast<const char*>(h->raw_data) + kLengthAt + 1, qsizetype(length));
 }
 
-// Archives made on Japanese Windows carry their names in CP932. The library
-// splits a base header's name at every 0x5C byte, which is also the second
-// byte of many double-byte characters ("表" is 95 5C): such a name is decoded
-// first and only then split at its backslashes. valid, when given, tells
-// whether every byte of the name was a CP932 character.
+// Archives made on Japanese Windows carry their names in CP932, as do those
+// of MS-DOS and those that name no system (level 0). Archivers of Unix and
+// macOS write names as the system holds them, in UTF-8 today, whose bytes
+// may also read as CP932 text, though wrong; LHa for UNIX converts them to
+// Shift_JIS by default, which is seldom UTF-8 as well. valid, when given,
+// tells whether every byte was a character of the encoding taken.
+QString decodedName(const LHAFileHeader* h, const QByteArray& raw, bool* valid) {
+    if (h->os_type == LHA_OS_TYPE_UNIX || h->os_type == LHA_OS_TYPE_MACOS) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString name = utf8.decode(raw);
+        if (!utf8.hasError()) {
+            if (valid) *valid = true;
+            return name;
+        }
+    }
+    return Codepage::toUnicode(raw, valid);
+}
+
+// The library splits a base header's name at every 0x5C byte, which is also
+// the second byte of many double-byte characters of CP932 ("表" is 95 5C):
+// such a name is decoded first and only then split at its backslashes.
 QString entryPath(const LHAFileHeader* h, bool* valid = nullptr) {
     QByteArray raw;
     if (h->path) raw += h->path;
     if (h->filename) raw += h->filename;
     const QByteArray base = baseHeaderName(h);
-    if (base.isEmpty()) return Codepage::toUnicode(raw, valid);
-    QString name = Codepage::toUnicode(base, valid);
+    if (base.isEmpty()) return decodedName(h, raw, valid);
+    QString name = decodedName(h, base, valid);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // A level-1 header may keep its folder in an extended header: the
     // library's path is that folder unless it came from splitting the name.
@@ -98,7 +115,7 @@ QString entryPath(const LHAFileHeader* h, bool* valid = nullptr) {
     const QByteArray path = h->path ? QByteArray(h->path) : QByteArray();
     if (h->header_level == 1 && !path.isEmpty() && path != fromSplit && !name.contains(QLatin1Char('/'))) {
         bool folderValid = true;
-        name.prepend(Codepage::toUnicode(path, &folderValid));
+        name.prepend(decodedName(h, path, &folderValid));
         if (valid) *valid = *valid && folderValid;
     }
     return name;
@@ -159,9 +176,9 @@ int readHeaders(const QString& archivePath, const QString& folder, QList<Entry>&
         bool valid = true;
         const QString path = entryPath(h, &valid);
         const QString relative = QDir::cleanPath(path);
-        // A byte that is no CP932 character would be read as U+FFFD: the
-        // file would get a name the archive does not hold, and two such
-        // names would become one file.
+        // A byte that is no character of the name's encoding would be read
+        // as U+FFFD: the file would get a name the archive does not hold,
+        // and two such names would become one file.
         if (!valid) {
             report.reason = QStringLiteral("「%1」の名前には読めない文字があります。"
                                            "正しいアップデートファイルをダウンロードしてください。")

@@ -21,7 +21,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -125,28 +124,37 @@ bool leftByThisProcess(const QLockFile& lock) {
     return lock.getLockInfo(&pid, &host, &application) && ProgramFiles::namesThisProcess(pid, host);
 }
 
+// What stands at the lock's name when it is no plain file, as the user is
+// told of it; "" for a plain file or nothing.
+QString notALock(const QString& path) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("シンボリックリンク");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("フォルダ");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("FIFO");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("ソケット");
+    return QStringLiteral("デバイス");
+}
+
 // Waits a while for the main program to end, letting the window repaint.
-Lock waitForLock(QLockFile& lock, const QString& path) {
+// With NotALock, what stands there is told in found.
+Lock waitForLock(QLockFile& lock, const QString& path, QString& found) {
     QDeadlineTimer deadline(lockWaitMs);
     do {
-        // The lock is never made as a link: one there (to nowhere, say) is
-        // no program's to wait for, and the lock is never made through it.
-        if (QFileInfo(path).isSymLink()) return Lock::NotALock;
-        // Qt reads a lock file it finds to learn its holder: a FIFO or a
-        // device another program put there would hold the run in that open
-        // until something wrote to it. Anything there but a plain file is
-        // taken for a lock held, and never read.
-        if (const QFileInfo there(path); there.exists() && !there.isFile()) {
-            QThread::msleep(100);
-        } else {
-            if (lock.tryLock(100)) return Lock::Taken;
-            // A folder that cannot be written (read-only, or full) makes no
-            // lock however long the run waits, and no program holds it.
-            if (lock.error() != QLockFile::LockFailedError) return Lock::CannotMake;
-            if (leftByThisProcess(lock) && lock.removeStaleLockFile()) continue;
-            if (heldByUpdater(lock)) return Lock::UpdaterRunning;
-            if (abandonedLock(lock, path)) lock.removeStaleLockFile();
-        }
+        // The programs make their lock as a plain file and never through a
+        // link. Anything else there (a link to nowhere, a folder, a FIFO
+        // whose open would hold the run until something wrote to it) is no
+        // program's to wait for, and no wait would see it go: it is never
+        // read, made through or removed.
+        found = notALock(path);
+        if (!found.isEmpty()) return Lock::NotALock;
+        if (lock.tryLock(100)) return Lock::Taken;
+        // A folder that cannot be written (read-only, or full) makes no
+        // lock however long the run waits, and no program holds it.
+        if (lock.error() != QLockFile::LockFailedError) return Lock::CannotMake;
+        if (leftByThisProcess(lock) && lock.removeStaleLockFile()) continue;
+        if (heldByUpdater(lock)) return Lock::UpdaterRunning;
+        if (abandonedLock(lock, path)) lock.removeStaleLockFile();
         QCoreApplication::processEvents();
     } while (!deadline.hasExpired());
     return Lock::ProgramRunning;
@@ -213,15 +221,16 @@ bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<
     // it cannot start again until the update is over.
     QLockFile lock(myPath + kLockFile);
     lock.setStaleLockTime(0);
-    const Lock taken = waitForLock(lock, myPath + kLockFile);
+    QString found;
+    const Lock taken = waitForLock(lock, myPath + kLockFile, found);
     if (taken == Lock::UpdaterRunning) {
         fail(QStringLiteral("QuillbyUpdaterがすでにアップデートしています。") + kCrLf +
              QStringLiteral("そのアップデートが終わるまでお待ちください。"));
         return false;
     }
     if (taken == Lock::NotALock) {
-        fail(QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません（シンボリックリンクです）。") + kCrLf +
-             myPath + kLockFile + kCrLf + QStringLiteral("確かめて削除してから、もう一度アップデートしてください。"));
+        fail(QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません（%1です）。").arg(found) +
+             kCrLf + myPath + kLockFile + kCrLf + QStringLiteral("確かめて削除してから、もう一度アップデートしてください。"));
         return false;
     }
     if (taken == Lock::CannotMake) {

@@ -29,9 +29,10 @@ bool chooseJob(const QString& myPath, Job& job);
 // the user why not (a backup that cannot be written among them); throws
 // RuntimeError when the program could not be restored from its backup. The
 // run holds the program folder's lock ("Rarav.lock"), waiting for the main
-// program to end first (a lock another updater holds ends the run at once,
-// untouched), and begins by undoing or finishing an update that an earlier
-// run left part-way.
+// program to end first (a lock another updater holds, and anything at the
+// lock's name that is no plain file, ends the run at once, untouched), and
+// begins by undoing or finishing an update that an earlier run left
+// part-way.
 bool applyUpdate(const QString& myPath, bool deleteArchive, const std::function<void(const QString&)>& log);
 // How long a run waits for the main program to release the program folder's
 // lock before it gives up (30 s; tests shorten it).

@@ -16,8 +16,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PluginCommands {
 
@@ -46,6 +49,32 @@ void removeIfPresent(const QString& path) {
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot remove %1").arg(path));
 }
 
+// Renames from to `to` only while nothing is there: a file another program
+// made at `to` meanwhile is never replaced. False, with errno EEXIST when
+// something is there, else telling why.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    // A file system that refuses the flag: a second name, which the system
+    // never puts over another file, and then the first one goes.
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) == 0) return true;
+        const int error = errno;
+        ::unlink(to.constData());
+        errno = error;
+        return false;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    // One that gives a file one name only as well: the name is looked at
+    // just before the rename, which is as near as it allows.
+    struct stat st;
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.constData(), to.constData()) == 0;
+}
+
 // The file an export replaces is set aside under a name of its own while the
 // library writes at its name, which the library must find free; it comes back
 // when no new file was made, so that a failed export loses nothing.
@@ -58,14 +87,17 @@ public:
         // the aside's name is then a shorter one of the same file.
         const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
         const QString folder = file.left(slash + 1);
-        const QByteArray stem = QFile::encodeName(
-            folder + Files::fittingName(folder.isEmpty() ? QStringLiteral(".") : folder, file.mid(slash + 1)));
+        const QString stem =
+            folder + Files::fittingName(folder.isEmpty() ? QStringLiteral(".") : folder, file.mid(slash + 1));
+        // A name found free may be taken by another program before a rename
+        // there: the rename itself refuses a taken name, and the next one is
+        // tried.
         for (int n = 1; n < 1000 && aside_.isEmpty(); ++n) {
-            const QByteArray candidate = stem + ".old" + QByteArray::number(n);
-            if (::lstat(candidate.constData(), &st) == 0) continue;
-            if (std::rename(file_.constData(), candidate.constData()) != 0)
+            const QByteArray candidate = QFile::encodeName(stem + QStringLiteral(".old") + QString::number(n));
+            if (renameNoReplace(file_, candidate))
+                aside_ = candidate;
+            else if (errno != EEXIST)
                 throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot move %1 aside").arg(file));
-            aside_ = candidate;
         }
         if (aside_.isEmpty())
             throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot move %1 aside").arg(file));

@@ -10,6 +10,7 @@
 #include "tests/updater/lzh_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -85,21 +86,28 @@ TEST(QuillbyUpdater, ABackupThatBecameAFifoIsNeverCopiedOverTheProgram) {
     EXPECT_TRUE(QFileInfo(t.file("Rarav")).isExecutable());
 }
 
-// A FIFO in place of the program folder's lock: the run waits on it as on a
-// lock the main program holds, then says so, and never opens it to learn a
-// holder (that open would wait until another program wrote to the FIFO).
-TEST(QuillbyUpdater, ALockThatIsAFifoIsWaitedOnButNeverOpened) {
+// A FIFO in place of the program folder's lock is no lock the programs
+// make: the run says so at once, never opens it to learn a holder (that open
+// would wait until another program wrote to the FIFO), and leaves it there.
+TEST(QuillbyUpdater, ALockThatIsAFifoIsToldAtOnceAndNeverOpened) {
     TempFolder t;
     t.write("Rarav", "old program");
     t.write("update.txt", "[CurrentVersion]\r\nversion=1.7.0\r\n[Release]\r\nversion=1.8.0\r\nFileName=full.lzh\r\n");
     t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
     FifoWriter fifo(t.file("Rarav.lock"));
     ASSERT_TRUE(fifo.made());
-    Updater::setLockWait(500);
+    // Long enough that a lock told only after the wait fails the test.
+    Updater::setLockWait(20000);
     ScopedPrompts p;
-    p->expectMessage("Quillbyが終了していません。");
+    p->expectMessage("「Rarav.lock」はQuillbyのロックファイルではありません（FIFOです）。");
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(Updater::applyUpdate(t.path(), false, [](const QString&) {}));
     Updater::setLockWait(30000);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(fifo.readersSeen(), 0);
     EXPECT_EQ(t.read("Rarav"), "old program");
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(t.file("Rarav.lock")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

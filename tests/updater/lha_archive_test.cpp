@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -111,6 +112,44 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
     t.write("prog/patch.lzh", LzhFixture::archive({{"../outside.txt", "x"}}));
     LhaArchive::extract(t.file("prog/patch.lzh"), t.file("prog/"));
     EXPECT_FALSE(QFileInfo::exists(t.file("outside.txt")));
+}
+
+// A name is read in the encoding of the system the header says made the
+// archive: UTF-8 from Unix and macOS, also where its bytes happen to be
+// CP932 text as well ("ア" is E3 82 A2, a kanji and a half-width kana in
+// CP932); CP932 from Windows and MS-DOS, and from Unix where the name is no
+// UTF-8 (LHa for UNIX writes Shift_JIS by default).
+TEST(LhaArchive, NamesAreReadInTheEncodingOfTheSystemThatMadeTheArchive) {
+    const QByteArray utf8 = QStringLiteral("アイ/ウエ.txt").toUtf8();
+    bool alsoCp932 = false;
+    Codepage::toUnicode(utf8, &alsoCp932);
+    ASSERT_TRUE(alsoCp932);
+    struct Case {
+        int level;
+        char os;
+        QByteArray name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2, 'U', utf8, "アイ/ウエ.txt"},
+        {2, 'm', utf8, "アイ/ウエ.txt"},
+        {1, 'U', QStringLiteral("アイ.txt").toUtf8(), "アイ.txt"},
+        {2, 'U', QStringLiteral("日記〜¥−🍣/\"<&'.txt").toUtf8(), "日記〜¥−🍣/\"<&'.txt"},
+        {1, 'U', Codepage::fromUnicode("表.txt"), "表.txt"},
+        {2, 'U', Codepage::fromUnicode("説明/メモ.txt"), "説明/メモ.txt"},
+        {2, 'W', Codepage::fromUnicode("説明/メモ.txt"), "説明/メモ.txt"},
+        {1, 'M', Codepage::fromUnicode("ソフト\\表.txt"), "ソフト/表.txt"},
+        {2, 'w', "dist/colorname.csv", "dist/colorname.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " level " + std::to_string(c.level) + " " + c.os);
+        TempFolder t;
+        t.write("patch.lzh", LzhFixture::archive({{c.name, "data", "-lh0-", c.level, c.os}}));
+        LhaArchive::Report report;
+        ASSERT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), LhaArchive::Extracted)
+            << report.reason.toStdString();
+        EXPECT_EQ(t.read(QString::fromUtf8(c.expected)), "data");
+    }
 }
 
 // Archives of each header level as another archiver writes them (levels 1
@@ -361,6 +400,34 @@ TEST(LhaArchive, TheDataAndSiteKeptInTheProgramFolderItselfAreNotWrittenOver) {
     }
 }
 
+struct MountCase {
+    QByteArray entry;
+    bool refused;  // the archive is refused, naming the entry
+};
+
+// Extracts an archive of the program and each case's entry into t's "prog/"
+// in a child, in a mount namespace of its own where mount() makes its
+// mounts: 77 when none can be made there, else 0, or 1 + the cases wrongly
+// judged as bits from the first.
+int judgedUnderMounts(const TempFolder& t, const std::function<bool()>& mount, const QList<MountCase>& cases) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !mount())
+            _exit(77);
+        int wrong = 0;
+        for (const MountCase& c : cases) {
+            t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"}, {c.entry, "from the archive"}}));
+            LhaArchive::Report report;
+            const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"), &report);
+            wrong = wrong * 2 + (c.refused != (result == LhaArchive::UnsafeEntry && report.reason.contains(c.entry)));
+        }
+        _exit(wrong == 0 ? 0 : 1 + (wrong & 63));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A user's folder and a data folder named through a bind mount of the
 // program folder are the program folder's own under another name: entries
 // into them are refused as well, and the program's files are still laid.
@@ -373,30 +440,48 @@ TEST(LhaArchive, UsersFoldersNamedThroughABindMountAreNotWrittenOver) {
     ASSERT_TRUE(QDir().mkpath(t.file("view")));
     t.write("prog/quillbyuser.ini", ("[bob]\r\nID=bob\r\nPath=" + t.file("view/users/bob") + "\r\n").toUtf8());
     t.write("prog/UserData/rarav.ini", ("[ALL]\r\nDataPath=" + t.file("view/mydata/") + "\r\n").toUtf8());
-    const pid_t child = fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(QFile::encodeName(t.file("prog")).constData(), QFile::encodeName(t.file("view")).constData(),
-                    nullptr, MS_BIND, nullptr) != 0)
-            _exit(77);
-        int wrong = 0;
-        for (const auto& [entry, refused] : {std::pair<QByteArray, bool>{"users/bob/rarav.mdb", true},
-                                             {"users/bob/new.txt", true},
-                                             {"mydata/Customize/a.ini", true},
-                                             {"Manual/new.htm", false}}) {
-            t.write("patch.lzh", LzhFixture::archive({{"Rarav", "new program"}, {entry, "from the archive"}}));
-            const int result = LhaArchive::extract(t.file("patch.lzh"), t.file("prog/"));
-            wrong = wrong * 2 + (refused != (result == LhaArchive::UnsafeEntry));
-        }
-        _exit(wrong == 0 ? 0 : 1 + (wrong & 63));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no bind mount can be made here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "cases wrongly judged, as bits from the first: " << WEXITSTATUS(status) - 1;
+    const int judged = judgedUnderMounts(
+        t,
+        [&] {
+            return ::mount(QFile::encodeName(t.file("prog")).constData(), QFile::encodeName(t.file("view")).constData(),
+                           nullptr, MS_BIND, nullptr) == 0;
+        },
+        {{"users/bob/rarav.mdb", true}, {"users/bob/new.txt", true}, {"mydata/Customize/a.ini", true},
+         {"Manual/new.htm", false}});
+    if (judged == 77) GTEST_SKIP() << "no bind mount can be made here";
+    EXPECT_EQ(judged, 0) << "cases wrongly judged, as bits from the first: " << judged - 1;
     EXPECT_EQ(t.read("prog/users/bob/rarav.mdb"), "bob's diary");
     EXPECT_EQ(t.read("prog/mydata/Customize/a.ini"), "design");
+}
+
+// A user's folder and a data folder lying outside the program folder, each
+// mounted again inside it (itself, or the folder above it): entries under
+// the mount points land in them, and are refused by name; the program's
+// files are still laid. Needs bind mounts in a mount namespace of a child.
+TEST(LhaArchive, UsersFoldersMountedInsideTheProgramFolderAreNotWrittenOver) {
+    TempFolder t;
+    t.write("prog/Rarav", "old program");
+    t.write("home/bob/rarav.mdb", "bob's diary");
+    t.write("data/Customize/a.ini", "design");
+    for (const char* mountPoint : {"prog/bob", "prog/up", "prog/mydata"}) ASSERT_TRUE(QDir().mkpath(t.file(mountPoint)));
+    t.write("prog/quillbyuser.ini", ("[bob]\r\nID=bob\r\nPath=" + t.file("home/bob/") + "\r\n").toUtf8());
+    t.write("prog/UserData/rarav.ini", ("[ALL]\r\nDataPath=" + t.file("data/") + "\r\n").toUtf8());
+    const auto bind = [&](const char* from, const char* to) {
+        return ::mount(QFile::encodeName(t.file(from)).constData(), QFile::encodeName(t.file(to)).constData(), nullptr,
+                       MS_BIND, nullptr) == 0;
+    };
+    const int judged = judgedUnderMounts(
+        t, [&] { return bind("home/bob", "prog/bob") && bind("home", "prog/up") && bind("data", "prog/mydata"); },
+        {{"bob/rarav.mdb", true},
+         {"bob/new/new.txt", true},
+         {"up/bob/rarav.mdb", true},
+         {"mydata/Customize/a.ini", true},
+         {"Manual/new.htm", false}});
+    if (judged == 77) GTEST_SKIP() << "no bind mount can be made here";
+    EXPECT_EQ(judged, 0) << "cases wrongly judged, as bits from the first: " << judged - 1;
+    EXPECT_EQ(t.read("home/bob/rarav.mdb"), "bob's diary");
+    EXPECT_FALSE(QFileInfo::exists(t.file("home/bob/new")));
+    EXPECT_EQ(t.read("data/Customize/a.ini"), "design");
 }
 
 }  // namespace

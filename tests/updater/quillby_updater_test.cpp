@@ -324,33 +324,45 @@ TEST(QuillbyUpdater, ALockLeftUnderThisRunsOwnNumberIsTakenOver) {
     EXPECT_FALSE(QFile::exists(f.t.file("Rarav.lock")));
 }
 
-// A link in place of the lock, to nowhere or to a file, is no lock the
-// program makes: the run says so at once, and neither the link nor its
-// target is written.
-TEST(QuillbyUpdater, ALockThatIsALinkIsToldAtOnceAndNeverWrittenThrough) {
-    for (const bool dangling : {true, false}) {
-        SCOPED_TRACE(dangling);
+// A link in place of the lock (to nowhere or to a file) or a folder is no
+// lock the programs make: the run says so at once, and neither it nor what
+// a link names is written, moved or removed.
+TEST(QuillbyUpdater, ALockThatIsNoPlainFileIsToldAtOnceAndLeftAsItIs) {
+    struct Case {
+        const char* kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dangling link", "（シンボリックリンクです）"},
+        {"link", "（シンボリックリンクです）"},
+        {"folder", "（フォルダです）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
         Folder f;
         f.t.write("full.lzh", LzhFixture::archive({{"Rarav", "release program"}}));
         TempFolder elsewhere;
-        if (!dangling) elsewhere.write("target", "someone's file");
-        ASSERT_TRUE(QFile::link(elsewhere.file("target"), f.t.file("Rarav.lock")));
+        if (kind == "link") elsewhere.write("target", "someone's file");
+        if (kind == "folder")
+            f.t.write("Rarav.lock/inside.txt", "someone's file");
+        else
+            ASSERT_TRUE(QFile::link(elsewhere.file("target"), f.t.file("Rarav.lock")));
         const auto before = folderSnapshot(f.t.path());
+        const auto elsewhereBefore = folderSnapshot(elsewhere.path());
+        // Long enough that a lock told only after the wait fails the case.
         Updater::setLockWait(20000);
         ScopedPrompts p;
-        p->expectMessage("「Rarav.lock」はQuillbyのロックファイルではありません", Prompts::vbOK, Prompts::vbCritical);
+        p->expectMessage(QStringLiteral("「Rarav.lock」はQuillbyのロックファイルではありません") + c.message,
+                         Prompts::vbOK, Prompts::vbCritical);
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(Updater::applyUpdate(f.t.path(), true, [](const QString&) {}));
         Updater::setLockWait(30000);
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_EQ(folderSnapshot(f.t.path()), before);
-        EXPECT_EQ(QFileInfo(f.t.file("Rarav.lock")).symLinkTarget(), elsewhere.file("target"));
-        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  dangling ? QStringList() : QStringList{"target"});
-        if (!dangling) {
-            EXPECT_EQ(elsewhere.read("target"), "someone's file");
-        }
+        EXPECT_EQ(folderSnapshot(elsewhere.path()), elsewhereBefore);
+        if (kind != "folder") EXPECT_EQ(QFileInfo(f.t.file("Rarav.lock")).symLinkTarget(), elsewhere.file("target"));
     }
 }
 

@@ -17,6 +17,10 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -179,6 +183,40 @@ TEST_F(PluginCommandsTest, ExportsThroughALinkReplaceTheFileItNamesAndKeepTheLin
     EXPECT_TRUE(::lstat(QFile::encodeName(t.file("fifo.txt")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_EQ(QFileInfo(t.file("to fifo.txt")).symLinkTarget(), t.file("fifo.txt"));
     EXPECT_EQ(QDir(t.path()).entryList({"*.old*"}, QDir::AllEntries | QDir::System), QStringList());
+}
+
+// Another program makes and removes a file, now and then, at the name the
+// export sets the old file aside under: the export never puts the old file
+// over one made there meanwhile, but takes the next free name, and the old
+// file comes back whole.
+TEST_F(PluginCommandsTest, TheOldFileIsNeverSetAsideOverAFileAnotherProgramMadeMeanwhile) {
+    setResult(RARAV_PLUGIN_NOT_DONE);
+    t.write("mt.txt", "old");
+    const QByteArray theirs = QFile::encodeName(t.file("mt.txt.old1"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> lost{0};
+    std::thread other([&] {
+        while (!stop) {
+            const int fd = ::open(theirs.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) continue;
+            const bool wrote = ::write(fd, "theirs", 6) == 6;
+            ::close(fd);
+            QFile made(QFile::decodeName(theirs));
+            if (wrote && made.open(QIODevice::ReadOnly) && made.readAll() == "theirs")
+                ::unlink(theirs.constData());
+            else
+                ++lost;
+        }
+    });
+    for (int i = 0; i < 1000 && lost == 0; ++i) {
+        ScopedPrompts p;
+        p->expectSaveFile(t.file("mt.txt"));
+        PluginCommands::MnuMTExport_Click();
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(t.read("mt.txt"), "old");
 }
 
 // Set aside for the export, the diary would be removed once the export
