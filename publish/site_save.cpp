@@ -1,5 +1,6 @@
 #include "publish/site_save.h"
 
+#include "platform/background.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/profile_cache.h"
@@ -14,6 +15,7 @@
 
 #include <QSet>
 #include <exception>
+#include <utility>
 
 namespace SiteSave {
 
@@ -128,6 +130,15 @@ void SaveHTMLFiles(Shell::SharedState& s) {
                                QStringLiteral("\r\n「名前を付けて保存」で保存し直して下さい。"));
     s.FileName = htmlFileName(s.FileName);
     const QString month = s.Today.left(7);
+    // A day another client stored that names no day of the month has no
+    // place on the pages; its entries stay in the diary as they are. One
+    // that reads as no month at all ("2005/13/04") is on no month's pages,
+    // and no month's message would name it. Looked for while the pages are
+    // made and wait for the disk, and told once they are saved.
+    const QString databasePath = s.databasePath();
+    const Background::Work<std::pair<QVariantList, QVariantList>> leftOff([databasePath, month] {
+        return std::pair(daysLeftOff(databasePath, month, false), daysOfNoMonth(databasePath, false));
+    });
     PartsLook parts;
     HTML0::MakeMonthPage(s.FilePath + s.FileName, month, HTML0::CurrentMonth, true, false,
                          [&] { parts.look(s, month); });
@@ -143,14 +154,9 @@ void SaveHTMLFiles(Shell::SharedState& s) {
         throw RuntimeError(ErrorNumber::PermissionDenied,
                            QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
-    // A day another client stored that names no day of the month has no
-    // place on the pages; its entries stay in the diary as they are. One
-    // that reads as no month at all ("2005/13/04") is on no month's pages,
-    // and no month's message would name it.
-    if (const QVariantList leftOff = daysLeftOff(s.databasePath(), month, false); !leftOff.isEmpty())
-        Prompts::MsgBox(daysLeftOffText(leftOff), Prompts::vbExclamation);
-    if (const QVariantList ofNoMonth = daysOfNoMonth(s.databasePath(), false); !ofNoMonth.isEmpty())
-        Prompts::MsgBox(daysOfNoMonthText(ofNoMonth), Prompts::vbExclamation);
+    const auto [ofMonth, ofNoMonth] = leftOff.get();
+    if (!ofMonth.isEmpty()) Prompts::MsgBox(daysLeftOffText(ofMonth), Prompts::vbExclamation);
+    if (!ofNoMonth.isEmpty()) Prompts::MsgBox(daysOfNoMonthText(ofNoMonth), Prompts::vbExclamation);
 }
 
 bool chooseSiteFile(Shell::SharedState& s) {
