@@ -1,7 +1,7 @@
 #pragma once
 // The names a write gives its temporary file beside the file it replaces:
-// the target's name, a mark of this program's temporary files, and a random
-// number of fixed length. A name a user gives a copy of a file
+// the target's name (cut where it is too long to take more), a mark of this
+// program's temporary files, and a random number of fixed length. A name a user gives a copy of a file
 // ("rarav.ini.~old", "index.htm.~1") never takes the mark by accident, so
 // that clearing what a killed write left removes none of them. The files
 // older versions left ("name.~" and a few letters) cannot be told from such

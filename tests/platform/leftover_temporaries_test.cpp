@@ -55,7 +55,7 @@ QStringList usersOwn(const QString& target) {
 }
 
 // A settings write, a copy and a page write, each killed half-way, also
-// through a link into another folder: what it left (beside the link's
+// through a link into another folder and to a name of 250 bytes: what it left (beside the link's
 // target) goes at the next clearing of its kind, and every file of the
 // user's beside it stays, as does a folder named like a temporary file.
 TEST(LeftoverTemporaries, AClearingRemovesWhatAKilledWriteLeftAndNothingElse) {
@@ -75,6 +75,8 @@ TEST(LeftoverTemporaries, AClearingRemovesWhatAKilledWriteLeftAndNothingElse) {
         std::function<void(const QString& path)> write;
         std::function<void(const QString& folder, const QString& path)> clear;
     };
+    // 250 bytes: a temporary name of it is cut, within a character.
+    const QString longest = QStringLiteral("ab") + QString(QStringLiteral("🍣")).repeated(61);
     const QList<Case> cases = {
         {"settings", QStringLiteral("rarav.ini"), false, settings, nextSettings},
         {"settings of odd characters", QStringLiteral("〜¥−🍣 \" < & \\.ini"), false, settings, nextSettings},
@@ -84,6 +86,9 @@ TEST(LeftoverTemporaries, AClearingRemovesWhatAKilledWriteLeftAndNothingElse) {
         {"page", QStringLiteral("index.htm"), false, page, nextPage},
         {"page of odd characters", QStringLiteral("〜¥−🍣 \" < & \\.html"), false, page, nextPage},
         {"page through a link", QStringLiteral("index_RSS200.xml"), true, page, nextPage},
+        {"settings of 250 bytes", longest + ".ini", false, settings, nextSettings},
+        {"copy of 250 bytes", longest + ".mdb", false, copy, nextCopy},
+        {"page of 250 bytes", longest + ".htm", false, page, nextPage},
         {"page cleared once", QStringLiteral("200604.HTML"), false, page,
          [](const QString& folder, const QString&) { LeftoverTemporaries::removeOnce(folder); }},
     };
@@ -96,7 +101,9 @@ TEST(LeftoverTemporaries, AClearingRemovesWhatAKilledWriteLeftAndNothingElse) {
         t.write("source", big);
         t.write("site/" + c.target + ".~old", "the user's");
         const QString target = t.write(within + c.target, "[ALL]\r\nTop=old\r\n");
-        if (c.linked) ASSERT_TRUE(QFile::link(target, path));
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(target, path));
+        }
         QStringList kept = usersOwn(c.target);
         for (const QString& name : kept) t.write(within + name, "the user's");
         kept << c.target;
