@@ -1,9 +1,9 @@
 #include "platform/file_replacing.h"
 
 #include "platform/file_threads.h"
+#include "platform/temporary_names.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -129,11 +129,7 @@ bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp) {
     if (target.fd >= 0 && !replaceable(target.st)) return refusedAsNoPlainFile();
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        // The name need only be unlikely to be taken (O_EXCL has the last
-        // word): the system's source costs a call, where seeding the global
-        // generator at the first write of a process costs far more than the
-        // write.
-        temp = target.path + ".~" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        temp = TemporaryNames::besideTarget(target.path);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return failedWith(errno);
     }

@@ -112,8 +112,8 @@ bool copyAll(int from, int to);
 // them. Only these files are flushed, not the rest of the file system; a
 // missing one is passed over. False on failure.
 bool syncFiles(const QStringList& paths);
-// Removes the temporary files that a Sync::None write killed half-way left
-// in folder ("name.~" and a few letters); other files are not touched.
+// Removes the temporary files that a Sync::None write of a page or feed
+// killed half-way left in folder; other files are not touched.
 void removeLeftoverTemporaries(const QString& folder);
 // The same for the temporary files of one target, whatever its name: those
 // a write or copy of path killed half-way left beside it.

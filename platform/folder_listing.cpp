@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/temporary_names.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,20 +48,15 @@ QString withSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+bool holdsMark(const QString& name) { return name.contains(QLatin1String(TemporaryNames::kMark)); }
+
 // Removes the plain files directly in folder whose names isTemporary
-// accepts; only names holding ".~" past their start are offered to it.
+// accepts; only names holding the temporary files' mark are offered to it.
 template <typename Accept>
 void removeTemporaries(const QString& folder, Accept isTemporary) {
     const QString prefix = withSlash(folder);
     for (const QString& name : namesIn(folder))
-        if (name.indexOf(QLatin1String(".~")) > 0 && isTemporary(name)) removePlainFile(prefix + name);
-}
-
-// What replaceFile adds to its target's name: ".~", then a random number in
-// base 36.
-const QRegularExpression& temporarySuffix() {
-    static const QRegularExpression suffix(QStringLiteral("^\\.~[0-9a-z]{1,7}\\z"));
-    return suffix;
+        if (holdsMark(name) && isTemporary(name)) removePlainFile(prefix + name);
 }
 
 }  // namespace
@@ -72,10 +69,9 @@ QStringList namesIn(const QString& folder, bool* listed) {
 }
 
 void removeLeftoverTemporaries(const QString& folder) {
-    // The names writeUnsynced gives a page or feed: the target's name, ".~",
-    // then a random number in base 36.
-    static const QRegularExpression temporary(QStringLiteral("\\.(htm|html|xml)\\.~[0-9a-z]{1,7}\\z"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    // The names writeUnsynced gives a page or feed.
+    static const QRegularExpression temporary(QStringLiteral("\\.(?i:htm|html|xml)") +
+                                              TemporaryNames::suffixPattern() + QStringLiteral("\\z"));
     // A page or feed that is a symbolic link is written beside its target,
     // in another folder maybe: a write killed there left its temporary file
     // there.
@@ -84,7 +80,7 @@ void removeLeftoverTemporaries(const QString& folder) {
     const QString prefix = withSlash(folder);
     QStringList temporaries, linked;
     eachName(folder, [&](const QString& name, unsigned char type) {
-        if (name.indexOf(QLatin1String(".~")) > 0 && temporary.match(name).hasMatch())
+        if (holdsMark(name) && temporary.match(name).hasMatch())
             temporaries << prefix + name;
         else if ((type == DT_LNK || type == DT_UNKNOWN) && written.match(name).hasMatch())
             linked << prefix + name;
@@ -97,10 +93,8 @@ void removeLeftoverTemporaries(const QString& folder) {
 void removeLeftoverTemporariesOf(const QString& path) {
     const QFileInfo target(throughLinks(path));
     const QString name = target.fileName();
-    removeTemporaries(target.absolutePath(), [&name](const QString& found) {
-        return found.size() > name.size() && found.startsWith(name) &&
-               temporarySuffix().match(found.mid(name.size())).hasMatch();
-    });
+    removeTemporaries(target.absolutePath(),
+                      [&name](const QString& found) { return TemporaryNames::isTemporaryOf(found, name); });
 }
 
 QStringList listFiles(const QString& folder, const QString& pattern) {

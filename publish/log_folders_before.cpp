@@ -1,6 +1,7 @@
 #include "publish/log_folders_before.h"
 
 #include "platform/files.h"
+#include "platform/temporary_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,8 @@ namespace {
 // hold.
 bool isLeftAside(const QString& name) {
     static const QRegularExpression left(
-        QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.~kept~[0-9a-z]{1,7}(\\.~[0-9a-z]{1,7})?\\z"));
+        QStringLiteral("^\\.([0-9]{6}|[0-9]{4}_[0-9]{2}_).*\\.htm\\.~kept~[0-9a-z]{1,7}(%1)?\\z")
+            .arg(TemporaryNames::suffixPattern()));
     return left.match(name).hasMatch();
 }
 

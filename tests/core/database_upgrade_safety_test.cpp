@@ -312,9 +312,10 @@ TEST(UpgradeDatabase, CopiesAKilledRunLeftAreRemovedByTheNext) {
     ASSERT_TRUE(Files::makeFolder(f.tmp.file("〜¥−🍣")));
     makeOldDatabase(f.tmp.file("〜¥−🍣/diary.mdb"), 230);
     ASSERT_TRUE(QFile::link("〜¥−🍣/diary.mdb", f.database()));
-    const QStringList left = {"diarymdb.bak.~1z141z3", "old.mdb.~0", "new.mdb.~k2j", "〜¥−🍣/diary.mdb.~abc"};
+    const QStringList left = {"diarymdb.bak.~rarav~1z141z3", "old.mdb.~rarav~0000000", "new.mdb.~rarav~0000k2j",
+                              "〜¥−🍣/diary.mdb.~rarav~0000abc"};
     const QStringList others = {"diarymdb.bak.~", "diarymdb.bak.~2024-01-05", "my.mdb.~abc", "〜¥−🍣/diary.mdb~",
-                                "〜¥−🍣/diary.mdb.~abc.txt"};
+                                "〜¥−🍣/diary.mdb.~abc.txt", "diarymdb.bak.~1z141z3", "〜¥−🍣/diary.mdb.~abc"};
     for (const QString& name : left + others) f.tmp.write(name, "half a copy");
 
     DatabaseUpgrade::BackupDatabase(f.paths.userPath);

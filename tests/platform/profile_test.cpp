@@ -149,13 +149,13 @@ TEST(Profile, WritersAtOnceKeepEachOthersKeys) {
 TEST(Profile, AWriteClearsTheTemporaryFileAKilledWriteLeft) {
     TempFolder t;
     const QString ini = t.write("rarav.ini", "[ALL]\r\nDataPath=/d/\r\n");
-    for (const char* name : {"rarav.ini.~1x2y3z", "Frame.ini.~1x2y3z", "rarav.ini.bak", "rarav.ini.~keep~"})
+    for (const char* name : {"rarav.ini.~rarav~01x2y3z", "Frame.ini.~rarav~01x2y3z", "rarav.ini.bak", "rarav.ini.~keep~"})
         t.write(name, "[ALL]\r\n");
     ASSERT_TRUE(Profile::writeString(ini, "ALL", "DataPath", "/d/"));
-    EXPECT_TRUE(QFile::exists(t.file("rarav.ini.~1x2y3z")));
+    EXPECT_TRUE(QFile::exists(t.file("rarav.ini.~rarav~01x2y3z")));
     ASSERT_TRUE(Profile::writeString(ini, "ALL", "Top", "〜¥−🍣"));
     EXPECT_EQ(QDir(t.path()).entryList(QDir::Files, QDir::Name),
-              QStringList({"Frame.ini.~1x2y3z", "rarav.ini", "rarav.ini.bak", "rarav.ini.~keep~"}));
+              QStringList({"Frame.ini.~rarav~01x2y3z", "rarav.ini", "rarav.ini.bak", "rarav.ini.~keep~"}));
     EXPECT_EQ(Profile::readString(ini, "ALL", "Top"), QStringLiteral("〜¥−🍣"));
 }
 

@@ -406,7 +406,7 @@ TEST_F(LogMakerTest, ARunClearsOnlyTheNamesItsOwnKeepingAsideGives) {
 // clears it with the rest a killed run left.
 TEST_F(LogMakerTest, ACopyAKilledRunWasKeepingAsideGoesAtTheNextRun) {
     const QString dataLog = dataPath() + "RaravLog/";
-    data.write("RaravLog/.200604.htm.~kept~k1ll3d.~c0py", "part of a copy");
+    data.write("RaravLog/.200604.htm.~kept~k1ll3d.~rarav~000c0py", "part of a copy");
     data.write("RaravLog/.200604.htm.~kept~k1ll3d", "left by a killed run");
     Publish::makeLog("2006", "5", writer());
     EXPECT_EQ(QDir(dataLog).entryList(QDir::Hidden | QDir::Files | QDir::System).filter("~kept~"), QStringList());

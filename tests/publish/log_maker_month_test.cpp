@@ -141,10 +141,10 @@ TEST_F(LogMakerTest, EveryPagePartsFollowTheRegisteredFileButLeaveTheSiteCopyAlo
 TEST_F(LogMakerTest, HalfWrittenPagesInTheSiteLogFolderAreRemoved) {
     const QString siteLog = sitePath() + "RaravLog/";
     for (const char* month : {"4", "5"}) {
-        site.write("RaravLog/200603.htm.~k3x9q1", "half a page");
+        site.write("RaravLog/200603.htm.~rarav~0k3x9q1", "half a page");
         site.write("RaravLog/notes.txt", "the user's");
         Publish::makeLog("2006", month, writer());
-        EXPECT_FALSE(QFile::exists(siteLog + "200603.htm.~k3x9q1")) << month;
+        EXPECT_FALSE(QFile::exists(siteLog + "200603.htm.~rarav~0k3x9q1")) << month;
         EXPECT_TRUE(QFile::exists(siteLog + "notes.txt")) << month;
         ASSERT_TRUE(QDir(siteLog).removeRecursively());
     }

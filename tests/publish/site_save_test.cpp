@@ -392,8 +392,8 @@ TEST_F(SiteSave_, APageThatIsASymbolicLinkIsWrittenThroughIt) {
 // A run killed while writing a page leaves its temporary file; the next save
 // removes it and nothing else.
 TEST_F(SiteSave_, ATemporaryPageLeftByAKilledRunIsRemoved) {
-    tmp.write(QStringLiteral("site/index.htm.~k3x9q1"), "half a page");
-    tmp.write(QStringLiteral("site/index_RSS200.xml.~a1"), "<rss");
+    tmp.write(QStringLiteral("site/index.htm.~rarav~0k3x9q1"), "half a page");
+    tmp.write(QStringLiteral("site/index_RSS200.xml.~rarav~00000a1"), "<rss");
     tmp.write(QStringLiteral("site/notes.txt.~1"), "the user's");
     tmp.write(QStringLiteral("site/index.htm~"), "an editor's backup");
     SiteSave::SaveHTMLFiles(Shell::state());

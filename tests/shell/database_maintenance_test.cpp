@@ -377,7 +377,7 @@ TEST_F(Maintenance, WhatAKilledRebuildLeftIsRemovedAtTheNextStart) {
     makeDatabase(s.databasePath());
     const QByteArray half(64 * 1024, 'x');
     const QStringList left = {"old.mdb", "new.mdb", "new.mdb-journal", "new.mdb-mj6A1B2C3D", "old.mdb-wal",
-                              "new.mdb.~k2j"};
+                              "new.mdb.~rarav~0000k2j"};
     const QStringList others = {"rarav.mdb-mj6A1B2C3D", "my.mdb", "new.mdb.txt", "old.mdbx", "diarymdb.bak"};
     for (const QString& name : left + others) tmp.write(name, half);
     ScopedPrompts p;

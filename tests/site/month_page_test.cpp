@@ -152,10 +152,10 @@ TEST_F(MonthPage, EmptyMonthWithFramesAndFeeds) {
 TEST_F(MonthPage, PastLogPageRemovesHalfWrittenPagesBesideIt) {
     month();
     for (const char* name : {"200503.htm", "200504.htm"}) {
-        tmp.write(QStringLiteral("site/200502.htm.~k3x9q1"), "half a page");
+        tmp.write(QStringLiteral("site/200502.htm.~rarav~0k3x9q1"), "half a page");
         tmp.write(QStringLiteral("site/notes.txt.~1"), "the user's");
         make(QString::fromLatin1(name), 2);
-        EXPECT_FALSE(Files::exists(site + QStringLiteral("200502.htm.~k3x9q1"))) << name;
+        EXPECT_FALSE(Files::exists(site + QStringLiteral("200502.htm.~rarav~0k3x9q1"))) << name;
         EXPECT_TRUE(Files::exists(site + QStringLiteral("notes.txt.~1"))) << name;
         ASSERT_TRUE(QDir(site).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(site));
@@ -175,7 +175,7 @@ TEST_F(MonthPage, HalfWrittenPagesBesideALinkedTargetAreRemoved) {
         tmp.write(QStringLiteral("elsewhere 〜¥−🍣 %1/page.htm").arg(mode), "old page");
         ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("page.htm"), site + QStringLiteral("linked_%1.htm").arg(mode)));
         ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("feed.xml"), site + QStringLiteral("index_RSS091.xml")));
-        const QStringList left = {QStringLiteral("page.htm.~k3x9q1"), QStringLiteral("feed.xml.~z1")};
+        const QStringList left = {QStringLiteral("page.htm.~rarav~0k3x9q1"), QStringLiteral("feed.xml.~rarav~00000z1")};
         for (const QString& name : left) tmp.write(QStringLiteral("elsewhere 〜¥−🍣 %1/").arg(mode) + name, "half");
         tmp.write(QStringLiteral("elsewhere 〜¥−🍣 %1/notes.htm.~1").arg(mode), "the user's");
         make(QStringLiteral("index.htm"), mode);

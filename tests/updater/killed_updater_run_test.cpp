@@ -74,11 +74,11 @@ TEST(InterruptedUpdate, AnEmptyLockFileLeftByAKilledRunDoesNotStopTheNextUpdate)
 // the update and leaves no such file.
 TEST(InterruptedUpdate, ARecordKilledHalfWayLeavesNoTemporaryFileBehind) {
     ProgramFolder f(kRelease);
-    f.t.write("prog/update.txt.~ab12cd", "[CurrentVersion]\r\nversion=1.7.0\r\n");
+    f.t.write("prog/update.txt.~rarav~0ab12cd", "[CurrentVersion]\r\nversion=1.7.0\r\n");
     f.t.write(".prog-update-ab12cd/journal", "C\n");
     UpdateJournal::recover(f.prog);
     EXPECT_EQ(f.updated(), 1);
-    EXPECT_FALSE(QFileInfo::exists(f.prog + "update.txt.~ab12cd"));
+    EXPECT_FALSE(QFileInfo::exists(f.prog + "update.txt.~rarav~0ab12cd"));
     EXPECT_EQ(f.hiddenBeside(), QStringList());
 }
 

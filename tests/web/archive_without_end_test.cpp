@@ -48,7 +48,7 @@ TEST(UpdateCheck, AnArchiveWithoutEndIsBrokenOffOnTheDiskAndTheOldOneStays) {
                                    .toUtf8());
     t.write("full180.lzh", "the old archive");
     // What a download killed part-way left: gone with the next one.
-    t.write("full180.lzh.~k1ll3d", "a part of an archive");
+    t.write("full180.lzh.~rarav~0k1ll3d", "a part of an archive");
     InternetHttpSource http;
     WatchedProgress progress(t.path());
     UpdateCheck::Environment env = checkEnvironment(t.path(), http, base + "update.txt", &progress);

@@ -65,9 +65,9 @@ TEST(GenreList, AppendsAtOnceKeepEachOthersGenres) {
 TEST(GenreList, AnAppendClearsTheTemporaryFileAKilledAppendLeft) {
     TempFolder tmp;
     const QString csv = tmp.write(QStringLiteral("Genre.csv"), cp932(QStringLiteral("一般\r\n")));
-    for (const char* name : {"Genre.csv.~1x2y3z", "Genre.csv.bak"}) tmp.write(QString::fromLatin1(name), "x");
+    for (const char* name : {"Genre.csv.~rarav~01x2y3z", "Genre.csv.bak"}) tmp.write(QString::fromLatin1(name), "x");
     EXPECT_FALSE(GenreList::append(csv, QStringLiteral("一般")));
-    EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Genre.csv.~1x2y3z"))));
+    EXPECT_TRUE(QFile::exists(tmp.file(QStringLiteral("Genre.csv.~rarav~01x2y3z"))));
     EXPECT_TRUE(GenreList::append(csv, QStringLiteral("旅行")));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("Genre.csv"), QStringLiteral("Genre.csv.bak")}));
