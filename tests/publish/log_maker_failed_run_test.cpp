@@ -452,7 +452,7 @@ TEST_F(LogMakerTest, ACopyOfAPartAKilledRunLeftGoesAtTheNextRun) {
     data.write("RaravParts/april.gif", "GIF89a-april");
     addPart("april.gif", "2006/04/03", 1);
     ASSERT_TRUE(QFile::link(elsewhere.file("mine.gif"), siteLogParts + "april.gif"));
-    const QStringList left{elsewhere.write("mine.gif.~k1ll3d", "GIF"), data.write("RaravLog/RaravParts/april.gif.~k1ll3d", "GIF")};
+    const QStringList left{elsewhere.write("mine.gif.~rarav~k1ll3d0", "GIF"), data.write("RaravLog/RaravParts/april.gif.~rarav~k1ll3d0", "GIF")};
     const QString notes = elsewhere.write("mine.gif notes.txt", "the user's");
     Publish::makeLog("2006", "4", writer());
     for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();

@@ -80,7 +80,7 @@ TEST_F(PartsRegistryTest, RegistersCopiesOnceAndAsksBeforeOverwriting) {
 // its temporary beside the stored copy's place: registering the file again
 // clears it, and leaves the user's other files.
 TEST_F(PartsRegistryTest, ACopyAKilledRegistrationLeftGoesWithTheNextOne) {
-    const QString left = data.write("RaravParts/photo.png.~k1ll3d", "half");
+    const QString left = data.write("RaravParts/photo.png.~rarav~k1ll3d0", "half");
     data.write("RaravParts/photo.png notes.~1", "the user's");
     Publish::ResistFile(pictures.write("photo.png", "picture"), "ALL", 0);
     EXPECT_FALSE(QFile::exists(left));

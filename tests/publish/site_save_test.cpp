@@ -407,8 +407,8 @@ TEST_F(SiteSave_, ATemporaryPartLeftByAKilledSaveIsRemoved) {
     TempFolder elsewhere;
     ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("RaravParts")));
     ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("mine.css")), site + QStringLiteral("RaravParts/style.css")));
-    const QStringList left{tmp.write(QStringLiteral("site/RaravParts/march.png.~k1ll3d"), "half"),
-                           elsewhere.write(QStringLiteral("mine.css.~k1ll3d"), "half")};
+    const QStringList left{tmp.write(QStringLiteral("site/RaravParts/march.png.~rarav~k1ll3d0"), "half"),
+                           elsewhere.write(QStringLiteral("mine.css.~rarav~k1ll3d0"), "half")};
     tmp.write(QStringLiteral("site/RaravParts/march.png notes.~1"), "the user's");
     SiteSave::SaveHTMLFiles(Shell::state());
     for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
