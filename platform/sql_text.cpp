@@ -20,6 +20,7 @@ int requireChanged(int changes) {
     if (changes > 0) return changes;
     RuntimeError e(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: a trigger dropped the change"));
     e.cause = DatabaseCause::Refused;
+    e.systemWords = true;
     throw e;
 }
 
