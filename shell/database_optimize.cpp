@@ -60,11 +60,12 @@ std::optional<int> readVersion(const Shell::SharedState& s, const QString& doing
             Prompts::MsgBox(DiaryMessages::reasonFor(e, doing) + consequence, Prompts::vbExclamation);
             return std::nullopt;
         }
-        // SQLite's English of it is for the log.
-        qWarning().noquote() << e.description;
+        // SQLite's English of it is for the log; the program's words (a
+        // layout that tells no version) are for the user.
+        if (e.systemWords) qWarning().noquote() << e.description;
         QString text = e.cause == DatabaseCause::Other || e.cause == DatabaseCause::Damaged
                            ? QStringLiteral("rarav.mdbを開けません。ファイルが壊れているか、日記のデータベースではありません。\r\n") +
-                                 s.databasePath()
+                                 s.databasePath() + (e.systemWords ? QString() : QStringLiteral("\r\n") + e.description)
                            : DiaryMessages::failureText(e, doing, s.databasePath());
         if (Files::exists(s.UserPath + DatabaseUpgrade::kBackupFile))
             text += QStringLiteral("\r\nバックアップの「diarymdb.bak」は変更していません。");
