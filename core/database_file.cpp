@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,9 +49,9 @@ void ChangeWatch::holdUnchanged() {
         // Left open: the connection is closed, not kept, when the watch ends.
         db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const RuntimeError& e) {
+        qWarning().noquote() << e.description;
         throw RuntimeError(ErrorNumber::DatabaseError,
-                           QStringLiteral("他のプログラムがrarav.mdbを使っているため、置き換えられません。") + kTryAgain +
-                               QStringLiteral("\r\n") + e.description);
+                           QStringLiteral("他のプログラムがrarav.mdbを使っているため、置き換えられません。") + kTryAgain);
     }
     // A file that could not be read when the copy was taken was held by
     // another program then: the copy may lack its changes.

@@ -12,6 +12,7 @@
 #include "core/rebuild_check.h"
 #include "core/shared_state.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -216,7 +217,7 @@ void writeTextBlocks(Database& oldDb, const QString& dataPath, UpgradeProgress& 
         rs = oldDb.query(QStringLiteral("SELECT %1 FROM [Option] LIMIT 1").arg(withBytes));
         utf8File = storesUtf8(oldDb);
     } catch (const RuntimeError& e) {
-        failWith(QStringLiteral("オプションを読めません。\r\n") + e.description);
+        failWith(QStringLiteral("オプションを読めません。"), e);
     }
     if (rs.isEmpty()) failWith(QStringLiteral("オプションのデータがありません。"));
     const QString folder = dataPath + QStringLiteral("Customize/");
@@ -259,7 +260,7 @@ void copyDatabaseInformation(Database& oldDb, Database& newDb, UpgradeProgress& 
                                       "WHERE rowid = (SELECT min(rowid) FROM DBInfo)"),
                        {rs.rows[0][0], rs.rows[0][1]});
     } catch (const RuntimeError& e) {
-        failWith(QStringLiteral("Database Informationのコピー中に失敗しました。\r\n") + e.description);
+        failWith(QStringLiteral("Database Informationのコピー中に失敗しました。"), e);
     }
     progress.setValue(1);
     progress.log(QStringLiteral("Database Informationのコピーを終了。"));
@@ -275,7 +276,7 @@ void fillNewDatabase(int v, const QString& oldPath, const QString& newPath, cons
     try {
         SearchIndex::drop(newDb);
     } catch (const RuntimeError& e) {
-        failWith(QStringLiteral("検索用の索引を作成できません。\r\n") + e.description);
+        failWith(QStringLiteral("検索用の索引を作成できません。"), e);
     }
     SearchIndex::ConcurrentBuild index(yield);
     QHash<QByteArray, int> numbersOfDay;
@@ -299,13 +300,13 @@ void fillNewDatabase(int v, const QString& oldPath, const QString& newPath, cons
     try {
         index.install(newDb);
     } catch (const RuntimeError& e) {
-        failWith(QStringLiteral("検索用の索引を作成できません。\r\n") + e.description);
+        failWith(QStringLiteral("検索用の索引を作成できません。"), e);
     }
     // Made last, so that no trigger of the user's fires on the copied rows.
     try {
         for (const QString& line : OwnSchema::carry(oldDb, newDb)) progress.log(line);
     } catch (const RuntimeError& e) {
-        failWith(QStringLiteral("ビューとトリガーを引き継げません。\r\n") + e.description);
+        failWith(QStringLiteral("ビューとトリガーを引き継げません。"), e);
     }
 }
 
@@ -363,15 +364,19 @@ void BackupDatabase(const QString& userPath) {
     try {
         damage = Shell::databaseDamage(database);
     } catch (const RuntimeError& e) {
+        // Said in full in the program's words; SQLite's go to the log.
+        qWarning().noquote() << e.description;
         if (e.number == ErrorNumber::DatabaseReadOnly)
             failWith(QStringLiteral("rarav.mdbまたはそのフォルダーに書き込めないため、rarav.mdbを読めません。"
-                                    "diarymdb.bakは置き換えません。\r\n") +
-                     e.description);
+                                    "diarymdb.bakは置き換えません。"));
         failWith(QStringLiteral("他のプログラムがrarav.mdbを使っているため、バックアップを作成できません。\r\n"
-                                "他のプログラムを終了してから、もう一度実行してください。\r\n") +
-                 e.description);
+                                "他のプログラムを終了してから、もう一度実行してください。"));
     }
-    if (!damage.isEmpty()) failWith(QStringLiteral("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n") + damage);
+    if (!damage.isEmpty()) {
+        // What SQLite found wrong, in its English, is for the log.
+        qWarning().noquote() << "rarav.mdb damaged:" << damage;
+        failWith(QStringLiteral("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。"));
+    }
     // A backup killed half-way left its copy beside the backup.
     Files::removeLeftoverTemporariesOf(backup);
     // Another client committing while the file is copied would leave the

@@ -6,8 +6,28 @@
 #include "platform/runtime_error.h"
 
 #include <QString>
+#include <QTextBoundaryFinder>
 
 namespace DiaryMessages {
+
+// Words another program chose (a trigger's message) as a message quotes
+// them: a few lines of a sensible length, cut after a whole character (never
+// inside a surrogate pair or a character of several code points) and marked
+// by an ellipsis, so that a message of a whole page keeps the box and its
+// button on the screen.
+inline QString quotedShort(const QString& text) {
+    constexpr int kMostCharacters = 200, kMostLines = 5;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    int counted = 0, lines = 1;
+    qsizetype end = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        const QChar first = text.at(end);
+        if (first == QLatin1Char('\r') || first == QLatin1Char('\n')) ++lines;
+        if (++counted > kMostCharacters || lines > kMostLines) return text.left(end) + QStringLiteral("…");
+        end = next;
+    }
+    return text;
+}
 
 // doing: what could not be done ("検索", "保存").
 inline QString heldDiaryText(const QString& doing) {
@@ -57,10 +77,16 @@ inline QString failureText(const RuntimeError& e, const QString& doing, const QS
         // message, or IGNORE) leaves no empty line.
         return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%3%2")
             .arg(doing, databasePath,
-                 e.causeDetail.isEmpty() ? QString() : e.causeDetail + QStringLiteral("\r\n"));
+                 e.causeDetail.isEmpty() ? QString() : quotedShort(e.causeDetail) + QStringLiteral("\r\n"));
     case DatabaseCause::Other: break;
     }
     return QStringLiteral("日記のデータベース（rarav.mdb）を読み書きできないため、%1できません。\r\n%2").arg(doing, databasePath);
+}
+
+// A failure no window had words for, as the program tells it: what went
+// wrong in the program's words, never SQLite's English.
+inline QString unexpectedFailureText(const RuntimeError& e, const QString& databasePath) {
+    return QStringLiteral("エラーが発生しました。\r\n") + failureText(e, QStringLiteral("処理"), databasePath);
 }
 
 }  // namespace DiaryMessages

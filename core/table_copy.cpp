@@ -1,12 +1,23 @@
 #include "core/table_copy.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <algorithm>
 #include <limits>
 
 namespace DatabaseUpgrade {
 
 void failWith(const QString& what) { throw RuntimeError(ErrorNumber::DatabaseError, what); }
+
+void failWith(const QString& what, const RuntimeError& cause) {
+    qWarning().noquote() << what << cause.description;
+    const bool held = cause.number == ErrorNumber::DatabaseLocked || cause.number == ErrorNumber::DatabaseReadOnly;
+    RuntimeError e(held ? cause.number : ErrorNumber::DatabaseError, what);
+    e.cause = cause.cause;
+    e.causeDetail = cause.causeDetail;
+    if (!cause.systemWords) e.description += QStringLiteral("\r\n") + cause.description;
+    throw e;
+}
 
 QString quoted(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
@@ -120,8 +131,8 @@ void copyTable(Database& oldDb, Database& newDb, const TableCopy& copy, UpgradeP
         if (counter > 0) paced.finish(counter);
     } catch (const RuntimeError& e) {
         QString failed = copy.startLine;
-        failed.replace(QStringLiteral("を開始。"), QStringLiteral("に失敗しました。\r\n"));
-        failWith(failed + e.description);
+        failed.replace(QStringLiteral("を開始。"), QStringLiteral("に失敗しました。"));
+        failWith(failed, e);
     }
     progress.log(copy.endLine);
 }

@@ -17,6 +17,11 @@ namespace DatabaseUpgrade {
 constexpr int kSliceRows = 500;
 
 [[noreturn]] void failWith(const QString& what);
+// The same for a step that failed with cause: the user is told what in the
+// program's words, with the cause's kind (a full disk, a damaged file, a
+// table dropped, a trigger's refusal, a diary held or read-only) kept for
+// the message; SQLite's English of it goes to the log alone.
+[[noreturn]] void failWith(const QString& what, const RuntimeError& cause);
 
 // Yes/No values are 0/1 whatever the old file held, read as the program's
 // queries read them, from the old file's own answer to "[flag] = 0": only a

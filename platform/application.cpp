@@ -3,7 +3,17 @@
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 
+#include <QDebug>
 #include <csignal>
+
+namespace {
+std::function<QString(const RuntimeError&)>& failureText() {
+    static std::function<QString(const RuntimeError&)> text;
+    return text;
+}
+}  // namespace
+
+void Application::setFailureText(std::function<QString(const RuntimeError&)> text) { failureText() = std::move(text); }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // A file grown past the size limit the user's shell set (ulimit -f)
@@ -17,10 +27,13 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const RuntimeError& e) {
-        Prompts::MsgBox(e.shownText(), Prompts::vbCritical);
+        // The description may be SQLite's or the system's English, which is
+        // kept for the log.
+        qWarning().noquote() << "Unhandled failure" << e.number << e.description;
+        Prompts::MsgBox(failureText() ? failureText()(e) : e.shownText(), Prompts::vbCritical);
     } catch (const std::exception& e) {
-        Prompts::MsgBox(QStringLiteral("エラーが発生しました。\r\n%1").arg(QString::fromUtf8(e.what())),
-                        Prompts::vbCritical);
+        qWarning().noquote() << "Unhandled failure" << e.what();
+        Prompts::MsgBox(QStringLiteral("エラーが発生しました。"), Prompts::vbCritical);
     } catch (...) {
         Prompts::MsgBox(QStringLiteral("エラーが発生しました。"), Prompts::vbCritical);
     }

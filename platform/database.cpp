@@ -96,6 +96,7 @@ void noteCause(sqlite3* db, RuntimeError& e) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     RuntimeError e(db ? errorNumberOf(sqlite3_errcode(db)) : ErrorNumber::DatabaseError,
                    what + QStringLiteral(": ") + message);
+    e.systemWords = true;
     if (db) noteCause(db, e);
     throw e;
 }
@@ -324,7 +325,9 @@ Database::Database(const QString& path, Mode mode) : path_(path), mode_(mode) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         closeConnection(db_);
         db_ = nullptr;
-        throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("データベースを開けません: ") + path + ' ' + msg);
+        RuntimeError e(ErrorNumber::DatabaseError, QStringLiteral("データベースを開けません: ") + path + ' ' + msg);
+        e.systemWords = true;
+        throw e;
     }
     if (!setCache(db_)) connections.defaultCache.insert(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -503,7 +506,9 @@ void Database::commitWhen(const std::function<bool()>& ready) {
         scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
     if (!journalRemoved && !ready()) {
         rollback();
-        throw RuntimeError(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: the change was not committed"));
+        RuntimeError e(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: the change was not committed"));
+        e.systemWords = true;
+        throw e;
     }
     if (journalRemoved) DatabaseGate::gateNextCommit(&ready);
     try {

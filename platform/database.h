@@ -219,4 +219,11 @@ QString flagIsYes(const QString& column);
 // else as its text in UTF-8.
 enum class Bound { Null, Integer, Real, Blob, Text };
 Bound boundAs(const QVariant& value);
+// A trigger another program put on a table may drop a change with
+// RAISE(IGNORE), which SQLite counts as done: a write that must change a row
+// hands what exec() returned here and is told refused by a trigger (a
+// RuntimeError whose cause is DatabaseCause::Refused, with no words of the
+// trigger's own) when it changed none, so that nothing is told stored or
+// removed that is not. Returns changes.
+int requireChanged(int changes);
 }  // namespace Sql

@@ -20,6 +20,9 @@ struct RuntimeError : std::runtime_error {
     QString description;
     DatabaseCause cause = DatabaseCause::Other;
     QString causeDetail;
+    // The description is SQLite's (or the system's) English rather than the
+    // program's words: for the log, never for a message box.
+    bool systemWords = false;
     RuntimeError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), number(number), description(description) {}
     // The failure as the user is told it when no window has words of its own.

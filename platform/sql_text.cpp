@@ -16,6 +16,14 @@ QVariantList monthBounds(const QString& month) { return {month + QLatin1Char('/'
 
 QString flagIsYes(const QString& column) { return QStringLiteral("((%1 = 0) IS NOT 1)").arg(column); }
 
+int requireChanged(int changes) {
+    if (changes > 0) return changes;
+    RuntimeError e(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: a trigger dropped the change"));
+    e.cause = DatabaseCause::Refused;
+    e.systemWords = true;
+    throw e;
+}
+
 Bound boundAs(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return Bound::Null;
     switch (value.typeId()) {

@@ -147,8 +147,8 @@ private:
         };
         for (const RunMonth& month : months) {
             if (!db.scalar(QStringLiteral("SELECT 1 FROM LogDB WHERE LogMonth = ?"), {month.made.LogMonth}).isValid())
-                db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
-                        {month.made.LogMonth, month.made.LogFileName});
+                Sql::requireChanged(db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
+                                            {month.made.LogMonth, month.made.LogFileName}));
             for (const Part& part : month.toMove) {
                 copy(part.name, dataTo);
                 if (!Files::exists(siteTo + part.name)) copy(part.name, siteTo);

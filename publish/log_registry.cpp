@@ -121,8 +121,8 @@ void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, co
     if (registered.isEmpty()) {
         if (!fromSite) copyInto(iptFileFullPath, siteLog(), name);
         if (!fromData) copyInto(iptFileFullPath, dataLog(), name);
-        db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
-                {ResistYear + QLatin1Char('/') + month, name});
+        Sql::requireChanged(db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
+                                    {ResistYear + QLatin1Char('/') + month, name}));
         return;
     }
     if (MsgBox(QStringLiteral("すでに登録済みのファイルです。\r\n上書きしますか？"), vbYesNo, kLogTitle) != vbYes) return;
@@ -154,8 +154,12 @@ void removeLogRegistration(const QString& LogFileName) {
     if (MsgBox(QStringLiteral("本当に削除しますか？"), vbYesNo, kLogTitle) != vbYes) return;
     {
         Database db(Shell::state().databasePath());
-        db.exec(QStringLiteral("DELETE FROM LogDB WHERE rowid = (SELECT rowid FROM LogDB WHERE LogFileName = ? LIMIT 1)"),
-                {LogFileName});
+        // A row still there was kept by a trigger: the registration stands,
+        // and so do the copies its pages link to.
+        if (db.exec(QStringLiteral("DELETE FROM LogDB WHERE rowid = (SELECT rowid FROM LogDB WHERE LogFileName = ? LIMIT 1)"),
+                    {LogFileName}) == 0 &&
+            db.scalar(QStringLiteral("SELECT 1 FROM LogDB WHERE LogFileName = ? LIMIT 1"), {LogFileName}).isValid())
+            Sql::requireChanged(0);
     }
     // A name another program wrote as a path has no copy in the log folders.
     if (!FileNames::refusal(LogFileName, dataLog()).isEmpty()) return;

@@ -133,9 +133,9 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
             // Its month is a past log: the new content goes beside the log
             // pages and up with the next log upload.
             copyIntoLogFolders(source, name);
-            db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND ") +
-                        Sql::flagIsYes(QStringLiteral("Logged")),
-                    {name});
+            Sql::requireChanged(db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND ") +
+                                            Sql::flagIsYes(QStringLiteral("Logged")),
+                                        {name}));
             PartRegisteredAgain(name);
             if (!openRows || isStoredCopy) return;
         } else if (isStoredCopy) {
@@ -145,7 +145,8 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
         copyInto(source, stored);
         copyIntoSite(source, name);
         // The server still holds the old content under this name.
-        db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND Logged = 0"), {name});
+        Sql::requireChanged(
+            db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND Logged = 0"), {name}));
         PartRegisteredAgain(name);
         return;
     }
@@ -156,15 +157,17 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
         // upload sends it.
         if (rows.isEmpty() || !QFileInfo(dataLogPart(name)).isFile())
             copyIntoLogFolders(!rows.isEmpty() && QFileInfo(stored).isFile() ? stored : source, name);
-        db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES (?, ?, ?, 0, 1)"),
-                {name, day, number});
+        Sql::requireChanged(
+            db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES (?, ?, ?, 0, 1)"),
+                    {name, day, number}));
         return;
     }
     // A known name keeps its stored copy; one whose copy has gone (moved to
     // the log folders) gets it again, so that the new row names a file.
     if (!isStoredCopy && (rows.isEmpty() || !QFileInfo(stored).isFile())) copyInto(source, stored);
     if (rows.isEmpty()) copyIntoSite(source, name, false);
-    db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number) VALUES (?, ?, ?)"), {name, day, number});
+    Sql::requireChanged(
+        db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number) VALUES (?, ?, ?)"), {name, day, number}));
 }
 
 }  // namespace
@@ -220,11 +223,15 @@ QList<PartRegistration> partRegistrations() {
 void removePartRegistration(const PartRegistration& reg) {
     using namespace Prompts;
     Database db(Shell::state().databasePath());
-    const int removed =
-        reg.FileID != 0 ? db.exec(QStringLiteral("DELETE FROM FileDB WHERE FileID = ?"), {reg.FileID})
-                        : db.exec(QStringLiteral("DELETE FROM FileDB WHERE FileName = ? AND Day = ? AND Number = ?"),
-                                  {reg.FileName, reg.Day, reg.Number});
-    if (removed == 0) {
+    const QString which = reg.FileID != 0 ? QStringLiteral("FileID = ?")
+                                          : QStringLiteral("FileName = ? AND Day = ? AND Number = ?");
+    const QVariantList key =
+        reg.FileID != 0 ? QVariantList{reg.FileID} : QVariantList{reg.FileName, reg.Day, reg.Number};
+    if (db.exec(QStringLiteral("DELETE FROM FileDB WHERE ") + which, key) == 0) {
+        // A row still there was kept by a trigger, not removed by another
+        // program.
+        if (db.scalar(QStringLiteral("SELECT 1 FROM FileDB WHERE %1 LIMIT 1").arg(which), key).isValid())
+            Sql::requireChanged(0);
         MsgBox(QStringLiteral("この登録は見つかりませんでした。\r\n他のプログラムが削除した可能性があります。"), vbInformation,
                kTitle);
         return;

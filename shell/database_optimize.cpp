@@ -10,6 +10,7 @@
 #include "core/rarav_ini.h"
 #include "shell/startup.h"
 
+#include <QDebug>
 #include <optional>
 
 namespace DatabaseMaintenance {
@@ -29,10 +30,19 @@ private:
     }
 };
 
-void tellFailure(const QString& what, const RuntimeError& e) {
-    Prompts::MsgBox(what + QStringLiteral("\r\n") + e.description +
-                        QStringLiteral("\r\nrarav.mdbは変更されていません。"),
-                    Prompts::vbCritical);
+// The step that failed in the program's words, and why as far as the user
+// can act on it (a full disk, a damaged file, a table another client
+// dropped, a trigger's refusal); SQLite's English goes to the log alone.
+void tellFailure(const Shell::SharedState& s, const QString& what, const QString& doing, const RuntimeError& e) {
+    QString text = what;
+    if (e.systemWords)
+        qWarning().noquote() << what << e.description;
+    else
+        text += QStringLiteral("\r\n") + e.description;
+    if (e.cause != DatabaseCause::Other || e.systemWords || e.number == ErrorNumber::DatabaseLocked ||
+        e.number == ErrorNumber::DatabaseReadOnly)
+        text += QStringLiteral("\r\n") + DiaryMessages::failureText(e, doing, s.databasePath());
+    Prompts::MsgBox(text + QStringLiteral("\r\nrarav.mdbは変更されていません。"), Prompts::vbCritical);
 }
 
 // The version rarav.mdb records, or nothing after telling the user that the
@@ -50,8 +60,13 @@ std::optional<int> readVersion(const Shell::SharedState& s, const QString& doing
             Prompts::MsgBox(DiaryMessages::reasonFor(e, doing) + consequence, Prompts::vbExclamation);
             return std::nullopt;
         }
-        QString text = QStringLiteral("rarav.mdbを開けません。ファイルが壊れているか、日記のデータベースではありません。\r\n") +
-                       s.databasePath() + QStringLiteral("\r\n") + e.description;
+        // SQLite's English of it is for the log; the program's words (a
+        // layout that tells no version) are for the user.
+        if (e.systemWords) qWarning().noquote() << e.description;
+        QString text = e.cause == DatabaseCause::Other || e.cause == DatabaseCause::Damaged
+                           ? QStringLiteral("rarav.mdbを開けません。ファイルが壊れているか、日記のデータベースではありません。\r\n") +
+                                 s.databasePath() + (e.systemWords ? QString() : QStringLiteral("\r\n") + e.description)
+                           : DiaryMessages::failureText(e, doing, s.databasePath());
         if (Files::exists(s.UserPath + DatabaseUpgrade::kBackupFile))
             text += QStringLiteral("\r\nバックアップの「diarymdb.bak」は変更していません。");
         Prompts::MsgBox(text + consequence, Prompts::vbCritical);
@@ -80,11 +95,11 @@ void tellRefusal(const QString& what, const QString& refusal) {
 // Backs up, shows the window and rebuilds; false after telling the user what
 // failed.
 bool rebuild(const Shell::SharedState& s, int version, RebuildWindow& window, const QString& failure,
-             const QString& doneMessage) {
+             const QString& doing, const QString& doneMessage) {
     try {
         DatabaseUpgrade::BackupDatabase(s.UserPath);
     } catch (const RuntimeError& e) {
-        tellFailure(failure, e);
+        tellFailure(s, failure, doing, e);
         return false;
     }
     MainWindowDisabled disabled;
@@ -92,7 +107,7 @@ bool rebuild(const Shell::SharedState& s, int version, RebuildWindow& window, co
     try {
         DatabaseUpgrade::UpgradeDatabase(version, progress, {s.UserPath, s.MyPath, s.DataPath});
     } catch (const RuntimeError& e) {
-        tellFailure(failure, e);
+        tellFailure(s, failure, doing, e);
         window.unload();
         return false;
     }
@@ -134,7 +149,7 @@ StartUpCheck checkAtStartUp(const Shell::SharedState& s, RebuildWindow& window,
     Prompts::MsgBox(QStringLiteral("rarav.mdbがアップデートされています。\r\n"
                                    "データベースをアップデートします。\r\n"
                                    "(念のために、今までの「rarav.mdb」は「diarymdb.bak」というファイル名で保存します。)"));
-    if (!rebuild(s, version, window, QStringLiteral("rarav.mdbのアップデートに失敗しました。"),
+    if (!rebuild(s, version, window, QStringLiteral("rarav.mdbのアップデートに失敗しました。"), QStringLiteral("アップデート"),
                  QStringLiteral("rarav.mdbのアップデートは完了しました。\r\n念のためにQuillbyを再起動してください。")))
         return StartUpCheck::NotRebuilt;
     RaravIni::write(s.RaravIniFile, RaravIni::DBVersion, QString::number(Shell::kMinimumDBVersion));
@@ -157,7 +172,7 @@ bool optimize(const Shell::SharedState& s, RebuildWindow& window) {
         tellRefusal(QStringLiteral("rarav.mdbの最適化を中止しました。"), refusal);
         return false;
     }
-    if (!rebuild(s, *version, window, QStringLiteral("rarav.mdbの最適化に失敗しました。"),
+    if (!rebuild(s, *version, window, QStringLiteral("rarav.mdbの最適化に失敗しました。"), QStringLiteral("最適化"),
                  QStringLiteral("rarav.mdbの最適化は完了しました。\r\n念のためにQuillbyを再起動してください。")))
         return false;
     window.unload();

@@ -1,5 +1,6 @@
 // The program itself, loaded by the executable (main.cpp) once it holds the
 // program folder's lock.
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "platform/application.h"
 #include "platform/first_use.h"
@@ -18,6 +19,8 @@ extern "C" __attribute__((visibility("default"))) int rarav_program_main(int arg
 
     WebEngine::prepare();
     Application app(argc, argv);
+    Application::setFailureText(
+        [](const RuntimeError& e) { return DiaryMessages::unexpectedFailureText(e, Shell::state().databasePath()); });
     Prompts::install(std::make_unique<Prompts::QtPrompter>());
     Application::setWindowIcon(ProgramIcon::icon());
 

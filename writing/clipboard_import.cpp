@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "writing/clipboard_text.h"
 
@@ -30,17 +31,21 @@ bool hasEntry(Database& db, const QString& day) {
 // them out: no genre label, weather picture or continuation mark on the pages,
 // whatever defaults the database file gives.
 void addRow(Database& db, const QString& day, const QString& title, const QString& contents) {
-    db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre) "
-                           "VALUES (?, ?, ?, NULL, NULL, NULL, NULL)"),
-            {day, title, contents});
+    Sql::requireChanged(db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, Genre) "
+                                               "VALUES (?, ?, ?, NULL, NULL, NULL, NULL)"),
+                                {day, title, contents}));
 }
 
 // The day's first entry (lowest number) takes the new title and body; its
-// number and every other column stay. False when the day has no entry.
+// number and every other column stay. False when the day has no entry; an
+// entry a trigger kept as it was is told refused, not added beside it.
 bool overwriteFirst(Database& db, const QString& day, const QString& title, const QString& contents) {
-    return db.exec(QStringLiteral("UPDATE Contents SET Title = ?, Contents = ? WHERE rowid = "
-                                  "(SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid LIMIT 1)"),
-                   {title, contents, day}) > 0;
+    if (db.exec(QStringLiteral("UPDATE Contents SET Title = ?, Contents = ? WHERE rowid = "
+                               "(SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid LIMIT 1)"),
+                {title, contents, day}) > 0)
+        return true;
+    if (hasEntry(db, day)) Sql::requireChanged(0);
+    return false;
 }
 
 // The entry of a record on its day, over the day's first entry or as a new
@@ -52,10 +57,11 @@ void storeEntry(Database& db, const QString& day, const QString& title, const QS
     Transaction t(db);
     if (!overwrite || !overwriteFirst(db, day, title, contents)) {
         if (hasEntry(db, day))
-            db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Excerpt, Weather, "
-                                   "Genre) SELECT ?, COALESCE(MAX(Number), 0) + 1, ?, ?, NULL, NULL, NULL, NULL "
-                                   "FROM Contents WHERE Day = ? AND typeof(Number) = 'integer'"),
-                    {day, title, contents, day});
+            Sql::requireChanged(db.exec(
+                QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Excerpt, Weather, "
+                               "Genre) SELECT ?, COALESCE(MAX(Number), 0) + 1, ?, ?, NULL, NULL, NULL, NULL "
+                               "FROM Contents WHERE Day = ? AND typeof(Number) = 'integer'"),
+                {day, title, contents, day}));
         else
             addRow(db, day, title, contents);
     }
@@ -147,8 +153,9 @@ void reportDone(const QStringList& days, const QStringList& refused = {}) {
 
 // The failure that stopped the import part way, and the days stored before
 // it: they stay, and the same text read again asks before writing over them.
-void reportStopped(const RuntimeError& failure, const QStringList& days, const QStringList& refused) {
-    Prompts::MsgBox(failure.shownText() + kCrLf + kCrLf +
+void reportStopped(const QString& databasePath, const RuntimeError& failure, const QStringList& days, const QStringList& refused) {
+    Prompts::MsgBox(QStringLiteral("エラーが発生しました。") + kCrLf +
+                        DiaryMessages::failureText(failure, QStringLiteral("読み込み"), databasePath) + kCrLf + kCrLf +
                         QStringLiteral("次の%1件の日記は読み込みました。").arg(days.size()) + kCrLf + listed(days) +
                         refusedPart(refused),
                     Prompts::vbCritical);
@@ -180,7 +187,7 @@ bool importTagged(const QString& databasePath, const QString& text, int withHtml
         }
     } catch (const RuntimeError& failure) {
         if (stored.isEmpty()) throw;
-        reportStopped(failure, stored, refused);
+        reportStopped(databasePath, failure, stored, refused);
         return false;
     }
     reportDone(stored, refused);

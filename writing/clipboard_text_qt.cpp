@@ -1,7 +1,9 @@
 #include "writing/clipboard_text.h"
 
 #include "platform/files.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
+#include "platform/runtime_error.h"
 #include "writing/clipboard_import.h"
 #include "platform/prompts.h"
 
@@ -26,14 +28,34 @@ QString GetClipboardText(int withHtml) {
     return withHtml != 0 ? AddParagraphTags(text) : text;
 }
 
-bool ImportTaggedDiariesFromClipboard(int WithHtml) {
+namespace {
+
+// An import that stored nothing tells why in the program's words.
+template <typename Import>
+bool importing(Import&& import) {
     const QString text = GetClipboardText(0);
-    return !text.isEmpty() && ClipboardImport::importTagged(Shell::state().databasePath(), text, WithHtml);
+    if (text.isEmpty()) return false;
+    const QString database = Shell::state().databasePath();
+    try {
+        return import(database, text);
+    } catch (const RuntimeError& e) {
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("読み込み"), database), Prompts::vbCritical);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ImportTaggedDiariesFromClipboard(int WithHtml) {
+    return importing([&](const QString& database, const QString& text) {
+        return ClipboardImport::importTagged(database, text, WithHtml);
+    });
 }
 
 bool ImportPlainRaravFromClipboard(int WithHtml) {
-    const QString text = GetClipboardText(0);
-    return !text.isEmpty() && ClipboardImport::importPlain(Shell::state().databasePath(), text, WithHtml);
+    return importing([&](const QString& database, const QString& text) {
+        return ClipboardImport::importPlain(database, text, WithHtml);
+    });
 }
 
 }  // namespace ClipboardText

@@ -228,17 +228,6 @@ int freeNumber(Database& db, const QString& day, int wanted) {
     return int(highest) + 1;
 }
 
-// A trigger another program put on Contents may drop the change with
-// RAISE(IGNORE), which SQLite counts as done: the statement is checked to
-// have changed its row, so that an entry that is nowhere is not told saved
-// (and its text let go) nor one still there told deleted.
-void changedTheRow(int changes) {
-    if (changes == 1) return;
-    RuntimeError e(ErrorNumber::DatabaseError, QStringLiteral("SQL failed: a trigger dropped the change"));
-    e.cause = DatabaseCause::Refused;
-    throw e;
-}
-
 // Runs write, which changes rows of Contents, in a transaction of its own
 // and commits it with what the search index's triggers noted taken into the
 // index, so that the next search has nothing to catch up. Where the index's
@@ -337,12 +326,12 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                 values << stored.number;
             }
             values << at->row;
-            changedTheRow(db.exec(
+            Sql::requireChanged(db.exec(
                 QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values));
             stored.row = at->row;
         } else {
             stored.number = freeNumber(db, e.day, e.number);
-            changedTheRow(db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, "
+            Sql::requireChanged(db.exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents, Extend, Excerpt, Weather, "
                                                  "Genre, Number, PublishTime, Private) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                   {e.day, e.title, e.contents, e.extend, e.excerpt, e.weather, e.genre, stored.number,
                                    stored.publishTime, e.isPrivate ? 1 : 0}));
@@ -365,7 +354,7 @@ EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<E
         const std::optional<Entry>& at = found.row;
         if (!at) return {Removal::Gone, false};
         if (!asRead(*at, *shown)) return {Removal::ChangedElsewhere, false};
-        changedTheRow(db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row}));
+        Sql::requireChanged(db.exec(QStringLiteral("DELETE FROM Contents WHERE rowid = ?"), {at->row}));
         const Recordset rest =
             db.query(QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid"), {day});
         for (qsizetype i = 0; i < rest.size(); ++i)

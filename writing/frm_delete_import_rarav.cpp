@@ -1,6 +1,7 @@
 #include "writing/frm_delete_import_rarav.h"
 
 #include "platform/prompts.h"
+#include "core/diary_messages.h"
 #include "core/shared_state.h"
 #include "writing/frm_contents.h"
 #include "writing/genre_list.h"
@@ -77,9 +78,16 @@ bool frmDeleteImportRarav::DeleteSelectedGroup() {
 }
 
 void frmDeleteImportRarav::BtnOK_Click() {
-    if (DeleteSelectedGroup()) {
-        frmContents::RebuildGenreList();
-        Prompts::MsgBox(QStringLiteral("完了！"));
+    try {
+        if (DeleteSelectedGroup()) {
+            frmContents::RebuildGenreList();
+            Prompts::MsgBox(QStringLiteral("完了！"));
+        }
+    } catch (const RuntimeError& e) {
+        // The window stays with the group chosen, to try again.
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()),
+                        Prompts::vbCritical);
+        return;
     }
     close();
 }

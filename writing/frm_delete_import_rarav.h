@@ -18,7 +18,8 @@ public:
     explicit frmDeleteImportRarav(QWidget* parent = nullptr);
 
     void LoadImportGroups();
-    // False after a message when no group is chosen.
+    // False after a message when no group is chosen; throws RuntimeError
+    // when the group could not be deleted.
     bool DeleteSelectedGroup();
     void BtnOK_Click();
     void BtnCancel_Click();

@@ -16,7 +16,7 @@ struct Group {
 QList<Group> list(const QString& databasePath);
 // Deletes every row of the group whose key is given, whatever its day, and
 // renumbers nothing; returns the number of rows deleted. An empty key
-// deletes nothing. Throws RuntimeError.
+// deletes nothing. Throws RuntimeError, also when a trigger kept the rows.
 int remove(const QString& databasePath, const QByteArray& key);
 
 }  // namespace ImportGroups

@@ -31,8 +31,7 @@ TEST(BackupDatabase, NeverReplacesTheBackupWithADamagedFile) {
             DatabaseUpgrade::BackupDatabase(tmp.path());
             ADD_FAILURE() << "backed up";
         } catch (const RuntimeError& e) {
-            EXPECT_TRUE(e.description.startsWith("rarav.mdbが壊れているため、diarymdb.bakを置き換えません。\r\n"))
-                << e.description.toStdString();
+            EXPECT_EQ(e.description, "rarav.mdbが壊れているため、diarymdb.bakを置き換えません。");
         }
         EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
         EXPECT_EQ(bytesOf(tmp.file("rarav.mdb")), bytes);

@@ -232,8 +232,9 @@ TEST_F(LogMakerTest, APartWhoseRowAnotherProgramChangesDuringTheRunStaysWhereIts
     }
 }
 
-// Any other failure of the diary (a trigger another client left, a table it
-// dropped, a file that is no diary) is told by the Log window in the
+// Any other failure of the diary (a trigger another client left, refusing
+// the month or dropping it without a word, a table it dropped, a file that
+// is no diary) is told by the Log window in the
 // program's words with the diary's path and what the user can act on, never
 // in SQLite's English; nothing of the run stays.
 TEST_F(LogMakerTest, ADiaryFailingOtherwiseIsToldWithItsCause) {
@@ -247,11 +248,17 @@ TEST_F(LogMakerTest, ADiaryFailingOtherwiseIsToldWithItsCause) {
         QString told;
     };
     const Case cases[] = {
+        {"trigger dropping the month without a word",
+         [&] {
+             Database(databasePath())
+                 .execScript("CREATE TRIGGER no_log BEFORE INSERT ON LogDB BEGIN SELECT RAISE(IGNORE); END;");
+         },
+         diary + "のトリガーが変更を拒んだため、Log化できません。\r\n" + databasePath()},
         {"trigger",
          [&] {
              Database(databasePath())
-                 .execScript("CREATE TRIGGER no_log BEFORE INSERT ON LogDB BEGIN SELECT RAISE(ABORT, '" + refusal +
-                             "'); END;");
+                 .execScript("DROP TRIGGER no_log; CREATE TRIGGER no_log BEFORE INSERT ON LogDB BEGIN SELECT RAISE(ABORT, '" +
+                             refusal + "'); END;");
          },
          diary + "のトリガーが変更を拒んだため、Log化できません。\r\n" + refusal + "\r\n" + databasePath()},
         {"dropped table", [&] { Database(databasePath()).execScript("DROP TRIGGER no_log; DROP TABLE LogDB;"); },

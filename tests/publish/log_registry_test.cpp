@@ -99,21 +99,31 @@ TEST_F(LogRegistryTest, RegistersCopiesAndKeepsTheFirstMonth) {
     EXPECT_EQ(logRows().size(), 3);
 }
 
-// A diary that refuses the change (here a trigger another client left) is
-// told in the program's words with the diary's path, not in SQLite's.
+// A diary that refuses the change (here a trigger another client left, with
+// words of its own or dropping the change without a word) is told in the
+// program's words with the diary's path, not in SQLite's, and never as done;
+// a removal kept by the trigger offers none of the copies its pages use.
 TEST_F(LogRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
-    Database(databasePath()).exec("INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2005/03', 'old.htm')");
-    refuseChangesTo("LogDB");
-    frmResistLogs w;
-    ScopedPrompts prompts;
-    prompts->expectMessage(refusedText("登録"), Prompts::vbOK, Prompts::vbCritical);
-    resist(w, pages.write("new.htm", "<p>x</p>"), "2005", 4);
-    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
-        .expectMessage(refusedText("削除"), Prompts::vbOK, Prompts::vbCritical);
-    w.ResisterdList->setCurrentRow(0);
-    w.BtnDelete_Click();
-    EXPECT_FALSE(prompts->shown.join(QString()).contains("SQL"));
-    EXPECT_EQ(logRows().size(), 1);
+    for (const bool silently : {false, true}) {
+        SCOPED_TRACE(silently ? "dropped" : "refused");
+        Database(databasePath()).execScript("DROP TRIGGER IF EXISTS no_INSERT; DROP TRIGGER IF EXISTS no_UPDATE;"
+                                            "DROP TRIGGER IF EXISTS no_DELETE; DELETE FROM LogDB;"
+                                            "INSERT INTO LogDB (LogMonth, LogFileName) VALUES ('2005/03', 'old.htm')");
+        refuseChangesTo("LogDB", silently);
+        frmResistLogs w;
+        ScopedPrompts prompts;
+        prompts->expectMessage(refusedText("登録", silently), Prompts::vbOK, Prompts::vbCritical);
+        const QString chosen = pages.write("new.htm", "<p>x</p>");
+        resist(w, chosen, "2005", 4);
+        EXPECT_EQ(w.txtOpenFile->text(), chosen);
+        prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
+            .expectMessage(refusedText("削除", silently), Prompts::vbOK, Prompts::vbCritical);
+        w.ResisterdList->setCurrentRow(0);
+        w.BtnDelete_Click();
+        EXPECT_EQ(prompts->shown.size(), 3);
+        EXPECT_FALSE(prompts->shown.join(QString()).contains("SQL"));
+        EXPECT_EQ(logRows().size(), 1);
+    }
 }
 
 // A diary failing otherwise is told with what the user can act on: a full

@@ -140,22 +140,38 @@ TEST_F(PartsRegistryTest, WindowListsRegistersAndRemoves) {
     EXPECT_EQ(IniFile::GetIniString(iniFile(), "FileResist", "DefaultLoadPath", "unset"), "");
 }
 
-// A diary that refuses the change (here a trigger another client left) is
-// told in the program's words with the diary's path, not in SQLite's.
+// A diary that refuses the change (here a trigger another client left, with
+// words of its own or dropping the change without a word) is told in the
+// program's words with the diary's path, not in SQLite's, and never as done:
+// a new registration, one registered again and a removal alike. The window
+// keeps the file the user chose.
 TEST_F(PartsRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
-    addPart("b.gif", "ALL", 0);
-    refuseChangesTo("FileDB");
-    frmResistFiles w;
-    ScopedPrompts prompts;
-    prompts->expectMessage(refusedText("登録"), Prompts::vbOK, Prompts::vbCritical);
-    w.txtOpenFile->setText(pictures.write("back.gif", "back"));
-    w.BtnResist_Click();
-    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
-        .expectMessage(refusedText("削除"), Prompts::vbOK, Prompts::vbCritical);
-    select(w, "ALL : 0 : b.gif");
-    w.BtnDelete_Click();
-    EXPECT_FALSE(prompts->shown.join(QString()).contains("SQL"));
-    EXPECT_EQ(listed(w), QStringList{"ALL : 0 : b.gif"});
+    for (const bool silently : {false, true}) {
+        SCOPED_TRACE(silently ? "dropped" : "refused");
+        Database(databasePath()).execScript("DROP TRIGGER IF EXISTS no_INSERT; DROP TRIGGER IF EXISTS no_UPDATE;"
+                                            "DROP TRIGGER IF EXISTS no_DELETE; DELETE FROM FileDB;");
+        addPart("b.gif", "ALL", 0, true);
+        refuseChangesTo("FileDB", silently);
+        frmResistFiles w;
+        ScopedPrompts prompts;
+        prompts->expectMessage(refusedText("登録", silently), Prompts::vbOK, Prompts::vbCritical);
+        const QString chosen = pictures.write("back.gif", "back");
+        w.txtOpenFile->setText(chosen);
+        w.BtnResist_Click();
+        EXPECT_EQ(w.txtOpenFile->text(), chosen);
+        prompts->expectMessage("すでに登録済みのファイルです。", Prompts::vbYes)
+            .expectMessage(refusedText("登録", silently), Prompts::vbOK, Prompts::vbCritical);
+        w.txtOpenFile->setText(pictures.write("b.gif", "new b"));
+        w.BtnResist_Click();
+        prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
+            .expectMessage(refusedText("削除", silently), Prompts::vbOK, Prompts::vbCritical);
+        select(w, "ALL : 0 : b.gif");
+        w.BtnDelete_Click();
+        EXPECT_EQ(prompts->shown.size(), 5);
+        EXPECT_FALSE(prompts->shown.join(QString()).contains("SQL"));
+        EXPECT_EQ(listed(w), QStringList{"ALL : 0 : b.gif"});
+        EXPECT_EQ(fileRows("FileName, Uploaded"), (QList<QVariantList>{{"b.gif", 1}}));
+    }
 }
 
 // Rows another program left with no number, or a word for their number or

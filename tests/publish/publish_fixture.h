@@ -62,19 +62,20 @@ protected:
 
     // A FileDB row; returns its FileID.
     qint64 addPart(const QString& name, const QString& day, int number, bool uploaded = false, bool logged = false);
-    // Leaves a trigger, as another client may, that refuses every insert and
-    // delete of table in its own words; and what a window says then, doing
-    // ("登録") refused.
+    // Leaves triggers, as another client may, that refuse every insert,
+    // update and delete of table in their own words, or drop each without a
+    // word (silently); and what a window says then, doing ("登録") refused.
     static constexpr const char* kRefusal = "この日記は〜閲覧専用🍣です";
-    void refuseChangesTo(const QString& table) {
-        Database(databasePath())
-            .execScript(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END;"
-                                       "CREATE TRIGGER no_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END;")
-                            .arg(table, QString::fromUtf8(kRefusal)));
+    void refuseChangesTo(const QString& table, bool silently = false) {
+        const QString raise = silently ? QStringLiteral("IGNORE") : QStringLiteral("ABORT, '%1'").arg(QString::fromUtf8(kRefusal));
+        Database db(databasePath());
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"})
+            db.exec(QStringLiteral("CREATE TRIGGER no_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(%3); END")
+                        .arg(QLatin1String(change), table, raise));
     }
-    QString refusedText(const QString& doing) const {
-        return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%2\r\n%3")
-            .arg(doing, QString::fromUtf8(kRefusal), databasePath());
+    QString refusedText(const QString& doing, bool silently = false) const {
+        return QStringLiteral("日記のデータベース（rarav.mdb）のトリガーが変更を拒んだため、%1できません。\r\n%2%3")
+            .arg(doing, silently ? QString() : QString::fromUtf8(kRefusal) + QStringLiteral("\r\n"), databasePath());
     }
     // FileDB as an older layout or another program made it, whose flags may
     // be Null; empty.

@@ -134,6 +134,7 @@ TEST_F(Maintenance, StartUpFailureSaysSoAndRecordsNothing) {
     FakeWindow window;
     EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window), DatabaseMaintenance::StartUpCheck::NotRebuilt);
     EXPECT_TRUE(p->shown.last().contains("日記の内容のコピーに失敗しました。"));
+    EXPECT_FALSE(p->shown.last().contains("SQL")) << p->shown.last().toStdString();
     EXPECT_EQ(bytesOf(s.databasePath()), before);
     EXPECT_EQ(RaravIni::read(s.RaravIniFile, RaravIni::DBVersion), "");
     EXPECT_FALSE(Files::exists(tmp.file("old.mdb")));
@@ -157,6 +158,7 @@ TEST_F(Maintenance, DamagedDatabaseIsReportedAndNothingIsBackedUp) {
         EXPECT_EQ(DatabaseMaintenance::checkAtStartUp(s, window, [&] { ++told; }),
                   DatabaseMaintenance::StartUpCheck::Unreadable);
         EXPECT_TRUE(p->shown.last().endsWith("Quillbyを終了します。"));
+        EXPECT_FALSE(p->shown.last().contains("not a database")) << p->shown.last().toStdString();
         EXPECT_EQ(told, 1);
         EXPECT_EQ(window.shown, 0);
     }

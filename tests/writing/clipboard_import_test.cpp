@@ -2,6 +2,10 @@
 #include "tests/support/sqlite_shell.h"
 #include "tests/writing/writing_fixture.h"
 #include "writing/clipboard_import.h"
+#include "writing/clipboard_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <optional>
 
@@ -293,8 +297,8 @@ TEST_F(ClipboardImportTest, AnImportStoppedPartWayNamesTheDaysStored) {
         QString reason;
     };
     const Case cases[] = {
-        {"another program holds the diary", false, true, QStringLiteral("\r\n3001: ")},
-        {"a write refused", false, false, QStringLiteral("read-only")},
+        {"another program holds the diary", false, true, QStringLiteral("他のプログラムが日記のデータベース（rarav.mdb）を使用中")},
+        {"a write refused", false, false, QStringLiteral("トリガーが変更を拒んだため、読み込みできません。")},
         {"refused from the first entry on", true, false, {}},
     };
     for (const Case& c : cases) {
@@ -490,3 +494,46 @@ TEST_F(ClipboardImportTest, TheLastMessageFitsTheScreen) {
 }
 
 }  // namespace
+
+// A trigger another client left that drops every write of an entry without a
+// word (RAISE(IGNORE)): an import onto a new day or over a day's entry, from
+// tagged or plain text, is told failed in the program's words, never done,
+// and writes no entry beside the one it was to overwrite.
+TEST_F(ClipboardImportTest, AnImportATriggerDropsIsToldFailed) {
+    struct Case {
+        const char* name;
+        bool tagged, hadEntry;
+    };
+    const Case cases[] = {
+        {"tagged, a new day", true, false},
+        {"tagged, over an entry", true, true},
+        {"plain, a new day", false, false},
+        {"plain, over an entry", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database(Shell::state().databasePath())
+            .execScript(QStringLiteral("DROP TRIGGER IF EXISTS dropInsert; DROP TRIGGER IF EXISTS dropUpdate;"
+                                       "DELETE FROM Contents;"));
+        if (c.hadEntry) addFullRow("2005/01/04", 1);
+        Database(Shell::state().databasePath())
+            .execScript(QStringLiteral(
+                "CREATE TRIGGER dropInsert BEFORE INSERT ON Contents BEGIN SELECT RAISE(IGNORE); END;"
+                "CREATE TRIGGER dropUpdate BEFORE UPDATE ON Contents BEGIN SELECT RAISE(IGNORE); END;"));
+        QGuiApplication::clipboard()->setText(c.tagged ? record("2005/01/04", "題", "本文🍣") : QStringLiteral("本文🍣"));
+        const QStringList before = titles(QStringLiteral("2005/01/04"));
+        {
+            ScopedPrompts p;
+            if (!c.tagged) typeDay(*p, "2005", "1", "4");
+            if (c.hadEntry) p->expectMessage(QStringLiteral("2005/01/04") + kOverwrite, Prompts::vbYes);
+            if (!c.tagged) p->expectInput(QStringLiteral("タイトルを入力してください。"), "題");
+            p->expectMessage(QStringLiteral("トリガーが変更を拒んだため、読み込みできません。\r\n") +
+                                 Shell::state().databasePath(),
+                             Prompts::vbOK, Prompts::vbCritical);
+            EXPECT_FALSE(c.tagged ? ClipboardText::ImportTaggedDiariesFromClipboard(0)
+                                  : ClipboardText::ImportPlainRaravFromClipboard(0));
+            EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("読み込み完了")));
+        }
+        EXPECT_EQ(titles(QStringLiteral("2005/01/04")), before);
+    }
+}

@@ -136,3 +136,31 @@ TEST_F(DeleteImportRaravTest, AGroupNameInCp932BytesIsShownAndDeletedWithItsRows
               remaining());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A trigger another client left that refuses the delete in its own words, or
+// drops it without a word: the failure is told, never "完了！", and the window
+// stays with the group chosen.
+TEST_F(DeleteImportRaravTest, ADeleteATriggerRefusesOrDropsIsToldFailed) {
+    const QStringList before = remaining();
+    for (const char* raise : {"ABORT, '閲覧専用🍣'", "IGNORE"}) {
+        SCOPED_TRACE(raise);
+        Database(Shell::state().databasePath())
+            .execScript(QStringLiteral("DROP TRIGGER IF EXISTS keep;"
+                                       "CREATE TRIGGER keep BEFORE DELETE ON Contents BEGIN SELECT RAISE(%1); END;")
+                            .arg(QString::fromUtf8(raise)));
+        frmDeleteImportRarav* w = frmDeleteImportRarav::showWindow();
+        w->CmbRaravGroup->setCurrentText(QStringLiteral("2006/05/01 Brindle"));
+        {
+            ScopedPrompts p;
+            p->expectMessage(QStringLiteral("トリガーが変更を拒んだため、削除できません。"), Prompts::vbOK,
+                             Prompts::vbCritical);
+            w->BtnOK_Click();
+            EXPECT_EQ(p->shown.size(), 1);
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->CmbRaravGroup->currentText(), QStringLiteral("2006/05/01 Brindle"));
+        EXPECT_EQ(remaining(), before);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
