@@ -31,6 +31,7 @@
 #include "publish/site_save.h"
 #include "site/in_program_pages.h"
 #include "site/month_page.h"
+#include "site/no_month_days.h"
 #include "writing/entry_store.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,9 @@ std::optional<Entry> startUp(const QString& root) {
     const EntryStore store(Shell::state().databasePath());
     store.entriesOf(Shell::state().Today);
     std::optional<Entry> shown = store.load(Shell::state().Today, 1);
+    // The program looks for them on a thread of its own while its window is
+    // made, long before the first click.
+    NoMonthDays::of(Shell::state().databasePath());
     // The program's window appears some hundred milliseconds after its
     // start (startup_bench); this process makes none.
     FirstUse::waitUntilPrepared();

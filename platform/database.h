@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -66,6 +67,12 @@ public:
     // Whether the file keeps a write-ahead log (another client turned it to
     // one), as this connection reads it.
     bool keepsWriteAheadLog();
+    // The change counter in the file's header, which every commit of every
+    // client moves on while the file keeps a rollback journal: read within a
+    // ReadSnapshot after its first read, it stands for what the snapshot
+    // reads. Nothing when the file keeps a write-ahead log, whose commits
+    // leave the header as it was, or when the header cannot be read.
+    std::optional<quint32> changeCounter();
 
     void begin();
     void commit();

@@ -3,8 +3,10 @@
 
 #include "platform/file_replacing.h"
 
+#include <QtEndian>
 #include <sqlite3.h>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,18 @@ bool copyPages(sqlite3* source, const QByteArray& path, int fd, bool logged) {
 bool Database::keepsWriteAheadLog() {
     return scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
            0;
+}
+
+std::optional<quint32> Database::changeCounter() {
+    // Through the connection's own handle: a descriptor of this process
+    // opened and closed on the file would let go of the locks it holds.
+    sqlite3_file* file = nullptr;
+    unsigned char header[28] = {};
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK ||
+        std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
+        return std::nullopt;
+    return qFromBigEndian<quint32>(header + 24);
 }
 
 bool Database::writeCopy(const QString& to) {

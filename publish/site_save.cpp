@@ -12,6 +12,7 @@
 #include "core/rarav_ini.h"
 #include "site/month_entries.h"
 #include "site/month_page.h"
+#include "site/no_month_days.h"
 
 #include <QSet>
 #include <exception>
@@ -137,7 +138,7 @@ void SaveHTMLFiles(Shell::SharedState& s) {
     // made and wait for the disk, and told once they are saved.
     const QString databasePath = s.databasePath();
     const Background::Work<std::pair<QVariantList, QVariantList>> leftOff([databasePath, month] {
-        return std::pair(daysLeftOff(databasePath, month, false), daysOfNoMonth(databasePath, false));
+        return std::pair(daysLeftOff(databasePath, month, false), NoMonthDays::of(databasePath));
     });
     PartsLook parts;
     HTML0::MakeMonthPage(s.FilePath + s.FileName, month, HTML0::CurrentMonth, true, false,

@@ -15,6 +15,7 @@
 #include "publish/sound_player_qt.h"
 #include "shell/main_progress.h"
 #include "site/month_page.h"
+#include "site/no_month_days.h"
 #include "shell/database_optimize_ui.h"
 #include "core/file_dialogs.h"
 #include "shell/frm_about.h"
@@ -284,6 +285,9 @@ bool MDIFormTop::MDIForm_Load() {
         Prompts::MsgBox(why, Prompts::vbExclamation);
     }
     if (!checkDatabaseVersion()) return false;
+    // Save HTML names them at every save; found while the window is made,
+    // the first save only asks whether the diary changed since.
+    NoMonthDays::lookAhead(s.databasePath());
     Startup::makeDataFolders(s);
     Startup::refreshBlogTemplates(s);
     Startup::copyWeatherIcons(s);

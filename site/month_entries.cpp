@@ -194,6 +194,11 @@ bool isMonth(const QString& month) {
 }  // namespace
 
 QVariantList daysOfNoMonth(const QString& databasePath, bool includePrivate, DayReading reading) {
+    Database db(databasePath, Database::Mode::ReadOnly);
+    return daysOfNoMonth(db, includePrivate, reading);
+}
+
+QVariantList daysOfNoMonth(Database& db, bool includePrivate, DayReading reading) {
     // Save HTML asks at every save. Walking the day index, a day of a
     // month's own form skips past every day of that month, so a diary costs
     // a search per month and one per day of another form, and no row is read
@@ -221,7 +226,7 @@ QVariantList daysOfNoMonth(const QString& databasePath, bool includePrivate, Day
                                   "Entry.Private = 0)");
     }
     QVariantList days;
-    for (const QVariantList& row : Database(databasePath, Database::Mode::ReadOnly).query(sql).rows) {
+    for (const QVariantList& row : db.query(sql).rows) {
         if (!isMonth(monthNamedBy(row[0].toString()))) days << row[0];
     }
     return days;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+class Database;
+
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
 // as a number in whatever form another client wrote it ("04", "4", "+4");
 // 0 when that is no day of the month ("00", "32", "ab", "2005/02/30"), holds
@@ -79,6 +81,8 @@ QString daysLeftOffText(const QVariantList& days);
 enum class DayReading { SkippingMonths, EveryDay };
 QVariantList daysOfNoMonth(const QString& databasePath, bool includePrivate,
                            DayReading reading = DayReading::SkippingMonths);
+// The same on a connection, within whatever it is reading.
+QVariantList daysOfNoMonth(Database& db, bool includePrivate, DayReading reading = DayReading::SkippingMonths);
 QString daysOfNoMonthText(const QVariantList& days);
 
 // For each day 1..31 the page that holds it (0 the top page, 1.. the divided

@@ -1,0 +1,64 @@
+// The days of no month Save HTML names, as remembered between saves, against
+// a reading of every day, while the sqlite3 shell changes the diary between
+// the asks: every commit of another client, in any journal mode, and a file
+// put in the diary's place are seen.
+#include "site/month_entries.h"
+#include "site/no_month_days.h"
+#include "tests/site/site_fixture.h"
+#include "tests/support/sqlite_shell.h"
+
+#include <QFile>
+
+namespace {
+
+class NoMonthDaysSeen : public SiteFixture {
+protected:
+    void expectAsRead(const char* after) {
+        SCOPED_TRACE(after);
+        const QVariantList everyDay = daysOfNoMonth(ctx.databasePath, false, DayReading::EveryDay);
+        EXPECT_EQ(NoMonthDays::of(ctx.databasePath), everyDay);
+        // Asked again with nothing changed: the remembered answer.
+        EXPECT_EQ(NoMonthDays::of(ctx.databasePath), everyDay);
+    }
+};
+
+TEST_F(NoMonthDaysSeen, EveryChangeOfAnotherClientIsSeen) {
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/03/04', 1, 0), ('2005/04/01', 1, 0)"));
+    expectAsRead("own days only");
+    const struct {
+        const char* what;
+        const char* sql;
+    } steps[] = {
+        {"a day of month 13", "INSERT INTO Contents (Day, Number, Private) VALUES ('2005/13/04', 1, 0)"},
+        {"the day moved, the count kept", "UPDATE Contents SET Day = '0000/03/04' WHERE Day = '2005/13/04'"},
+        {"the day made private", "UPDATE Contents SET Private = 1 WHERE Day = '0000/03/04'"},
+        {"made public as a blob", "UPDATE Contents SET Private = 0, Day = CAST('2005/00/01' AS BLOB) WHERE Number = 1 "
+                                  "AND Private = 1"},
+        {"every odd day gone", "DELETE FROM Contents WHERE Day NOT IN ('2005/03/04', '2005/04/01')"},
+        // Last: this program's connections, kept open, hold the file to the
+        // log from then on.
+        {"a write-ahead log", "PRAGMA journal_mode = WAL; INSERT INTO Contents (Day, Number, Private) VALUES "
+                              "('2005/3a/01', 1, 0)"},
+        {"a commit in the log", "UPDATE Contents SET Day = '2005/13/01' WHERE Day = '2005/3a/01'"},
+        {"another in the log", "DELETE FROM Contents WHERE Day = '2005/13/01'"},
+    };
+    for (const auto& step : steps) {
+        sqliteShell(ctx.databasePath, QString::fromUtf8(step.sql));
+        expectAsRead(step.what);
+    }
+}
+
+TEST_F(NoMonthDaysSeen, AnotherFileInTheDiarysPlaceWithTheSameCounterIsReadAgain) {
+    const QString copy = ctx.userPath + QStringLiteral("copy.mdb");
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/03/04', 1, 0)"));
+    ASSERT_TRUE(QFile::copy(ctx.databasePath, copy));
+    // One commit each: the two files come to hold the same counter.
+    sqliteShell(ctx.databasePath, QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/04/01', 1, 0)"));
+    sqliteShell(copy, QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/13/01', 1, 0)"));
+    expectAsRead("the diary");
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(ctx.databasePath).constData()), 0);
+    expectAsRead("the copy in its place");
+    EXPECT_EQ(NoMonthDays::of(ctx.databasePath), QVariantList{QStringLiteral("2005/13/01")});
+}
+
+}  // namespace
