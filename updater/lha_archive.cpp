@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -86,6 +87,15 @@ QByteArray baseHeaderName(const LHAFileHeader* h) {
 // Shift_JIS by default, which is seldom UTF-8 as well. valid, when given,
 // tells whether every byte was a character of the encoding taken.
 QString decodedName(const LHAFileHeader* h, const QByteArray& raw, bool* valid) {
+    // A NUL ends the name where the system reads it: "rarav.ini\0.txt"
+    // would be judged as a name of its own and written over rarav.ini. It
+    // is no character of a name, and shown as one that cannot be read.
+    if (raw.contains('\0')) {
+        QStringList parts;
+        for (const QByteArray& part : raw.split('\0')) parts << decodedName(h, part, nullptr);
+        if (valid) *valid = false;
+        return parts.join(QChar(0xFFFD));
+    }
     if (h->os_type == LHA_OS_TYPE_UNIX || h->os_type == LHA_OS_TYPE_MACOS) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString name = utf8.decode(raw);

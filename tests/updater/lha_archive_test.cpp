@@ -85,6 +85,13 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
         // would become one file of a name the archive does not hold.
         {"names that are not CP932",
          LzhFixture::archive({{"a.txt", "first"}, {"\x80.txt", "one"}, {"\xA0.txt", "two"}}), LhaArchive::BadData},
+        // The system ends a name at a NUL: judged whole, "rarav.ini\0.txt"
+        // would be a new file, yet written over the user's settings.
+        {"a NUL in a name", LzhFixture::archive({{QByteArray("Rarav\0.txt", 10), "new program"}}),
+         LhaArchive::BadData},
+        {"a NUL in a name from Unix",
+         LzhFixture::archive({{QByteArray("rarav.ini\0.txt", 14), "new settings", "-lh0-", 1, 'U'}}),
+         LhaArchive::BadData},
         {"not an archive", "[Release]\r\nversion=1.7.0\r\n", LhaArchive::NotAnArchive},
         {"empty file", "", LhaArchive::NotAnArchive},
     };
@@ -92,6 +99,7 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
         SCOPED_TRACE(c.name);
         TempFolder t;
         t.write("Rarav", "old program");
+        t.write("rarav.ini", "[ALL]\r\n");
         t.write("patch.lzh", c.bytes);
         LhaArchive::Report report;
         EXPECT_EQ(LhaArchive::extract(t.file("patch.lzh"), t.path(), &report), c.expected);
@@ -103,6 +111,7 @@ TEST(LhaArchive, RefusesBadArchivesWithoutWritingAnything) {
                                                     "正しいアップデートファイルをダウンロードしてください。"));
         }
         EXPECT_EQ(t.read("Rarav"), "old program");
+        EXPECT_EQ(t.read("rarav.ini"), "[ALL]\r\n");
         EXPECT_FALSE(QFileInfo::exists(t.file("a.txt")));
     }
     TempFolder t;
