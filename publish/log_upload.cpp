@@ -184,6 +184,12 @@ bool FtpUpload::putLogParts(const QList<Part>& rows, const QStringList& shared, 
         for (qsizetype k = 0; k < there.size(); ++k)
             if (sizes[k] >= 0 && sizes[k] != QFileInfo(localFolder + there[k]).size()) missing << there[k];
     }
+    // What the record says went up of a file about to go again is no longer
+    // known once its transfer starts: a run killed in the middle would leave
+    // a part of it there, which the record would pass for the whole file on
+    // a server that tells no sizes.
+    for (const QString& name : std::as_const(missing)) record.forget(name);
+    record.save();
     i = 0;
     if (!missing.isEmpty()) progress_.setMaximum(int(missing.size()));
     for (const QString& name : missing)
