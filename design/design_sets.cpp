@@ -5,7 +5,6 @@
 #include "core/ini_file.h"
 #include "core/file_names.h"
 #include "core/path_parts.h"
-#include "core/text_file.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 
@@ -108,8 +107,9 @@ QStringList names(const QString& dataPath) {
 
 QString load(const QString& dataPath, const QString& name) {
     // A file an editor saved in UTF-8 without a mark is read as UTF-8, as
-    // every text file is.
-    QString text = Files::toLf(TextFile::ReadTextFile(path(dataPath, name)));
+    // every text file is; and read whole: a box that showed the text up to a
+    // NUL would have the next save of an edit drop everything after it.
+    QString text = Files::toLf(Files::readText(path(dataPath, name)));
     // The line break that every save adds after the text is not part of it.
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     return text;

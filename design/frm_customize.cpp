@@ -198,7 +198,7 @@ void frmCustomize::LoadCustomizeSettings() {
         }
         }
     }
-    synced_ = controlStates();
+    synced_ = asLoaded_ = controlStates();
     Btn_Apply->setEnabled(false);
     ListUpDownTexts();
     ListHeadTexts();

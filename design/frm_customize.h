@@ -203,6 +203,9 @@ private:
     // the user has not touched since leaves the file's value as it is, which
     // a text editor may have changed meanwhile.
     QHash<QString, QString> synced_;
+    // The controls as the set was read into them: what a give-back of the
+    // set leaves the file holding again.
+    QHash<QString, QString> asLoaded_;
 };
 
 namespace DesignWindows {

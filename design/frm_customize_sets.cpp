@@ -95,6 +95,9 @@ void frmCustomize::Form_QueryUnload() {
 }
 
 bool frmCustomize::giveBack(const QStringList& paths) {
+    // The set given back no longer holds what the preview wrote there: a
+    // window that stays on it (a failed 新規) writes those values again.
+    if (session_.isRecorded(loadedSet_) && (paths.isEmpty() || paths.contains(loadedSet_))) synced_ = asLoaded_;
     const QStringList failed = paths.isEmpty() ? session_.restore() : session_.restore(paths);
     // What the preview saved into a block is now gone with the rest.
     if (paths.isEmpty()) blocks_.takeSaved();

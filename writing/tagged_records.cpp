@@ -55,29 +55,43 @@ QList<Tag> tagsIn(const QString& text) {
 // the first one after it at which as many tags of its name have closed as
 // have opened. A value may also quote its own opening tag alone ("＜内容＞
 // で始まる"), which no closing tag balances: its value then ends at the first
-// closing tag of its name, as the format reads it, unless a day tag stands
-// before that one (the value is left open and the next record begins there).
+// closing tag of its name, as the format reads it, unless a day pair stands
+// before that one (the value is left open and the next record begins there):
+// a day tag quoted alone in the same value ("＜内容＞と＜日付＞を使う") begins
+// no record.
 // -1 for one that never closes.
 QList<qsizetype> closingsOf(const QList<Tag>& tags) {
     const qsizetype n = tags.size();
     QList<qsizetype> closing(n, -1);
+    QList<qsizetype> balanced(n, -1);  // for a closing tag, the opening one it balances
     std::array<QList<qsizetype>, NameCount> open;
     for (qsizetype i = 0; i < n; ++i) {
         QList<qsizetype>& stack = open[tags[i].name];
-        if (tags[i].opening)
+        if (tags[i].opening) {
             stack.append(i);
-        else if (!stack.isEmpty())
-            closing[stack.takeLast()] = i;
+        } else if (!stack.isEmpty()) {
+            balanced[i] = stack.takeLast();
+            closing[balanced[i]] = i;
+        }
     }
-    // From the end: the next closing tag of each name and the next day tag.
+    // From the end: the next closing tag of each name, the next day pair and
+    // the next day tag of any kind. A day tag quoted alone in the same value
+    // ("＜内容＞と＜日付＞を使う") begins no record; one before the opening tag
+    // that the closing one balances does.
     std::array<qsizetype, NameCount> nextClosing;
     nextClosing.fill(n);
-    qsizetype nextDay = n;
+    qsizetype nextDay = n, nextDayTag = n;
     for (qsizetype i = n - 1; i >= 0; --i) {
         const Tag& tag = tags[i];
-        if (tag.opening && closing[i] < 0 && nextClosing[tag.name] < nextDay) closing[i] = nextClosing[tag.name];
-        if (!tag.opening) nextClosing[tag.name] = i;
-        else if (tag.name == Day) nextDay = i;
+        const qsizetype end = nextClosing[tag.name];
+        if (tag.opening && closing[i] < 0 && end < nextDay && !(nextDayTag < end && balanced[end] > nextDayTag))
+            closing[i] = end;
+        if (!tag.opening) {
+            nextClosing[tag.name] = i;
+        } else if (tag.name == Day) {
+            nextDayTag = i;
+            if (closing[i] >= 0) nextDay = i;
+        }
     }
     return closing;
 }

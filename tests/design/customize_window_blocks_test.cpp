@@ -413,3 +413,15 @@ TEST_F(CustomizeWindow, APickOfANameTheSetCannotHoldSaysWhy) {
         delete window.data();
     }
 }
+
+// A block holding a NUL (an editor's, or a paste from a binary file) is shown
+// whole: an edit then keeps the text after it.
+TEST_F(CustomizeWindow, ABlockHoldingANulIsShownAndSavedWhole) {
+    tmp.write("data/Customize/Meta.htm", QByteArray("<a>\0<b>\r\n", 9));
+    open(false);
+    chooseCategory("Head");
+    EXPECT_EQ(window->txtOtherHead->toPlainText(), QString::fromUtf8("<a>\0<b>", 7));
+    typeBlock(window->txtOtherHead, window->txtOtherHead->toPlainText() + "〜");
+    window->Btn_Apply->click();
+    EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("\xEF\xBB\xBF<a>\0<b>\xE3\x80\x9C\r\n", 15));
+}

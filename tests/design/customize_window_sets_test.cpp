@@ -490,3 +490,22 @@ TEST_F(CustomizeWindow, ABackupOfAnotherSessionNeverBecomesTheSet) {
     window->close();
     EXPECT_FALSE(Files::exists(fresh));
 }
+
+// Under the live preview 新規 gives the shown set its backup back before the
+// new set is written; when that write fails the window stays on the shown
+// set, and the next Apply writes what it shows into it again, not nothing.
+TEST_F(CustomizeWindow, AnApplyAfterAFailedNewSetWritesTheShownValuesAgain) {
+    QDir().mkpath(tmp.file("data/Customize/C.ini"));  // a folder where the set would go
+    open(true);
+    type(control<QLineEdit>("txtHPTitle"), "作った題");
+    ASSERT_EQ(setValue("General", "HPTitle"), "作った題");
+    ScopedPrompts p;
+    p->expectInput("新しいカスタマイズセットの名前", "C")
+        .expectMessage("すでにその名前のカスタマイズセットはあります。", Prompts::vbYes)
+        .expectMessage("", Prompts::vbOK, Prompts::vbExclamation);
+    window->Btn_New->click();
+    ASSERT_EQ(Shell::state().CustIniFile, tmp.file("data/Customize/Customize.ini"));
+    window->Btn_Apply->click();
+    EXPECT_EQ(setValue("General", "HPTitle"), "作った題");
+    EXPECT_EQ(setValue("Body", "TextColor"), "red");
+}

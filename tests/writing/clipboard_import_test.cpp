@@ -392,6 +392,13 @@ TEST(ClipboardImportParse, QuotedTagsInEveryField) {
          around.arg("2005/01/02|＜タイトル＞とは|b"), {}},
         {"a body quoting its own opening tag alone", record("2005/01/02", "t", "＜内容＞で始まり＜内容＞で"),
          around.arg("2005/01/02|t|＜内容＞で始まり＜内容＞で"), {}},
+        {"a body quoting its own opening tag and a day tag alone", record("2005/01/02", "t", "＜内容＞と＜日付＞を使う"),
+         around.arg("2005/01/02|t|＜内容＞と＜日付＞を使う"), {}},
+        {"a body left open before a record whose day is left open: both refused",
+         QStringLiteral("＜日付＞2005/01/02＜／日付＞＜タイトル＞t＜／タイトル＞＜内容＞開いたまま\n"
+                        "＜日付＞2005/01/03＜タイトル＞u＜／タイトル＞＜内容＞c＜／内容＞"),
+         QStringLiteral("2005/01/01|前|a;2005/01/31|後|z"),
+         QStringLiteral("2件目の日記(2005/01/02)に＜内容＞と＜／内容＞の組がありません。3件目の日記に＜日付＞と＜／日付＞の組がありません。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
