@@ -239,14 +239,18 @@ bool clsExport::Execute() {
     } else {
         // Entries that get one name (two of a day, two titles alike) share
         // its file in their order, so that none is written over another.
+        // Names alike but for case ("Walk", "walk") are one file on a FAT
+        // stick or any folder that ignores case, where the second write
+        // replaced the first: they share the file named by the first.
         QStringList paths;
         QHash<QString, QString> texts;
         for (const ExportRow& row : rows) {
             const QString path = entryFilePath(row);
-            if (!texts.contains(path)) paths << path;
-            texts[path] += FillTemplate(templateText, row, converter);
+            const QString alike = path.toCaseFolded();
+            if (!texts.contains(alike)) paths << path;
+            texts[alike] += FillTemplate(templateText, row, converter);
         }
-        for (const QString& path : std::as_const(paths)) write(path, texts.value(path));
+        for (const QString& path : std::as_const(paths)) write(path, texts.value(path.toCaseFolded()));
     }
     return true;
 }

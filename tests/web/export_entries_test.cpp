@@ -217,6 +217,25 @@ TEST_F(Export, OneFilePerEntryIsNamedByDayOrTitle) {
     EXPECT_EQ(t.read("out/april.txt"), QByteArray("\r\n"));
 }
 
+// A FAT stick or any folder that ignores case takes "Walk" and "walk" as one
+// name: entries whose names differ only in case share the first one's file.
+TEST_F(Export, TitlesAlikeButForCaseShareOneFile) {
+    addEntry("2006/05/02", 1, "Walk", "one");
+    addEntry("2006/05/03", 1, "walk", "two");
+    addEntry("2006/05/04", 1, "WALK", "three");
+    addEntry("2006/05/05", 1, "Ärger", "four");
+    addEntry("2006/05/06", 1, "ärger", "five");
+    clsExport e = filePerEntryOfMay2006();
+    e.FileNameFormat = 2;
+    e.FileFullPath = t.path() + "out";
+    ASSERT_TRUE(e.Execute());
+    EXPECT_EQ(QDir(e.FileFullPath).entryList(QDir::Files),
+              QStringList({"first.txt", "last.txt", "second.txt", "Walk.txt", "Ärger.txt"}));
+    EXPECT_EQ(out("Walk.txt"), "2006/05/02 Walk [日記/晴]\r\none\r\n2006/05/03 walk [日記/晴]\r\ntwo\r\n"
+                               "2006/05/04 WALK [日記/晴]\r\nthree\r\n");
+    EXPECT_EQ(out("Ärger.txt"), "2006/05/05 Ärger [日記/晴]\r\nfour\r\n2006/05/06 ärger [日記/晴]\r\nfive\r\n");
+}
+
 TEST_F(Export, UnreadableConverterSettingsWriteNothing) {
     ScopedPrompts prompts;
     clsExport e;
