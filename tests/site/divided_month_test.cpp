@@ -299,6 +299,9 @@ TEST_F(DaysLeftOff, HostileDaysAreNamedByTheWalkAsByReadingEveryDay) {
             EXPECT_TRUE(walked.contains(QStringLiteral("/")));
             EXPECT_TRUE(walked.contains(QStringLiteral("2005/03")));
             EXPECT_FALSE(walked.contains(QStringLiteral("2005/03/04")));
+            EXPECT_EQ(daysOfNoMonthText(walked).contains(QStringLiteral("\r\n（日付なし）")),
+                      column == std::string_view("Day") || column == std::string_view("Day DATETIME"));
+            EXPECT_TRUE(daysOfNoMonthText(walked).contains(QStringLiteral("\r\n（空の日付）\r\n")));
         }
     }
 }
