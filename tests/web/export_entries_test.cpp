@@ -152,6 +152,20 @@ TEST_F(Export, DaysInOtherFormsAreOrderedByTheDayTheyAreTakenOn) {
     }
 }
 
+// A number another client stored past an int's range follows the smaller
+// ones of its day, in both orders: taken as an int it went first.
+TEST_F(Export, NumbersPastAnIntFollowTheirDay) {
+    addEntry("2006/05/04", 2, "#2", "b");
+    addEntry("2006/05/4", 1, "#1", "b");
+    Database(Shell::state().databasePath())
+        .exec("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2006/05/04', 3000000000, '#big', 'b')");
+    const QStringList ascending{"2006/05/4 #1", "2006/05/04 #2", "2006/05/04 #big"};
+    EXPECT_EQ(selected(3, "2006/05/04", "", "ASC"), ascending);
+    EXPECT_EQ(selected(1, "2006/05/02", "2006/05/05", "ASC"), ascending);
+    EXPECT_EQ(selected(1, "2006/05/02", "2006/05/05", "DESC"),
+              QStringList({"2006/05/04 #big", "2006/05/04 #2", "2006/05/4 #1"}));
+}
+
 TEST_F(Export, OneFileHoldsEveryEntryWholeWithConvertedOrRawBodies) {
     addEntry("2006/06/01", 1, "smile \U0001F600 ～", "x&amp;y<br>z");
     clsExport e;
