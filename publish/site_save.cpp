@@ -16,6 +16,7 @@
 
 #include <QSet>
 #include <exception>
+#include <tuple>
 #include <utility>
 
 namespace SiteSave {
@@ -155,7 +156,13 @@ void SaveHTMLFiles(Shell::SharedState& s) {
         throw RuntimeError(ErrorNumber::PermissionDenied,
                            QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
-    const auto [ofMonth, ofNoMonth] = leftOff.get();
+    // The pages are saved: a look that failed (the diary held by another
+    // program meanwhile) leaves out its note, not the save's success.
+    QVariantList ofMonth, ofNoMonth;
+    try {
+        std::tie(ofMonth, ofNoMonth) = leftOff.get();
+    } catch (const RuntimeError&) {
+    }
     if (!ofMonth.isEmpty()) Prompts::MsgBox(daysLeftOffText(ofMonth), Prompts::vbExclamation);
     if (!ofNoMonth.isEmpty()) Prompts::MsgBox(daysOfNoMonthText(ofNoMonth), Prompts::vbExclamation);
 }

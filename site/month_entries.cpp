@@ -224,6 +224,10 @@ QVariantList daysOfNoMonth(Database& db, bool includePrivate, DayReading reading
         if (!includePrivate)
             sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Contents AS Entry WHERE Entry.Day = Walk.Day AND "
                                   "Entry.Private = 0)");
+        // No day at all (a column another client made without NOT NULL)
+        // is no step of the walk: min() and ">" pass it by.
+        sql = QStringLiteral("SELECT NULL WHERE EXISTS (SELECT 1 FROM Contents WHERE Day IS NULL") + shown +
+              QStringLiteral(") UNION ALL SELECT * FROM (") + sql + QStringLiteral(")");
     }
     QVariantList days;
     for (const QVariantList& row : db.query(sql).rows) {
@@ -267,17 +271,31 @@ namespace {
 
 // A blank, a line break, a byte order mark or a combining mark in a day is
 // what keeps it off the pages, and unseen it made the message name
-// "2005/03/07", a day the pages show; each such character is spelled out.
+// "2005/03/07", a day the pages show; each such character is spelled out,
+// one beyond the basic plane ("2005/03/07" and a tag character) as well.
 // A day stored as bytes reads as the text day the pages show, and is marked;
-// bytes that are no UTF-8 text are given as they are.
+// bytes that are no UTF-8 text are given as they are. A day of a page's
+// length is cut after a whole character or spelling, so that the message
+// keeps its box and button on the screen.
 QString dayAsStored(const QVariant& day) {
-    QString text;
+    constexpr qsizetype kMostShown = 60, kMostBytes = 24;
+    // An empty day, or none at all where the diary's column takes that, is
+    // named in words: an empty line named nothing.
+    if (day.isNull()) return QStringLiteral("（日付なし）");
     const QString read = day.toString();
-    if (day.typeId() == QMetaType::QByteArray && read.toUtf8() != day.toByteArray())
-        return QStringLiteral("X'") + QString::fromLatin1(day.toByteArray().toHex().toUpper()) +
-               QStringLiteral("'（バイト列で保存）");
-    for (const QChar c : read) {
-        switch (c.category()) {
+    const bool asBytes = day.typeId() == QMetaType::QByteArray;
+    if (asBytes && read.toUtf8() != day.toByteArray()) {
+        const QByteArray bytes = day.toByteArray();
+        return QStringLiteral("X'") + QString::fromLatin1(bytes.left(kMostBytes).toHex().toUpper()) +
+               (bytes.size() > kMostBytes ? QStringLiteral("…'") : QStringLiteral("'")) + QStringLiteral("（バイト列で保存）");
+    }
+    QString text;
+    for (qsizetype i = 0; i < read.size();) {
+        const qsizetype width =
+            read[i].isHighSurrogate() && i + 1 < read.size() && read[i + 1].isLowSurrogate() ? 2 : 1;
+        const char32_t c = width == 2 ? QChar::surrogateToUcs4(read[i], read[i + 1]) : read[i].unicode();
+        QString piece = read.mid(i, width);
+        switch (QChar::category(c)) {
         case QChar::Other_Control:
         case QChar::Other_Format:
         case QChar::Separator_Space:
@@ -285,18 +303,30 @@ QString dayAsStored(const QVariant& day) {
         case QChar::Separator_Paragraph:
         case QChar::Mark_NonSpacing:
         case QChar::Mark_Enclosing:
-            text += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            piece = QStringLiteral("[U+%1]").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
             break;
         default:
-            text += c;
+            break;
         }
+        if (text.size() + piece.size() > kMostShown) {
+            text += QStringLiteral("…");
+            break;
+        }
+        text += piece;
+        i += width;
     }
-    if (day.typeId() == QMetaType::QByteArray) text += QStringLiteral("（バイト列で保存）");
+    if (text.isEmpty()) text = QStringLiteral("（空の日付）");
+    if (asBytes) text += QStringLiteral("（バイト列で保存）");
     return text;
 }
 
+// A diary of many years may hold hundreds: the first are named, and how
+// many more there are.
 QString namingDays(QString text, const QVariantList& days) {
-    for (const QVariant& day : days) text += QStringLiteral("\r\n") + dayAsStored(day);
+    constexpr qsizetype kMostNamed = 20;
+    for (qsizetype i = 0; i < days.size() && i < kMostNamed; ++i) text += QStringLiteral("\r\n") + dayAsStored(days[i]);
+    if (days.size() > kMostNamed)
+        text += QStringLiteral("\r\nほか%1件").arg(days.size() - kMostNamed);
     return text;
 }
 

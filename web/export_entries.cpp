@@ -148,7 +148,7 @@ QList<ExportRow> clsExport::readEntries(const QString& databasePath) const {
     // text, "2006/05/4" came after the 31st.
     struct Taken {
         QByteArray on;
-        int number;
+        qint64 number;  // another client's may pass an int
         ExportRow row;
     };
     QList<Taken> taken;
@@ -158,7 +158,7 @@ QList<ExportRow> clsExport::readEntries(const QString& databasePath) const {
         const std::optional<QDate> shown = pageDateOf(day);
         if (Period != 2 && from && to && (shown ? *shown < *from || *shown > *to : r[6].toInt() == 0)) continue;
         // The text's UTF-8 bytes, as the database compares it.
-        taken.append({(shown ? shown->toString(QStringLiteral("yyyy/MM/dd")) : day).toUtf8(), r[5].toInt(),
+        taken.append({(shown ? shown->toString(QStringLiteral("yyyy/MM/dd")) : day).toUtf8(), r[5].toLongLong(),
                       {day, r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()}});
     }
     // Entries of one day alike in number keep the order they were read in.
@@ -239,14 +239,18 @@ bool clsExport::Execute() {
     } else {
         // Entries that get one name (two of a day, two titles alike) share
         // its file in their order, so that none is written over another.
+        // Names alike but for case ("Walk", "walk") are one file on a FAT
+        // stick or any folder that ignores case, where the second write
+        // replaced the first: they share the file named by the first.
         QStringList paths;
         QHash<QString, QString> texts;
         for (const ExportRow& row : rows) {
             const QString path = entryFilePath(row);
-            if (!texts.contains(path)) paths << path;
-            texts[path] += FillTemplate(templateText, row, converter);
+            const QString alike = path.toCaseFolded();
+            if (!texts.contains(alike)) paths << path;
+            texts[alike] += FillTemplate(templateText, row, converter);
         }
-        for (const QString& path : std::as_const(paths)) write(path, texts.value(path));
+        for (const QString& path : std::as_const(paths)) write(path, texts.value(path.toCaseFolded()));
     }
     return true;
 }

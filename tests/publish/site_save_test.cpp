@@ -97,6 +97,25 @@ TEST_F(SiteSave_, DaysThatNameNoDayAreLeftOffAndNamed) {
     EXPECT_EQ(Database(ctx.databasePath).scalar(QStringLiteral("SELECT COUNT(*) FROM Contents WHERE Title = '迷子'")).toInt(), 19);
 }
 
+// The look for the days the pages leave off is a note on a save already
+// made: failing (here on a row another client made unreadable), it told
+// the saved pages failed, and Save As forgot the name rarav.ini now held.
+TEST_F(SiteSave_, AFailedLookForDaysLeftOffLeavesTheSaveDone) {
+    sql(QStringLiteral("ALTER TABLE Contents RENAME TO Kept; "
+                       "CREATE VIEW Contents AS SELECT Day, Number, Title, Contents, Extend, Excerpt, Weather, Genre, "
+                       "PublishTime, CASE WHEN Day = '2005/13/01' THEN json('{') ELSE Private END AS Private, TrackBack, "
+                       "ImportMark FROM Kept; "
+                       "INSERT INTO Kept (Day, Number, Title) VALUES ('2005/13/01', 1, '迷子');"));
+    ScopedPrompts prompts;
+    SiteSave::SaveHTMLFiles(Shell::state());
+    EXPECT_TRUE(linesOf(site + QStringLiteral("index.htm")).join(QLatin1Char('\n')).contains(QStringLiteral("公開")));
+
+    prompts->expectSaveFile(site + QStringLiteral("other.htm"));
+    EXPECT_TRUE(SiteSave::MnuSaveHTMLAS_Click(Shell::state()));
+    EXPECT_EQ(Shell::state().FileName, QStringLiteral("other.htm"));
+    EXPECT_EQ(RaravIni::read(Shell::state().RaravIniFile, RaravIni::SaveFileName), QStringLiteral("other.htm"));
+}
+
 TEST_F(SiteSave_, WritesTheSiteListAndPartsWithoutReplacingAny) {
     SiteSave::SaveHTMLFiles(Shell::state());
     EXPECT_EQ(Shell::state().FileName, QStringLiteral("index.htm"));

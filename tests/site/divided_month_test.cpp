@@ -269,6 +269,43 @@ TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
     }
 }
 
+// Days another client stored that the walk of the day index could step
+// over: characters just below and above "/" and "0" after a month, a NUL,
+// surrogates stored as bytes, a day of a page's length, the empty day and a
+// lone "/", and, where the diary's day column takes them, a number, a real
+// and no day at all. Each reading names what the other names.
+TEST_F(DaysLeftOff, HostileDaysAreNamedByTheWalkAsByReadingEveryDay) {
+    const char* values =
+        "(''), ('/'), ('2005/03'), ('2005/03.'), ('2005/030'), ('2005/03' || char(1)), ('2005/03' || char(127)), "
+        "('2005/03/'), ('2005/03' || char(0) || '/04'), ('2005/03/04' || char(0)), ('2005' || char(0) || '/03/04'), "
+        "(CAST(X'323030352F3033EDA080' AS TEXT)), (CAST(X'323030352F3033ED' AS TEXT)), "
+        "(CAST(X'323030352F30332FEDB080' AS TEXT)), ('2005/03' || hex(zeroblob(3000))), "
+        "('2005/13' || hex(zeroblob(3000))), ('2005/03/04'), ('2005/12/31'), ('2006/01/01'), ('9999/99/99'), "
+        "(20050304), (2005.03), (NULL), (X'2F'), (X''), ('0000/00/00'), ('2005/1' || char(0) || '/04')";
+    for (const char* column : {"Day TEXT NOT NULL DEFAULT ''", "Day", "Day DATETIME"}) {
+        SCOPED_TRACE(column);
+        const QString path = tmp.file(QStringLiteral("user/hostile.mdb"));
+        Files::removeFile(path);
+        Database(path, Database::Mode::Create)
+            .execScript(QStringLiteral("CREATE TABLE Contents (%1, Number INTEGER, Private INTEGER NOT NULL DEFAULT 0); "
+                                       "CREATE INDEX ContentsDay ON Contents (Day, Number); "
+                                       "INSERT OR IGNORE INTO Contents (Day) VALUES %2; "
+                                       "INSERT OR IGNORE INTO Contents (Day, Private) VALUES ('2005/14/01', 1);")
+                            .arg(QLatin1String(column), QLatin1String(values)));
+        for (const bool withPrivate : {false, true}) {
+            const QVariantList walked = daysOfNoMonth(path, withPrivate);
+            EXPECT_EQ(walked, daysOfNoMonth(path, withPrivate, DayReading::EveryDay));
+            EXPECT_EQ(walked.contains(QStringLiteral("2005/14/01")), withPrivate);
+            EXPECT_TRUE(walked.contains(QStringLiteral("/")));
+            EXPECT_TRUE(walked.contains(QStringLiteral("2005/03")));
+            EXPECT_FALSE(walked.contains(QStringLiteral("2005/03/04")));
+            EXPECT_EQ(daysOfNoMonthText(walked).contains(QStringLiteral("\r\n（日付なし）")),
+                      column == std::string_view("Day") || column == std::string_view("Day DATETIME"));
+            EXPECT_TRUE(daysOfNoMonthText(walked).contains(QStringLiteral("\r\n（空の日付）\r\n")));
+        }
+    }
+}
+
 // Days another client stored that no month's pages show, each named by the
 // save of the month they read as, and by no other month's.
 TEST_F(DaysLeftOff, NamesDaysStoredAsBytesOrInDigitsOfAnotherScript) {
@@ -280,4 +317,35 @@ TEST_F(DaysLeftOff, NamesDaysStoredAsBytesOrInDigitsOfAnotherScript) {
                                    QByteArray("2005/03/04"), QByteArray("2005/03/x4")}));
     EXPECT_TRUE(daysLeftOff(ctx.databasePath, QStringLiteral("2005/04"), true).isEmpty());
     EXPECT_EQ(daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), true).size(), 5);
+}
+
+// A day is named so that it reads as stored and the message keeps its box
+// on the screen: an unseen character beyond the basic plane is spelled out
+// like one within it, a day of a page's length is cut after a whole
+// character, and of many days the first are named with how many more.
+TEST(DaysLeftOffText, NamesEachDayReadablyAndBriefly) {
+    const QString sushi = QString::fromUtf8("🍣").repeated(100);
+    const struct {
+        QVariant day;
+        QString named;
+    } cases[] = {
+        {QString::fromUtf8("2005/03/04\U000E0020"), QStringLiteral("2005/03/04[U+E0020]")},
+        {QString::fromUtf8("2005/03/4\u3000"), QStringLiteral("2005/03/4[U+3000]")},
+        {QStringLiteral("2005/03/") + sushi, QStringLiteral("2005/03/") + sushi.left(52) + QStringLiteral("…")},
+        {QStringLiteral("2005/03/") + QString(500, QChar(0x301)),
+         QStringLiteral("2005/03/") + QStringLiteral("[U+0301]").repeated(6) + QStringLiteral("…")},
+        {QByteArray(200, '\xff'), QStringLiteral("X'") + QStringLiteral("FF").repeated(24) + QStringLiteral("…'（バイト列で保存）")},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = daysOfNoMonthText({c.day}).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1], c.named);
+    }
+    QVariantList many;
+    for (int i = 0; i < 100; ++i) many << QStringLiteral("2005/13/%1").arg(i);
+    const QStringList lines = daysLeftOffText(many).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[1], QStringLiteral("2005/13/0"));
+    EXPECT_EQ(lines[20], QStringLiteral("2005/13/19"));
+    EXPECT_EQ(lines[21], QStringLiteral("ほか80件"));
 }

@@ -152,6 +152,20 @@ TEST_F(Export, DaysInOtherFormsAreOrderedByTheDayTheyAreTakenOn) {
     }
 }
 
+// A number another client stored past an int's range follows the smaller
+// ones of its day, in both orders: taken as an int it went first.
+TEST_F(Export, NumbersPastAnIntFollowTheirDay) {
+    addEntry("2006/05/04", 2, "#2", "b");
+    addEntry("2006/05/4", 1, "#1", "b");
+    Database(Shell::state().databasePath())
+        .exec("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2006/05/04', 3000000000, '#big', 'b')");
+    const QStringList ascending{"2006/05/4 #1", "2006/05/04 #2", "2006/05/04 #big"};
+    EXPECT_EQ(selected(3, "2006/05/04", "", "ASC"), ascending);
+    EXPECT_EQ(selected(1, "2006/05/02", "2006/05/05", "ASC"), ascending);
+    EXPECT_EQ(selected(1, "2006/05/02", "2006/05/05", "DESC"),
+              QStringList({"2006/05/04 #big", "2006/05/04 #2", "2006/05/4 #1"}));
+}
+
 TEST_F(Export, OneFileHoldsEveryEntryWholeWithConvertedOrRawBodies) {
     addEntry("2006/06/01", 1, "smile \U0001F600 ～", "x&amp;y<br>z");
     clsExport e;
@@ -215,6 +229,25 @@ TEST_F(Export, OneFilePerEntryIsNamedByDayOrTitle) {
     e.Extension = "txt";
     ASSERT_TRUE(e.Execute());
     EXPECT_EQ(t.read("out/april.txt"), QByteArray("\r\n"));
+}
+
+// A FAT stick or any folder that ignores case takes "Walk" and "walk" as one
+// name: entries whose names differ only in case share the first one's file.
+TEST_F(Export, TitlesAlikeButForCaseShareOneFile) {
+    addEntry("2006/05/02", 1, "Walk", "one");
+    addEntry("2006/05/03", 1, "walk", "two");
+    addEntry("2006/05/04", 1, "WALK", "three");
+    addEntry("2006/05/05", 1, "Ärger", "four");
+    addEntry("2006/05/06", 1, "ärger", "five");
+    clsExport e = filePerEntryOfMay2006();
+    e.FileNameFormat = 2;
+    e.FileFullPath = t.path() + "out";
+    ASSERT_TRUE(e.Execute());
+    EXPECT_EQ(QDir(e.FileFullPath).entryList(QDir::Files),
+              QStringList({"first.txt", "last.txt", "second.txt", "Walk.txt", "Ärger.txt"}));
+    EXPECT_EQ(out("Walk.txt"), "2006/05/02 Walk [日記/晴]\r\none\r\n2006/05/03 walk [日記/晴]\r\ntwo\r\n"
+                               "2006/05/04 WALK [日記/晴]\r\nthree\r\n");
+    EXPECT_EQ(out("Ärger.txt"), "2006/05/05 Ärger [日記/晴]\r\nfour\r\n2006/05/06 ärger [日記/晴]\r\nfive\r\n");
 }
 
 TEST_F(Export, UnreadableConverterSettingsWriteNothing) {
