@@ -46,10 +46,12 @@ bool eachName(const QString& folder, Visit visit) {
 // name still names the file locked, so that no write takes it meanwhile.
 void removeLeftover(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
+    // Only a plain file is opened: opening a device may set it going.
+    struct stat held, named;
+    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return;
     int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat held, named;
     const bool leftover = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
                           (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) &&
                           ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
