@@ -107,7 +107,7 @@ Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, con
     // What another program renamed into place, or wrote into the file, while
     // this one was written is kept: the caller reads it and changes it anew.
     if (!holdsNow(target.path, read)) {
-        ::unlink(temp.constData());
+        removeStaged(temp);
         return Outcome::Changed;
     }
     return putInPlace(target, temp) ? Outcome::Written : Outcome::Failed;
@@ -173,7 +173,7 @@ PendingWrite::PendingWrite(const QString& path, const QByteArray& bytes) : targe
 }
 
 PendingWrite::~PendingWrite() {
-    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    if (!temp_.isEmpty()) removeStaged(temp_);
 }
 
 bool PendingWrite::commit() {

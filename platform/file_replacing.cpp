@@ -4,10 +4,13 @@
 #include "platform/temporary_names.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -120,6 +123,48 @@ void takeAccessList(const char* oldPath, int fd) {
     if (n > 0) ::fsetxattr(fd, kList, list, size_t(n), 0);
 }
 
+namespace {
+// The staged files of this process's writes, each with a descriptor of its
+// own that keeps it locked once the one it was written through is closed.
+std::mutex stagedGuard;
+QHash<QByteArray, int>& stagedLocks() {
+    static QHash<QByteArray, int> locks;
+    return locks;
+}
+
+// Locks the file just made at temp for as long as it is staged. False when a
+// clearing took the name first (locked it, or removed it before the lock),
+// so that another name is tried; true, unlocked, where the file system has
+// no locks, whose clearings cannot tell a live file either.
+bool lockStaged(int fd, const QByteArray& temp) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK && errno != EINTR;
+    struct stat made, named;
+    if (::fstat(fd, &made) != 0 || ::lstat(temp.constData(), &named) != 0 || made.st_dev != named.st_dev ||
+        made.st_ino != named.st_ino)
+        return false;
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lock < 0) return false;
+    std::lock_guard<std::mutex> guard(stagedGuard);
+    stagedLocks().insert(temp, lock);
+    return true;
+}
+
+void unlockStaged(const QByteArray& temp) {
+    int lock = -1;
+    {
+        std::lock_guard<std::mutex> guard(stagedGuard);
+        lock = stagedLocks().value(temp, -1);
+        stagedLocks().remove(temp);
+    }
+    if (lock >= 0) ::close(lock);
+}
+}  // namespace
+
+void removeStaged(const QByteArray& temp) {
+    ::unlink(temp.constData());
+    unlockStaged(temp);
+}
+
 // Fills a temporary file beside the target, after a sync when asked, and
 // leaves it there under the name put in temp. The temporary file sits
 // beside the target so that the rename is atomic, and takes the target's
@@ -132,6 +177,10 @@ bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp) {
         temp = TemporaryNames::besideTarget(target.path);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return failedWith(errno);
+        if (fd >= 0 && !lockStaged(fd, temp)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) return failedWith(EEXIST);
     errno = 0;
@@ -153,19 +202,20 @@ bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp) {
         error = errno;
     }
     if (ok) return true;
-    ::unlink(temp.constData());
+    removeStaged(temp);
     return failedWith(error);
 }
 
 bool putInPlace(Current& target, const QByteArray& temp) {
     target.releaseUnheld();
     if (::rename(temp.constData(), target.path.constData()) == 0) {
+        unlockStaged(temp);
         target.release(true);
         writeError.clear();
         return true;
     }
     const int error = errno;
-    ::unlink(temp.constData());
+    removeStaged(temp);
     return failedWith(error);
 }
 

@@ -83,8 +83,12 @@ void takeAccessList(const char* oldPath, int fd);
 using Fill = std::function<bool(int fd)>;
 // Fills a temporary file beside the target (after a sync when asked) and
 // leaves it there, named in temp: false, with nothing left behind, when a
-// step failed. temp names the file already while fill runs.
+// step failed. temp names the file already while fill runs. The file is held
+// locked until putInPlace or removeStaged: a clearing of leftovers, of this
+// process or another, passes it by while it is under way.
 bool stage(Current& target, Sync sync, const Fill& fill, QByteArray& temp);
+// Removes a staged file that is not to be put in place, and its lock.
+void removeStaged(const QByteArray& temp);
 // Renames the staged file over the target; on failure removes it and leaves
 // the target as it was.
 bool putInPlace(Current& target, const QByteArray& temp);

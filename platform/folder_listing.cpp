@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +40,24 @@ bool eachName(const QString& folder, Visit visit) {
     return listed;
 }
 
-void removePlainFile(const QString& path) {
-    struct stat st;
+// A temporary file whose write still lives, in this process or another, is
+// locked by it until it is renamed or removed: only a plain file no write
+// holds is a leftover. It is removed while locked here, and only while its
+// name still names the file locked, so that no write takes it meanwhile.
+void removeLeftover(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.constData());
+    // Only a plain file is opened: opening a device may set it going.
+    struct stat held, named;
+    if (::lstat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+    int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    const bool leftover = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                          (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) &&
+                          ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+                          named.st_ino == held.st_ino;
+    if (leftover) ::unlink(name.constData());
+    ::close(fd);
 }
 
 QString withSlash(const QString& folder) {
@@ -56,7 +72,7 @@ template <typename Accept>
 void removeTemporaries(const QString& folder, Accept isTemporary) {
     const QString prefix = withSlash(folder);
     for (const QString& name : namesIn(folder))
-        if (holdsMark(name) && isTemporary(name)) removePlainFile(prefix + name);
+        if (holdsMark(name) && isTemporary(name)) removeLeftover(prefix + name);
 }
 
 }  // namespace
@@ -85,7 +101,7 @@ void removeLeftoverTemporaries(const QString& folder) {
         else if ((type == DT_LNK || type == DT_UNKNOWN) && written.match(name).hasMatch())
             linked << prefix + name;
     });
-    for (const QString& path : std::as_const(temporaries)) removePlainFile(path);
+    for (const QString& path : std::as_const(temporaries)) removeLeftover(path);
     for (const QString& link : std::as_const(linked))
         if (QFileInfo(link).isSymLink()) removeLeftoverTemporariesOf(link);
 }

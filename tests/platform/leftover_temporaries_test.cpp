@@ -126,4 +126,68 @@ TEST(LeftoverTemporaries, AClearingRemovesWhatAKilledWriteLeftAndNothingElse) {
     }
 }
 
+// Runs the clearing in another process, as another instance of the program
+// starting a save meanwhile would.
+void clearedByAnotherProcess(const std::function<void()>& clear) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        clear();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+}
+
+// A page another instance is still filling, or has written and waits to put
+// in place, and a copy of a file whose long name shares the cut of its
+// temporary name with the target's: a clearing of the folder or of a file
+// beside it leaves the live temporary file, and the write ends in place.
+TEST(LeftoverTemporaries, AClearingLeavesTheTemporaryOfAWriteStillUnderWay) {
+    const QString longStem = QString(QStringLiteral("🍣")).repeated(60);
+    struct Case {
+        const char* kind;
+        QString target;
+        QString other;  // a file beside it that a clearing is of, "" for the folder's
+    };
+    const QList<Case> cases = {
+        {"page, the folder cleared", QStringLiteral("index.htm"), QString()},
+        {"page, itself cleared", QStringLiteral("index.htm"), QStringLiteral("index.htm")},
+        {"long name, another of its cut cleared", longStem + "a.htm", longStem + "b.htm"},
+        {"long copy, another of its cut cleared", longStem + "a.mdb", longStem + "b.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempFolder t;
+        const QString folder = t.file("site/");
+        const QString path = t.write("site/" + c.target, "old");
+        if (!c.other.isEmpty() && c.other != c.target) t.write("site/" + c.other, "other's");
+        const auto clear = [&] {
+            clearedByAnotherProcess([&] {
+                if (c.other.isEmpty()) Files::removeLeftoverTemporaries(folder);
+                else Files::removeLeftoverTemporariesOf(folder + c.other);
+            });
+        };
+
+        // Being filled.
+        bool filled = false;
+        EXPECT_TRUE(Files::writeAtomicFrom(path, [&](int fd) {
+            clear();
+            filled = Files::writeAll(fd, "new", 3);
+            return filled;
+        })) << Files::lastWriteError().toStdString();
+        EXPECT_TRUE(filled);
+        EXPECT_EQ(t.read("site/" + c.target), "new");
+
+        // Written, waiting for its rename.
+        Files::PendingWrite pending(path, "newer");
+        ASSERT_TRUE(pending.written());
+        clear();
+        EXPECT_TRUE(pending.commit()) << Files::lastWriteError().toStdString();
+        EXPECT_EQ(t.read("site/" + c.target), "newer");
+        EXPECT_EQ(namesIn(folder).size(), c.other.isEmpty() || c.other == c.target ? 1 : 2);
+    }
+}
+
 }  // namespace
