@@ -14,16 +14,16 @@ namespace DiaryMessages {
 // them: a few lines of a sensible length, cut after a whole character (never
 // inside a surrogate pair or a character of several code points) and marked
 // by an ellipsis, so that a message of a whole page keeps the box and its
-// button on the screen.
-inline QString quotedShort(const QString& text) {
-    constexpr int kMostCharacters = 200, kMostLines = 5;
+// button on the screen. A title or a value quoted in a line of its own takes
+// fewer characters, or one line.
+inline QString quotedShort(const QString& text, int mostCharacters = 200, int mostLines = 5) {
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
     int counted = 0, lines = 1;
     qsizetype end = 0;
     for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
         const QChar first = text.at(end);
         if (first == QLatin1Char('\r') || first == QLatin1Char('\n')) ++lines;
-        if (++counted > kMostCharacters || lines > kMostLines) return text.left(end) + QStringLiteral("…");
+        if (++counted > mostCharacters || lines > mostLines) return text.left(end) + QStringLiteral("…");
         end = next;
     }
     return text;

@@ -119,10 +119,14 @@ void ResistLogFile(const QString& iptFileFullPath, const QString& ResistYear, co
     Database db(Shell::state().databasePath());
     const QString registered = registeredAs(db, name);
     if (registered.isEmpty()) {
-        if (!fromSite) copyInto(iptFileFullPath, siteLog(), name);
-        if (!fromData) copyInto(iptFileFullPath, dataLog(), name);
+        // The row first, in a change that waits for the copies: one a
+        // trigger drops leaves no page in the log folders that no row names.
+        Transaction change(db);
         Sql::requireChanged(db.exec(QStringLiteral("INSERT INTO LogDB (LogMonth, LogFileName) VALUES (?, ?)"),
                                     {ResistYear + QLatin1Char('/') + month, name}));
+        if (!fromSite) copyInto(iptFileFullPath, siteLog(), name);
+        if (!fromData) copyInto(iptFileFullPath, dataLog(), name);
+        change.commit();
         return;
     }
     if (MsgBox(QStringLiteral("すでに登録済みのファイルです。\r\n上書きしますか？"), vbYesNo, kLogTitle) != vbYes) return;

@@ -129,24 +129,31 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
 
     if (repeat) {
         if (MsgBox(QStringLiteral("すでに登録済みのファイルです。\r\n上書きしますか？"), vbYesNo, kTitle) != vbYes) return;
-        if (repeatLogged) {
-            // Its month is a past log: the new content goes beside the log
-            // pages and up with the next log upload.
-            copyIntoLogFolders(source, name);
-            Sql::requireChanged(db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND ") +
-                                            Sql::flagIsYes(QStringLiteral("Logged")),
-                                        {name}));
-            PartRegisteredAgain(name);
-            if (!openRows || isStoredCopy) return;
-        } else if (isStoredCopy) {
+        if (!repeatLogged && isStoredCopy) {
             MsgBox(QStringLiteral("同じフォルダの同じファイルを指定しました。\r\nコピーできません。"), vbInformation, kTitle);
             return;
         }
-        copyInto(source, stored);
-        copyIntoSite(source, name);
-        // The server still holds the old content under this name.
-        Sql::requireChanged(
-            db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND Logged = 0"), {name}));
+        // Rows of a past log take the new content beside the log pages and
+        // up with the next log upload; the others in the parts and site
+        // folders, the server still holding the old content under this name.
+        const bool open = !repeatLogged || (openRows && !isStoredCopy);
+        // The rows are marked before the copies, in a change that waits for
+        // them: rows a trigger keeps leave the user's files as they were,
+        // not replaced with content no upload would send.
+        Transaction change(db);
+        if (repeatLogged)
+            Sql::requireChanged(db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND ") +
+                                            Sql::flagIsYes(QStringLiteral("Logged")),
+                                        {name}));
+        if (open)
+            Sql::requireChanged(
+                db.exec(QStringLiteral("UPDATE FileDB SET Uploaded = 0 WHERE FileName = ? AND Logged = 0"), {name}));
+        if (repeatLogged) copyIntoLogFolders(source, name);
+        if (open) {
+            copyInto(source, stored);
+            copyIntoSite(source, name);
+        }
+        change.commit();
         PartRegisteredAgain(name);
         return;
     }
@@ -155,19 +162,25 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
         // again: the row is logged at once and the file put beside the log
         // pages (a known name keeps its stored copy), so that the next log
         // upload sends it.
-        if (rows.isEmpty() || !QFileInfo(dataLogPart(name)).isFile())
-            copyIntoLogFolders(!rows.isEmpty() && QFileInfo(stored).isFile() ? stored : source, name);
+        Transaction change(db);
         Sql::requireChanged(
             db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number, Uploaded, Logged) VALUES (?, ?, ?, 0, 1)"),
                     {name, day, number}));
+        if (rows.isEmpty() || !QFileInfo(dataLogPart(name)).isFile())
+            copyIntoLogFolders(!rows.isEmpty() && QFileInfo(stored).isFile() ? stored : source, name);
+        change.commit();
         return;
     }
     // A known name keeps its stored copy; one whose copy has gone (moved to
-    // the log folders) gets it again, so that the new row names a file.
-    if (!isStoredCopy && (rows.isEmpty() || !QFileInfo(stored).isFile())) copyInto(source, stored);
-    if (rows.isEmpty()) copyIntoSite(source, name, false);
+    // the log folders) gets it again, so that the new row names a file. The
+    // row goes first, in a change that waits for the copies: one a trigger
+    // drops leaves no copy.
+    Transaction change(db);
     Sql::requireChanged(
         db.exec(QStringLiteral("INSERT INTO FileDB (FileName, Day, Number) VALUES (?, ?, ?)"), {name, day, number}));
+    if (!isStoredCopy && (rows.isEmpty() || !QFileInfo(stored).isFile())) copyInto(source, stored);
+    if (rows.isEmpty()) copyIntoSite(source, name, false);
+    change.commit();
 }
 
 }  // namespace

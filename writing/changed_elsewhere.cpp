@@ -1,6 +1,7 @@
 #include "writing/changed_elsewhere.h"
 
 #include "platform/prompts.h"
+#include "core/diary_messages.h"
 
 namespace ChangedElsewhere {
 
@@ -25,7 +26,7 @@ Choice ask(const QString& day, const QString& number, const Entry& read, const E
     // A title as long as a page, or of several lines, would push the buttons
     // off the screen.
     QString title = now.title.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\r'), 0, 0);
-    if (title.size() > 60) title = title.left(60) + QStringLiteral("…");
+    title = DiaryMessages::quotedShort(title, 60, 1);
     const QString text =
         day + QStringLiteral("の") + number +
         QStringLiteral("番目の日記は、読み込んだ後にほかの操作やプログラムで書き換えられています。") + crLf +

@@ -37,25 +37,28 @@ void addRow(Database& db, const QString& day, const QString& title, const QStrin
 }
 
 // The day's first entry (lowest number) takes the new title and body; its
-// number and every other column stay. False when the day has no entry; an
-// entry a trigger kept as it was is told refused, not added beside it.
-bool overwriteFirst(Database& db, const QString& day, const QString& title, const QString& contents) {
-    if (db.exec(QStringLiteral("UPDATE Contents SET Title = ?, Contents = ? WHERE rowid = "
-                               "(SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid LIMIT 1)"),
-                {title, contents, day}) > 0)
-        return true;
-    if (hasEntry(db, day)) Sql::requireChanged(0);
-    return false;
+// number and every other column stay. Returns its rowid, none when the day
+// has no entry; an entry a trigger kept as it was is told refused, not added
+// beside it.
+std::optional<qint64> overwriteFirst(Database& db, const QString& day, const QString& title, const QString& contents) {
+    const QVariant row = db.scalar(
+        QStringLiteral("SELECT rowid FROM Contents WHERE Day = ? ORDER BY Number, rowid LIMIT 1"), {day});
+    if (!row.isValid()) return std::nullopt;
+    Sql::requireChanged(db.exec(QStringLiteral("UPDATE Contents SET Title = ?, Contents = ? WHERE rowid = ?"),
+                                {title, contents, row}));
+    return row.toLongLong();
 }
 
 // The entry of a record on its day, over the day's first entry or as a new
 // one, as the user chose. The day may have changed while a question waited
 // (another program): an entry to be overwritten that is gone is added
 // instead, and one to be added on a day that has gained an entry goes under
-// the day's next number beside it. Nothing is written over unasked or lost.
+// the day's next number beside it. Nothing is written over unasked or lost,
+// nor told stored when a trigger took away the row it was given.
 void storeEntry(Database& db, const QString& day, const QString& title, const QString& contents, bool overwrite) {
     Transaction t(db);
-    if (!overwrite || !overwriteFirst(db, day, title, contents)) {
+    std::optional<qint64> row = overwrite ? overwriteFirst(db, day, title, contents) : std::nullopt;
+    if (!row) {
         if (hasEntry(db, day))
             Sql::requireChanged(db.exec(
                 QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, Extend, Excerpt, Weather, "
@@ -64,7 +67,9 @@ void storeEntry(Database& db, const QString& day, const QString& title, const QS
                 {day, title, contents, day}));
         else
             addRow(db, day, title, contents);
+        row = db.lastInsertId();
     }
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM Contents WHERE rowid = ?"), {*row}).isValid()) Sql::requireChanged(0);
     t.commit();
 }
 
@@ -121,7 +126,7 @@ std::optional<QString> storeOnOtherDay(Database& db, const Record& r, int withHt
                         Prompts::vbCritical);
         return std::nullopt;
     }
-    addRow(db, *day, r.title, bodyToStore(r.body, withHtml));
+    storeEntry(db, *day, r.title, bodyToStore(r.body, withHtml), false);
     return day;
 }
 

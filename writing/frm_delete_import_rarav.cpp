@@ -78,16 +78,26 @@ bool frmDeleteImportRarav::DeleteSelectedGroup() {
 }
 
 void frmDeleteImportRarav::BtnOK_Click() {
+    const QString database = Shell::state().databasePath();
     try {
-        if (DeleteSelectedGroup()) {
-            frmContents::RebuildGenreList();
-            Prompts::MsgBox(QStringLiteral("完了！"));
+        if (!DeleteSelectedGroup()) {
+            close();
+            return;
         }
     } catch (const RuntimeError& e) {
         // The window stays with the group chosen, to try again.
-        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()),
-                        Prompts::vbCritical);
+        Prompts::MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), database), Prompts::vbCritical);
         return;
+    }
+    // The group is gone whatever becomes of the genre list: a list that
+    // cannot be made again is told as such, never as a deletion that failed.
+    try {
+        frmContents::RebuildGenreList();
+        Prompts::MsgBox(QStringLiteral("完了！"));
+    } catch (const RuntimeError& e) {
+        Prompts::MsgBox(QStringLiteral("グループの日記は削除しましたが、ジャンルの一覧を作り直せませんでした。\r\n") +
+                            DiaryMessages::failureText(e, QStringLiteral("ジャンルの一覧の作成"), database),
+                        Prompts::vbExclamation);
     }
     close();
 }

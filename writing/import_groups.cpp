@@ -34,10 +34,14 @@ QList<Group> list(const QString& databasePath) {
 int remove(const QString& databasePath, const QByteArray& key) {
     if (key.isEmpty()) return 0;
     Database db(databasePath);
+    Transaction t(db);
     const int removed = db.exec(QStringLiteral("DELETE FROM Contents WHERE %1 = ?").arg(kKey), {key});
-    // Rows still there were kept by a trigger, not removed by another program.
-    if (removed == 0 && db.scalar(QStringLiteral("SELECT 1 FROM Contents WHERE %1 = ? LIMIT 1").arg(kKey), {key}).isValid())
+    // Rows still there were kept by a trigger, not removed by another
+    // program: one that kept some of the group's rows alone keeps them all,
+    // so that the group is either gone or there as it was.
+    if (db.scalar(QStringLiteral("SELECT 1 FROM Contents WHERE %1 = ? LIMIT 1").arg(kKey), {key}).isValid())
         Sql::requireChanged(0);
+    t.commit();
     return removed;
 }
 

@@ -16,7 +16,8 @@ struct Group {
 QList<Group> list(const QString& databasePath);
 // Deletes every row of the group whose key is given, whatever its day, and
 // renumbers nothing; returns the number of rows deleted. An empty key
-// deletes nothing. Throws RuntimeError, also when a trigger kept the rows.
+// deletes nothing. Throws RuntimeError, also when a trigger kept any of
+// the rows, none of which is then deleted.
 int remove(const QString& databasePath, const QByteArray& key);
 
 }  // namespace ImportGroups

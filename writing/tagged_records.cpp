@@ -2,6 +2,7 @@
 
 #include "platform/dates.h"
 #include "platform/files.h"
+#include "core/diary_messages.h"
 
 #include <QDate>
 
@@ -103,13 +104,7 @@ bool isStoredDay(const QString& day) {
 
 // A value as a message quotes it: its first line, cut short, so that a tag
 // left open over a page still leaves the message on the screen.
-QString quoted(const QString& value) {
-    constexpr qsizetype kShown = 40;
-    const qsizetype lineEnd = value.indexOf(QLatin1Char('\r'));
-    QString line = value.left(lineEnd < 0 ? kShown + 1 : std::min(lineEnd, kShown + 1));
-    if (line.size() > kShown || lineEnd >= 0) line = line.left(kShown) + QStringLiteral("…");
-    return line;
-}
+QString quoted(const QString& value) { return DiaryMessages::quotedShort(value, 40, 1); }
 
 struct Value {
     Name name;

@@ -102,7 +102,8 @@ TEST_F(LogRegistryTest, RegistersCopiesAndKeepsTheFirstMonth) {
 // A diary that refuses the change (here a trigger another client left, with
 // words of its own or dropping the change without a word) is told in the
 // program's words with the diary's path, not in SQLite's, and never as done;
-// a removal kept by the trigger offers none of the copies its pages use.
+// a registration refused leaves no copy in the log folders, and a removal
+// kept by the trigger offers none of the copies its pages use.
 TEST_F(LogRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
     for (const bool silently : {false, true}) {
         SCOPED_TRACE(silently ? "dropped" : "refused");
@@ -116,6 +117,7 @@ TEST_F(LogRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
         const QString chosen = pages.write("new.htm", "<p>x</p>");
         resist(w, chosen, "2005", 4);
         EXPECT_EQ(w.txtOpenFile->text(), chosen);
+        EXPECT_FALSE(inSite("new.htm") || inData("new.htm"));
         prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
             .expectMessage(refusedText("削除", silently), Prompts::vbOK, Prompts::vbCritical);
         w.ResisterdList->setCurrentRow(0);

@@ -144,7 +144,8 @@ TEST_F(PartsRegistryTest, WindowListsRegistersAndRemoves) {
 // words of its own or dropping the change without a word) is told in the
 // program's words with the diary's path, not in SQLite's, and never as done:
 // a new registration, one registered again and a removal alike. The window
-// keeps the file the user chose.
+// keeps the file the user chose, and the picture registered again its old
+// content.
 TEST_F(PartsRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
     for (const bool silently : {false, true}) {
         SCOPED_TRACE(silently ? "dropped" : "refused");
@@ -159,10 +160,13 @@ TEST_F(PartsRegistryTest, ARefusedChangeIsToldInTheProgramsWords) {
         w.txtOpenFile->setText(chosen);
         w.BtnResist_Click();
         EXPECT_EQ(w.txtOpenFile->text(), chosen);
+        EXPECT_FALSE(QFile::exists(parts("back.gif")));
         prompts->expectMessage("すでに登録済みのファイルです。", Prompts::vbYes)
             .expectMessage(refusedText("登録", silently), Prompts::vbOK, Prompts::vbCritical);
         w.txtOpenFile->setText(pictures.write("b.gif", "new b"));
         w.BtnResist_Click();
+        // The picture the pages use keeps its content, as its row does.
+        EXPECT_NE(data.read("RaravParts/b.gif"), "new b");
         prompts->expectMessage("本当に削除しますか？", Prompts::vbYes)
             .expectMessage(refusedText("削除", silently), Prompts::vbOK, Prompts::vbCritical);
         select(w, "ALL : 0 : b.gif");

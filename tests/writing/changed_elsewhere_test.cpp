@@ -2,6 +2,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/writing/writing_fixture.h"
+#include "writing/changed_elsewhere.h"
 #include "writing/clipboard_import.h"
 
 #include <QLineEdit>
@@ -261,3 +262,32 @@ TEST_F(ChangedElsewhere, SavedAsNewOnADayOfNinetyNineEntries) {
 }
 
 }  // namespace
+
+// The title the question names is cut short after a whole character: a
+// surrogate pair, a flag or a letter and its mark at the cut stays whole, so
+// that no broken character reaches the box.
+TEST(ChangedElsewhereQuestion, ALongTitleIsCutAfterAWholeCharacter) {
+    const QString head(59, QChar(u'題'));
+    struct Case {
+        const char* name;
+        QString title, shown;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("〜¥−🍣\"<&\\"), QStringLiteral("〜¥−🍣\"<&\\")},
+        {"a surrogate pair at the cut", head + QStringLiteral("🍣x"), head + QStringLiteral("🍣…")},
+        {"a flag at the cut", head + QStringLiteral("🇯🇵🇯🇵"), head + QStringLiteral("🇯🇵…")},
+        {"a letter and its mark at the cut", head + QStringLiteral("e\u0301x"), head + QStringLiteral("e\u0301…")},
+        {"several lines", QStringLiteral("一行目🍣\r\n二行目"), QStringLiteral("一行目🍣")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entry read, now;
+        read.title = QStringLiteral("old");
+        now.title = c.title;
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("いま保存されているタイトル：") + c.shown + QStringLiteral("\r\n\r\n"),
+                         Prompts::vbCancel);
+        EXPECT_EQ(::ChangedElsewhere::ask(kDay, QStringLiteral("1"), read, now), ::ChangedElsewhere::Choice::KeepTheirs);
+        EXPECT_TRUE(p->shown.join(QString()).isValidUtf16());
+    }
+}

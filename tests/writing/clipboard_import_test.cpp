@@ -408,6 +408,31 @@ TEST(ClipboardImportParse, QuotedTagsInEveryField) {
     }
 }
 
+// A day that is no date is quoted in the refusal by its first line, cut
+// short after a whole character: never inside a surrogate pair, a flag or a
+// letter and its mark, so that no broken character reaches the message.
+TEST(ClipboardImportParse, ARefusedDayIsQuotedCutAfterAWholeCharacter) {
+    const QString digits(39, QChar(u'1'));
+    const QString refusal = QStringLiteral("1件目の日記の日付「%1」は yyyy/mm/dd の形の正しい日付ではありません。");
+    struct Case {
+        const char* name;
+        QString day, quoted;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("〜¥−🍣\\"), QStringLiteral("〜¥−🍣\\")},
+        {"a surrogate pair at the cut", digits + QStringLiteral("🍣x"), digits + QStringLiteral("🍣…")},
+        {"a flag at the cut", digits + QStringLiteral("🇯🇵🇯🇵"), digits + QStringLiteral("🇯🇵…")},
+        {"a letter and its mark at the cut", digits + QStringLiteral("e\u0301x"), digits + QStringLiteral("e\u0301…")},
+        {"several lines", QStringLiteral("2005/01/🍣\n02"), QStringLiteral("2005/01/🍣…")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipboardImport::Parsed p = ClipboardImport::parseTagged(record(c.day, "t", "b"));
+        EXPECT_EQ(errors(p), refusal.arg(c.quoted));
+        EXPECT_TRUE(errors(p).isValidUtf16());
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -503,9 +528,10 @@ TEST_F(ClipboardImportTest, TheLastMessageFitsTheScreen) {
 }  // namespace
 
 // A trigger another client left that drops every write of an entry without a
-// word (RAISE(IGNORE)): an import onto a new day or over a day's entry, from
-// tagged or plain text, is told failed in the program's words, never done,
-// and writes no entry beside the one it was to overwrite.
+// word (RAISE(IGNORE)), or takes away the row it was given: an import onto a
+// new day or over a day's entry, from tagged or plain text, is told failed
+// in the program's words, never done, and writes no entry beside the one it
+// was to overwrite.
 TEST_F(ClipboardImportTest, AnImportATriggerDropsIsToldFailed) {
     struct Case {
         const char* name;
@@ -517,30 +543,35 @@ TEST_F(ClipboardImportTest, AnImportATriggerDropsIsToldFailed) {
         {"plain, a new day", false, false},
         {"plain, over an entry", false, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Database(Shell::state().databasePath())
-            .execScript(QStringLiteral("DROP TRIGGER IF EXISTS dropInsert; DROP TRIGGER IF EXISTS dropUpdate;"
-                                       "DELETE FROM Contents;"));
-        if (c.hadEntry) addFullRow("2005/01/04", 1);
-        Database(Shell::state().databasePath())
-            .execScript(QStringLiteral(
-                "CREATE TRIGGER dropInsert BEFORE INSERT ON Contents BEGIN SELECT RAISE(IGNORE); END;"
-                "CREATE TRIGGER dropUpdate BEFORE UPDATE ON Contents BEGIN SELECT RAISE(IGNORE); END;"));
-        QGuiApplication::clipboard()->setText(c.tagged ? record("2005/01/04", "題", "本文🍣") : QStringLiteral("本文🍣"));
-        const QStringList before = titles(QStringLiteral("2005/01/04"));
-        {
-            ScopedPrompts p;
-            if (!c.tagged) typeDay(*p, "2005", "1", "4");
-            if (c.hadEntry) p->expectMessage(QStringLiteral("2005/01/04") + kOverwrite, Prompts::vbYes);
-            if (!c.tagged) p->expectInput(QStringLiteral("タイトルを入力してください。"), "題");
-            p->expectMessage(QStringLiteral("トリガーが変更を拒んだため、読み込みできません。\r\n") +
-                                 Shell::state().databasePath(),
-                             Prompts::vbOK, Prompts::vbCritical);
-            EXPECT_FALSE(c.tagged ? ClipboardText::ImportTaggedDiariesFromClipboard(0)
-                                  : ClipboardText::ImportPlainRaravFromClipboard(0));
-            EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("読み込み完了")));
+    const char* const triggers[] = {
+        "CREATE TRIGGER dropInsert BEFORE INSERT ON Contents BEGIN SELECT RAISE(IGNORE); END;"
+        "CREATE TRIGGER dropUpdate BEFORE UPDATE ON Contents BEGIN SELECT RAISE(IGNORE); END;",
+        "CREATE TRIGGER dropInsert AFTER INSERT ON Contents BEGIN DELETE FROM Contents WHERE rowid = NEW.rowid; END;"
+        "CREATE TRIGGER dropUpdate AFTER UPDATE ON Contents BEGIN DELETE FROM Contents WHERE rowid = NEW.rowid; END;",
+    };
+    for (const char* trigger : triggers)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(trigger);
+            SCOPED_TRACE(c.name);
+            Database(Shell::state().databasePath())
+                .execScript(QStringLiteral("DROP TRIGGER IF EXISTS dropInsert; DROP TRIGGER IF EXISTS dropUpdate;"
+                                           "DELETE FROM Contents;"));
+            if (c.hadEntry) addFullRow("2005/01/04", 1);
+            Database(Shell::state().databasePath()).execScript(QString::fromUtf8(trigger));
+            QGuiApplication::clipboard()->setText(c.tagged ? record("2005/01/04", "題", "本文🍣") : QStringLiteral("本文🍣"));
+            const QStringList before = titles(QStringLiteral("2005/01/04"));
+            {
+                ScopedPrompts p;
+                if (!c.tagged) typeDay(*p, "2005", "1", "4");
+                if (c.hadEntry) p->expectMessage(QStringLiteral("2005/01/04") + kOverwrite, Prompts::vbYes);
+                if (!c.tagged) p->expectInput(QStringLiteral("タイトルを入力してください。"), "題");
+                p->expectMessage(QStringLiteral("トリガーが変更を拒んだため、読み込みできません。\r\n") +
+                                     Shell::state().databasePath(),
+                                 Prompts::vbOK, Prompts::vbCritical);
+                EXPECT_FALSE(c.tagged ? ClipboardText::ImportTaggedDiariesFromClipboard(0)
+                                      : ClipboardText::ImportPlainRaravFromClipboard(0));
+                EXPECT_FALSE(p->shown.join(QString()).contains(QStringLiteral("読み込み完了")));
+            }
+            EXPECT_EQ(titles(QStringLiteral("2005/01/04")), before);
         }
-        EXPECT_EQ(titles(QStringLiteral("2005/01/04")), before);
-    }
 }

@@ -3,7 +3,9 @@
 #include "writing/frm_delete_import_rarav.h"
 #include "writing/genre_list.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 class DeleteImportRaravTest : public WritingWindowTest {
@@ -138,16 +140,19 @@ TEST_F(DeleteImportRaravTest, AGroupNameInCp932BytesIsShownAndDeletedWithItsRows
 }
 
 // A trigger another client left that refuses the delete in its own words, or
-// drops it without a word: the failure is told, never "完了！", and the window
-// stays with the group chosen.
+// drops it without a word, of every row or of one of the group's days alone:
+// the failure is told, never "完了！", the group stays whole and the window
+// stays with it chosen.
 TEST_F(DeleteImportRaravTest, ADeleteATriggerRefusesOrDropsIsToldFailed) {
     const QStringList before = remaining();
-    for (const char* raise : {"ABORT, '閲覧専用🍣'", "IGNORE"}) {
-        SCOPED_TRACE(raise);
+    const char* const keeps[] = {"RAISE(ABORT, '閲覧専用🍣')", "RAISE(IGNORE)",
+                                 "RAISE(IGNORE) WHERE OLD.Day = '2005/03/04'"};
+    for (const char* keep : keeps) {
+        SCOPED_TRACE(keep);
         Database(Shell::state().databasePath())
             .execScript(QStringLiteral("DROP TRIGGER IF EXISTS keep;"
-                                       "CREATE TRIGGER keep BEFORE DELETE ON Contents BEGIN SELECT RAISE(%1); END;")
-                            .arg(QString::fromUtf8(raise)));
+                                       "CREATE TRIGGER keep BEFORE DELETE ON Contents BEGIN SELECT %1; END;")
+                            .arg(QString::fromUtf8(keep)));
         frmDeleteImportRarav* w = frmDeleteImportRarav::showWindow();
         w->CmbRaravGroup->setCurrentText(QStringLiteral("2006/05/01 Brindle"));
         {
@@ -163,4 +168,26 @@ TEST_F(DeleteImportRaravTest, ADeleteATriggerRefusesOrDropsIsToldFailed) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The group is deleted but the genre list cannot be written again (a folder
+// stands at its name): the deletion is told done and the list's failure as
+// such, never as a deletion that failed, and the window closes on a group
+// that is gone.
+TEST_F(DeleteImportRaravTest, AGenreListThatCannotBeRebuiltIsToldApartFromTheDeletion) {
+    ASSERT_TRUE(QDir().mkpath(GenreList::fileIn(Shell::state().DataPath)));
+    QPointer<frmDeleteImportRarav> w = frmDeleteImportRarav::showWindow();
+    w->CmbRaravGroup->setCurrentText(QStringLiteral("2006/05/01 Brindle"));
+    {
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("グループの日記は削除しましたが、ジャンルの一覧を作り直せませんでした。"),
+                         Prompts::vbOK, Prompts::vbExclamation);
+        w->BtnOK_Click();
+        ASSERT_EQ(p->shown.size(), 1);
+        EXPECT_FALSE(p->shown[0].contains(QStringLiteral("削除できません")));
+    }
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(QStringList({"2005/01/02#1", "2005/01/02#3", "2005/03/04#2", "2005/03/05#1", "2005/03/05#2"}),
+              remaining());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
