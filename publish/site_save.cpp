@@ -1,6 +1,5 @@
 #include "publish/site_save.h"
 
-#include "platform/background.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/profile_cache.h"
@@ -16,8 +15,6 @@
 
 #include <QSet>
 #include <exception>
-#include <tuple>
-#include <utility>
 
 namespace SiteSave {
 
@@ -132,15 +129,6 @@ void SaveHTMLFiles(Shell::SharedState& s) {
                                QStringLiteral("\r\n「名前を付けて保存」で保存し直して下さい。"));
     s.FileName = htmlFileName(s.FileName);
     const QString month = s.Today.left(7);
-    // A day another client stored that names no day of the month has no
-    // place on the pages; its entries stay in the diary as they are. One
-    // that reads as no month at all ("2005/13/04") is on no month's pages,
-    // and no month's message would name it. Looked for while the pages are
-    // made and wait for the disk, and told once they are saved.
-    const QString databasePath = s.databasePath();
-    const Background::Work<std::pair<QVariantList, QVariantList>> leftOff([databasePath, month] {
-        return std::pair(daysLeftOff(databasePath, month, false), NoMonthDays::of(databasePath));
-    });
     PartsLook parts;
     HTML0::MakeMonthPage(s.FilePath + s.FileName, month, HTML0::CurrentMonth, true, false,
                          [&] { parts.look(s, month); });
@@ -156,11 +144,18 @@ void SaveHTMLFiles(Shell::SharedState& s) {
         throw RuntimeError(ErrorNumber::PermissionDenied,
                            QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
-    // The pages are saved: a look that failed (the diary held by another
-    // program meanwhile) leaves out its note, not the save's success.
+    // A day another client stored that names no day of the month has no
+    // place on the pages; its entries stay in the diary as they are. One
+    // that reads as no month at all ("2005/13/04") is on no month's pages,
+    // and no month's message would name it. Looked for on this thread, whose
+    // connection has just read the month: on another, a connection of its
+    // own and the processor it shares cost the save more than the look. The
+    // pages are saved: a look that failed (the diary held by another program
+    // meanwhile) leaves out its note, not the save's success.
     QVariantList ofMonth, ofNoMonth;
     try {
-        std::tie(ofMonth, ofNoMonth) = leftOff.get();
+        ofMonth = daysLeftOff(s.databasePath(), month, false);
+        ofNoMonth = NoMonthDays::of(s.databasePath());
     } catch (const RuntimeError&) {
     }
     if (!ofMonth.isEmpty()) Prompts::MsgBox(daysLeftOffText(ofMonth), Prompts::vbExclamation);
