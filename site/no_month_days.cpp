@@ -14,11 +14,14 @@ namespace NoMonthDays {
 namespace {
 
 // The file as it stood when its days were read: another file put in its
-// place may hold the same counter.
+// place may hold the same counter, and one written over its bytes (a backup
+// restored by cp) the same inode too; only its change time tells.
 struct Stamp {
     QString path;
     dev_t device = 0;
     ino_t inode = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
     quint32 counter = 0;
     bool operator==(const Stamp&) const = default;
 };
@@ -48,7 +51,7 @@ QVariantList of(const QString& databasePath) {
     if (const std::optional<quint32> counter = db.changeCounter();
         counter && known && ::stat(path.constData(), &read) == 0 && read.st_dev == opened.st_dev &&
         read.st_ino == opened.st_ino)
-        stamp = Stamp{databasePath, read.st_dev, read.st_ino, *counter};
+        stamp = Stamp{databasePath, read.st_dev, read.st_ino, read.st_ctim.tv_sec, read.st_ctim.tv_nsec, *counter};
     if (stamp) {
         const std::lock_guard<std::mutex> held(seenLock);
         if (seen && seen->stamp == *stamp) return seen->days;

@@ -49,16 +49,42 @@ TEST_F(NoMonthDaysSeen, EveryChangeOfAnotherClientIsSeen) {
 }
 
 TEST_F(NoMonthDaysSeen, AnotherFileInTheDiarysPlaceWithTheSameCounterIsReadAgain) {
-    const QString copy = ctx.userPath + QStringLiteral("copy.mdb");
-    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/03/04', 1, 0)"));
-    ASSERT_TRUE(QFile::copy(ctx.databasePath, copy));
-    // One commit each: the two files come to hold the same counter.
-    sqliteShell(ctx.databasePath, QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/04/01', 1, 0)"));
-    sqliteShell(copy, QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/13/01', 1, 0)"));
-    expectAsRead("the diary");
-    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(ctx.databasePath).constData()), 0);
-    expectAsRead("the copy in its place");
-    EXPECT_EQ(NoMonthDays::of(ctx.databasePath), QVariantList{QStringLiteral("2005/13/01")});
+    // Put in place by a rename (another inode) or written over the diary's
+    // own bytes, as a restore by cp does (the same inode).
+    const struct {
+        const char* how;
+        bool inPlace;
+    } ways[] = {{"written over in place", true}, {"renamed into place", false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const QString copy = ctx.userPath + QStringLiteral("copy.mdb");
+        sqliteShell(ctx.databasePath, QStringLiteral("DELETE FROM Contents; INSERT INTO Contents (Day, Number, "
+                                                     "Private) VALUES ('2005/03/04', 1, 0)"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(ctx.databasePath, copy));
+        // One commit each: the two files come to hold the same counter.
+        sqliteShell(ctx.databasePath,
+                    QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/04/01', 1, 0)"));
+        // The copy grows: a file of the same size as well is not told apart
+        // by a connection this program keeps open either.
+        sqliteShell(copy, QStringLiteral("BEGIN; INSERT INTO Contents (Day, Number, Private) VALUES ('2005/13/01', 1, "
+                                         "0); CREATE TABLE IF NOT EXISTS Pad (x); INSERT INTO Pad VALUES (zeroblob(20000)); COMMIT"));
+        expectAsRead("the diary");
+        if (way.inPlace) {
+            QFile from(copy), to(ctx.databasePath);
+            ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(to.open(QIODevice::ReadWrite));
+            const QByteArray bytes = from.readAll();
+            ASSERT_EQ(to.write(bytes), bytes.size());
+            ASSERT_TRUE(to.resize(bytes.size()));
+            ASSERT_TRUE(to.flush());
+        } else {
+            ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(ctx.databasePath).constData()),
+                      0);
+        }
+        expectAsRead("the copy in its place");
+        EXPECT_EQ(NoMonthDays::of(ctx.databasePath), QVariantList{QStringLiteral("2005/13/01")});
+    }
 }
 
 }  // namespace
