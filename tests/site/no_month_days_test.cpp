@@ -87,4 +87,29 @@ TEST_F(NoMonthDaysSeen, AnotherFileInTheDiarysPlaceWithTheSameCounterIsReadAgain
     }
 }
 
+// Generated days, one character at each place of the month and of the year
+// (every printable ASCII character, both cases of every letter, kana, kanji,
+// full-width forms, an emoji), each batch stored by the shell and then
+// undone: the remembered answer follows every commit as a reading of every
+// day does.
+TEST_F(NoMonthDaysSeen, GeneratedDaysAddedAndTakenAwayAreSeenAsReadingEveryDaySees) {
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ('2005/03/04', 1, 0)"));
+    QStringList pieces;
+    for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
+    for (const char* s : {"あ", "ア", "日", "２", "０", "１", "／", "Ａ", "ａ", "🍣"}) pieces << QString::fromUtf8(s);
+    const QString base = QStringLiteral("2005/03/04");
+    for (const QString& p : pieces) {
+        QStringList values;
+        for (const int at : {0, 3, 5, 6, 7}) {
+            QString day = base.left(at) + p + base.mid(at + 1);
+            values << QStringLiteral("('%1', 9, 0)").arg(day.replace(QLatin1Char('\''), QStringLiteral("''")));
+        }
+        sqliteShell(ctx.databasePath,
+                    QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ") + values.join(u','));
+        expectAsRead(qPrintable(QStringLiteral("with ") + p));
+        sqliteShell(ctx.databasePath, QStringLiteral("DELETE FROM Contents WHERE Number = 9"));
+        expectAsRead(qPrintable(QStringLiteral("without ") + p));
+    }
+}
+
 }  // namespace
