@@ -1,6 +1,7 @@
 #include "web/plugin_commands.h"
 
 #include "platform/files.h"
+#include "platform/rename_keeping.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "core/database_file.h"
@@ -18,9 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace PluginCommands {
 
@@ -49,32 +48,6 @@ void removeIfPresent(const QString& path) {
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot remove %1").arg(path));
 }
 
-// Renames from to `to` only while nothing is there: a file another program
-// made at `to` meanwhile is never replaced. False, with errno EEXIST when
-// something is there, else telling why.
-bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-    // A file system that refuses the flag: a second name, which the system
-    // never puts over another file, and then the first one goes.
-    if (::link(from.constData(), to.constData()) == 0) {
-        if (::unlink(from.constData()) == 0) return true;
-        const int error = errno;
-        ::unlink(to.constData());
-        errno = error;
-        return false;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-    // One that gives a file one name only as well: the name is looked at
-    // just before the rename, which is as near as it allows.
-    struct stat st;
-    if (::lstat(to.constData(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(from.constData(), to.constData()) == 0;
-}
-
 // The file an export replaces is set aside under a name of its own while the
 // library writes at its name, which the library must find free; it comes back
 // when no new file was made, so that a failed export loses nothing.
@@ -94,7 +67,7 @@ public:
         // tried.
         for (int n = 1; n < 1000 && aside_.isEmpty(); ++n) {
             const QByteArray candidate = QFile::encodeName(stem + QStringLiteral(".old") + QString::number(n));
-            if (renameNoReplace(file_, candidate))
+            if (Files::renameNoReplace(file_, candidate))
                 aside_ = candidate;
             else if (errno != EEXIST)
                 throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot move %1 aside").arg(file));
