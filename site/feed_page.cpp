@@ -47,12 +47,12 @@ void PreparedFeeds::read() {
     if (feeds.on) writer.ReadEntries();
 }
 
-void PreparedFeeds::write(Files::Sync sync) const {
-    if (!feeds.on) return;
+QStringList PreparedFeeds::write(Files::Sync sync) const {
+    if (!feeds.on) return {};
     // The settings files are looked at once for the whole writing, on
     // whichever thread runs it.
     ProfileCache::Operation settingsRead;
-    writer.WriteFeeds(now, version, sync);
+    return writer.WriteFeeds(now, version, sync);
 }
 
 PageFeeds writePageFeeds(const QString& pagePath, const QString& rssIniFile, const FeedContext& context) {

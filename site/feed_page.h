@@ -41,7 +41,8 @@ struct PreparedFeeds {
     // the main window's, so it may run on another thread. Each throws
     // RuntimeError when the database or a feed file fails.
     void read();
-    void write(Files::Sync sync = Files::Sync::ToDisk) const;
+    // Returns the feeds it left as they were.
+    QStringList write(Files::Sync sync = Files::Sync::ToDisk) const;
 };
 
 // Reads rssIniFile only (GENERAL, RSSOn = 1 switches the feeds on; the

@@ -78,6 +78,37 @@ QString stamp(const QDateTime& local) {
 
 namespace {
 
+// "+0900" or "+09:00" in seconds east of UTC.
+std::optional<int> readOffset(const QString& text, bool withColon) {
+    static const QRegularExpression form(QStringLiteral(R"(^([+-])(\d{2})(:?)(\d{2})$)"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch() || m.capturedView(3).isEmpty() == withColon) return std::nullopt;
+    const int seconds = (m.capturedView(2).toInt() * 60 + m.capturedView(4).toInt()) * 60;
+    return m.capturedView(1) == u"-" ? -seconds : seconds;
+}
+
+std::optional<QDateTime> atOffset(const QDateTime& read, std::optional<int> offset) {
+    if (!read.isValid() || !offset) return std::nullopt;
+    return QDateTime(read.date(), read.time(), QTimeZone(*offset));
+}
+
+}  // namespace
+
+std::optional<QDateTime> readMailDate(const QString& text) {
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0) return std::nullopt;
+    return atOffset(QLocale::c().toDateTime(text.left(blank), QStringLiteral("ddd, d MMM yyyy hh:mm:ss")),
+                    readOffset(text.mid(blank + 1), false));
+}
+
+std::optional<QDateTime> readStamp(const QString& text) {
+    if (text.size() < 19) return std::nullopt;
+    return atOffset(QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddThh:mm:ss")),
+                    readOffset(text.mid(19), true));
+}
+
+namespace {
+
 // The stored form "yyyy/MM/dd hh:mm:ss" read by hand: a feed reads one per
 // entry and Qt's format parser costs more than the rest of the item. Any
 // other form goes to that parser, which decides as before.

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class clsHTML2TEXT;
 
@@ -29,6 +30,10 @@ QString cutSummary(const QString& summary);
 QString mailDate(const QDateTime& local);
 // "2005-05-15T09:05:03+09:00".
 QString stamp(const QDateTime& local);
+// The moment a text of mailDate or of stamp names, at the offset it names,
+// so that the same form gives the same text again; none for any other text.
+std::optional<QDateTime> readMailDate(const QString& text);
+std::optional<QDateTime> readStamp(const QString& text);
 // The stored save time "yyyy/mm/dd hh:nn:ss", or the same time in the form
 // another client wrote it ("yyyy-mm-dd hh:nn:ss", a "T", fractions of a
 // second); entries that have none (clipboard imports) or an unreadable one

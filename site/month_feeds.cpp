@@ -8,7 +8,7 @@ MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
     MonthFeeds feeds{prepared.feeds.on, prepared.feeds.linkBase, {}, {}};
     if (feeds.on) {
         feeds.files = prepared.writer.feedFiles();
-        feeds.write = [prepared = std::move(prepared)] { prepared.write(Files::Sync::None); };
+        feeds.write = [prepared = std::move(prepared)] { return prepared.write(Files::Sync::None); };
     }
     return feeds;
 }

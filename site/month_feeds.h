@@ -14,8 +14,9 @@ struct MonthFeeds {
     QString linkBase;
     // Writes the four feeds beside the page. It runs on a thread of its own
     // while the page is made, so it reads nothing of the main window's and
-    // shows no prompt. Throws RuntimeError.
-    std::function<void()> write;
+    // shows no prompt. Returns the feeds it left as they were. Throws
+    // RuntimeError.
+    std::function<QStringList()> write;
     // The files write() writes: it leaves them on their way to the disk,
     // and the page syncs them with its own.
     QStringList files;

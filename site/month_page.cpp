@@ -283,7 +283,8 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     if (!log && feeds && IniFile::GetIniInt(ctx.rssIni, QStringLiteral("GENERAL"), QStringLiteral("RSSOn")) == 1)
         monthFeeds = feeds(ctx.rssIni, pagePath);
     std::optional<SideTask> feedsWritten;
-    if (monthFeeds.on && monthFeeds.write) feedsWritten.emplace(monthFeeds.write);
+    QStringList feedsLeftAlone;
+    if (monthFeeds.on && monthFeeds.write) feedsWritten.emplace([&] { feedsLeftAlone = monthFeeds.write(); });
     MonthPages made;
     // The pages are written beside their names while the feeds may still be
     // on their way, and take their names only once the feeds are written.
@@ -306,7 +307,7 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
         throw;
     }
     if (feedsWritten) feedsWritten->wait();
-    QSet<QString> leftAlone;
+    QSet<QString> leftAlone(feedsLeftAlone.cbegin(), feedsLeftAlone.cend());
     for (qsizetype i = 0; i < made.pages.size(); ++i)
         if (!commitPage(made.pages[i].path, *staged[size_t(i)])) leftAlone << made.pages[i].path;
 

@@ -76,9 +76,10 @@ clsHTML2TEXT feedConverter(const QString& rulesFile) {
 }
 
 // Left alone when it holds these bytes already; the sync that follows, here
-// or the page's, takes it to the disk.
-void writeFeedFile(const QString& path, const QString& document) {
-    if (Files::PendingWrite written(path, FeedText::ToUTF8Bytes(document)); written.written() && written.commit()) return;
+// or the page's, takes it to the disk. True when it was left alone.
+bool writeFeedFile(const QString& path, const QString& document) {
+    if (Files::PendingWrite written(path, FeedText::ToUTF8Bytes(document)); written.written() && written.commit())
+        return written.leftAlone();
     const QString folder = PathParts::GetFolderPath(path);
     if (!folder.isEmpty() && !Files::isFolder(folder)) {
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
@@ -88,6 +89,32 @@ void writeFeedFile(const QString& path, const QString& document) {
     QString text = QStringLiteral("書き込みできません。(%1)").arg(path);
     if (const QString why = Files::lastWriteError(); !why.isEmpty()) text += QStringLiteral("\r\n(%1)").arg(why);
     throw RuntimeError(ErrorNumber::PermissionDenied, text);
+}
+
+// A feed and the element that carries the time it was written, if any.
+struct FeedDocument {
+    std::function<QString(const QDateTime&)> make;
+    QByteArray timeElement;
+    std::optional<QDateTime> (*readTime)(const QString&) = nullptr;
+};
+
+// Whether the file holds the feed as it would have been written at the time
+// it carries: then nothing in it changed but that time, which still tells
+// when its content last did, and it is left as it is.
+bool unchangedButForItsTime(const QString& path, const FeedDocument& feed) {
+    // Far past ten entries of any diary: a file that large put in the feed's
+    // place is written over without being read whole first.
+    constexpr qint64 kLargestRead = 64 * 1024 * 1024;
+    if (feed.timeElement.isEmpty() || QFileInfo(path).size() > kLargestRead) return false;
+    QByteArray current;
+    if (!Files::readFile(path, current)) return false;
+    const QByteArray open = '<' + feed.timeElement + '>', close = "</" + feed.timeElement + '>';
+    const qsizetype from = current.indexOf(open);
+    const qsizetype to = from < 0 ? -1 : current.indexOf(close, from + open.size());
+    if (to < 0) return false;
+    const std::optional<QDateTime> written =
+        feed.readTime(QString::fromUtf8(current.mid(from + open.size(), to - from - open.size())));
+    return written && FeedText::ToUTF8Bytes(feed.make(*written)) == current;
 }
 
 }  // namespace
@@ -124,7 +151,7 @@ void clsRSSreader::ReadEntries() {
     }
 }
 
-void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync) const {
+QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync) const {
     const FeedChannel channel{Title, HPURL, RaravURL, Description, ManagingAuthor, WebMaster, Author};
     QList<FeedItem> items;
     if (!rows_.isEmpty()) {
@@ -152,15 +179,20 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, File
     // the page that links them, which waits for them. The first failure in
     // their order is the one reported.
     const QStringList& s = suffixes();
-    const std::function<QString()> documents[] = {
-        [&] { return FeedDocuments::rss091(channel, items, now); },
-        [&] { return FeedDocuments::rss100(channel, items); },
-        [&] { return FeedDocuments::rss200(channel, items, now, version); },
-        [&] { return FeedDocuments::atom03(channel, items, now, version); }};
+    const FeedDocument documents[] = {
+        {[&](const QDateTime& at) { return FeedDocuments::rss091(channel, items, at); }, "lastBuildDate",
+         FeedText::readMailDate},
+        {[&](const QDateTime&) { return FeedDocuments::rss100(channel, items); }, {}, nullptr},
+        {[&](const QDateTime& at) { return FeedDocuments::rss200(channel, items, at, version); }, "lastBuildDate",
+         FeedText::readMailDate},
+        {[&](const QDateTime& at) { return FeedDocuments::atom03(channel, items, at, version); }, "modified",
+         FeedText::readStamp}};
     std::exception_ptr failures[std::size(documents)];
+    bool leftAlone[std::size(documents)] = {};
     FileThreads::runTogether(int(std::size(documents)), [&](int i) {
         try {
-            writeFeedFile(FeedBasePath + s[i], documents[i]());
+            const QString path = FeedBasePath + s[i];
+            leftAlone[i] = unchangedButForItsTime(path, documents[i]) || writeFeedFile(path, documents[i].make(now));
             return true;
         } catch (...) {
             failures[i] = std::current_exception();
@@ -169,8 +201,14 @@ void clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, File
     });
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    if (sync == Files::Sync::None) return;
     const QStringList files = feedFiles();
+    QStringList unchanged;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (leftAlone[i]) unchanged << files[i];
+    if (sync == Files::Sync::None) return unchanged;
+    // Synced all the same: one left alone may be one an earlier write left
+    // on its way to the disk.
     if (!Files::syncFiles(files))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(files.constFirst()));
+    return unchanged;
 }

@@ -41,9 +41,12 @@ public:
     // program `version`: on the disk when it returns, or with Sync::None
     // on their way there, for a caller that syncs them with files of its
     // own (syncFiles). The second reads HTML2TXT_RSS.ini but no clock and
-    // no state of the main window, so another thread may run it.
+    // no state of the main window, so another thread may run it. It leaves
+    // a feed whose content is as it was, with the time it was written then
+    // (a feed's time tells readers when its content last changed), and
+    // returns the files it left so.
     void ReadEntries();
-    void WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync = Files::Sync::ToDisk) const;
+    QStringList WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync = Files::Sync::ToDisk) const;
 
     static const QStringList& suffixes();  // "_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"
     // The four files WriteFeeds writes, in the suffixes' order.

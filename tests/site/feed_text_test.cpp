@@ -117,3 +117,35 @@ TEST(FeedText, PublishTimeWithAZoneOrWithoutSecondsIsThatMoment) {
                   QDateTime(QDate(2026, 10, 5), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
     }
 }
+
+// The time a feed was written is read back from its text to the same text,
+// in zones with summer time (both readings of the hour the clocks go back),
+// a half-hour shift and an offset of minutes; any other text reads as none.
+TEST(FeedText, AWrittenTimeReadsBackToTheSameText) {
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu"}) {
+        ScopedTimeZone in(zone);
+        const QDateTime from(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+        for (qint64 minutes = 0; minutes < 366 * 24 * 60; minutes += 7 * 60 + 13) {
+            const QDateTime local = from.addSecs(minutes * 60 + minutes % 60).toLocalTime();
+            const QString mail = FeedText::mailDate(local), stamp = FeedText::stamp(local);
+            const std::optional<QDateTime> fromMail = FeedText::readMailDate(mail);
+            const std::optional<QDateTime> fromStamp = FeedText::readStamp(stamp);
+            ASSERT_TRUE(fromMail && fromStamp) << zone << " " << mail.toStdString();
+            EXPECT_EQ(FeedText::mailDate(*fromMail), mail) << zone;
+            EXPECT_EQ(FeedText::stamp(*fromStamp), stamp) << zone;
+            EXPECT_EQ(fromMail->toSecsSinceEpoch(), local.toSecsSinceEpoch()) << zone << " " << mail.toStdString();
+        }
+        // The hour Berlin's clocks go back is read twice; each reading keeps
+        // its own offset.
+        const QDateTime first(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::utc());
+        for (const QDateTime& t : {first.toLocalTime(), first.addSecs(3600).toLocalTime()})
+            EXPECT_EQ(FeedText::stamp(*FeedText::readStamp(FeedText::stamp(t))), FeedText::stamp(t)) << zone;
+    }
+    for (const char* other :
+         {"", "Mon, 14 Dec 2026 04:21:44", "Mon, 14 Dec 2026 04:21:44 +09:00", "Mon, 31 Feb 2026 04:21:44 +0900",
+          "Mon, 14 Dec 2026 24:21:44 +0900", "月, 14 Dec 2026 04:21:44 +0900", "Mon, 14 Dec 2026 04:21:44 +9000x"})
+        EXPECT_FALSE(FeedText::readMailDate(QString::fromUtf8(other))) << other;
+    for (const char* other : {"", "2026-12-14T04:21:44", "2026-12-14T04:21:44+0900", "2026-12-14 04:21:44+09:00",
+                              "2026-02-30T04:21:44+09:00", "2026-12-14T04:21:44+09:00 "})
+        EXPECT_FALSE(FeedText::readStamp(QString::fromUtf8(other))) << other;
+}

@@ -19,6 +19,7 @@
 #include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -394,5 +395,62 @@ TEST_F(FeedWriterTest, ADayOutsideTheMonthHasNoPage) {
     for (int d = 1; d <= 31; ++d) {
         if (d == 20 || d == 10) continue;
         EXPECT_EQ(map[d], -1) << d;
+    }
+}
+
+// A feed whose content is as it was keeps the time it was written, which
+// tells readers when its content last changed, and is not written again;
+// any change (an entry, the program's version, a hand's edit of the time)
+// writes it anew with the time of now. Entries of every printable ASCII
+// character, kana, kanji, full-width forms and an emoji; in a zone with
+// summer time too, written in the hour its clocks go back.
+TEST_F(FeedWriterTest, AFeedWhoseContentIsAsItWasKeepsTheTimeItWasWritten) {
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7f; ++c) ascii += QChar(c);
+    const QString texts[] = {ascii, QStringLiteral("ひらがなカタカナ漢字ＡＢＣ１２３〜¥−🍣\\\"<&")};
+    for (int i = 0; i < 2; ++i)
+        add({i ? "2005/05/11" : "2005/05/10", 1, texts[i], texts[1 - i], "2005/05/10 09:05:03", false, "雑記"});
+    const auto bytesOf = [](const QString& path) {
+        QByteArray bytes;
+        EXPECT_TRUE(Files::readFile(path, bytes)) << path.toStdString();
+        return bytes;
+    };
+    const QStringList all = {page.chopped(4) + "_RSS091.xml", page.chopped(4) + "_RSS100.xml",
+                             page.chopped(4) + "_RSS200.xml", page.chopped(4) + "_ATOM.xml"};
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        japan.to(zone);
+        tzset();
+        const QDateTime first = QDateTime(QDate(2026, 10, 25), QTime(1, 30), QTimeZone::utc()).toLocalTime();
+        for (const QString& f : all) QFile::remove(f);
+        clsRSSreader writer(context);
+        ASSERT_TRUE(writer.Initialize(rssIni));
+        writer.SetFilePath(page);
+        writer.ReadEntries();
+        writer.WriteFeeds(first, QStringLiteral("1.0.0"));
+        QMap<QString, QByteArray> written;
+        for (const QString& f : all) written[f] = bytesOf(f);
+
+        EXPECT_EQ(writer.WriteFeeds(first.addSecs(3600), QStringLiteral("1.0.0"), Files::Sync::None), all);
+        for (const QString& f : all) EXPECT_EQ(bytesOf(f), written[f]) << f.toStdString();
+
+        const QDateTime later = first.addDays(1);
+        // RSS 0.91 and 1.0 name no version.
+        EXPECT_EQ(writer.WriteFeeds(later, QStringLiteral("1.0.1")), all.mid(0, 2));
+        EXPECT_TRUE(bytesOf(all[3]).contains(FeedText::stamp(later).toUtf8()));
+        EXPECT_TRUE(bytesOf(all[0]).contains(FeedText::mailDate(first).toUtf8()));
+
+        QByteArray edited = bytesOf(all[0]);
+        edited.replace(FeedText::mailDate(first).toUtf8(), "Tue, 27 Oct 2026 02:30:00 JST");
+        ASSERT_TRUE(Files::writeAtomic(all[0], edited));
+        EXPECT_EQ(writer.WriteFeeds(later, QStringLiteral("1.0.1")), all.mid(1, 3));
+        EXPECT_TRUE(bytesOf(all[0]).contains(FeedText::mailDate(later).toUtf8()));
+        Database(db).exec(QStringLiteral("UPDATE Contents SET Title = Title || '!' WHERE Day = '2005/05/11'"));
+        writer.ReadEntries();
+        const QDateTime last = later.addSecs(61);
+        EXPECT_TRUE(writer.WriteFeeds(last, QStringLiteral("1.0.1")).isEmpty());
+        for (const QString& f : {all[0], all[2]})
+            EXPECT_TRUE(bytesOf(f).contains(FeedText::mailDate(last).toUtf8())) << f.toStdString();
+        EXPECT_TRUE(bytesOf(all[3]).contains(FeedText::stamp(last).toUtf8()));
     }
 }

@@ -211,7 +211,7 @@ TEST_F(MonthPage, AFeedThatFailsLeavesThePagesAsTheyWere) {
         SiteContext broken = ctx;
         if (pageFailsToo) broken.databasePath = tmp.file(QStringLiteral("user/none.mdb"));
         const HTML0::FeedWriter failing = [](const QString&, const QString&) {
-            return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), [] {
+            return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), []() -> QStringList {
                                   throw RuntimeError(ErrorNumber::PermissionDenied,
                                                      QStringLiteral("書き込みできません。(〜¥−🍣/index_ATOM.xml)"));
                               },
@@ -249,6 +249,7 @@ TEST_F(MonthPage, PagesWaitForTheFeeds) {
         return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), [&] {
                               std::this_thread::sleep_for(std::chrono::milliseconds(30));
                               pagesSeenByFeeds = written();
+                              return QStringList();
                           },
                           {}};
     });
