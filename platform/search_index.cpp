@@ -431,9 +431,39 @@ bool isCurrent(Database& db) { return current(db); }
 
 bool replaceMissingOrEarlierIndex(Database& db) { return bringUpToDateUnless(db, schemaCurrent); }
 
+namespace {
+
+// A pair with a kana of the particles and endings every Japanese text is
+// full of ("の", "こと", "した"): such pairs stand in nearly every entry, and
+// the index reads the whole list of the entries each one stands in.
+bool commonInJapanese(QByteArrayView pair) {
+    for (qsizetype i = 0; i + 2 < pair.size(); ++i) {
+        const auto a = uchar(pair[i]), b = uchar(pair[i + 1]), c = uchar(pair[i + 2]);
+        // U+3041 to U+309F, hiragana.
+        if (a == 0xE3 && ((b == 0x81 && c >= 0x81) || (b == 0x82 && c <= 0x9F))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString matchQuery(const QString& keyword) {
     const QByteArray pairs = SearchPairs::of(keyword.toUtf8());
     if (pairs.isEmpty()) return QString();
+    // The index only narrows the rows, which the search's own conditions then
+    // decide: a row holding the keyword holds each of its pairs, so the rarer
+    // ones alone name every such row, in fewer pages read.
+    QByteArray rarer;
+    bool passedOver = false;
+    for (const QByteArray& pair : pairs.split(' ')) {
+        if (pair.isEmpty()) continue;
+        if (commonInJapanese(pair)) {
+            passedOver = true;
+            continue;
+        }
+        rarer += (rarer.isEmpty() ? "\"" : " \"") + pair + '"';
+    }
+    if (passedOver && !rarer.isEmpty()) return QString::fromUtf8(rarer);
     return QLatin1Char('"') + QString::fromUtf8(pairs) + QLatin1Char('"');
 }
 

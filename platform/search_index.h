@@ -99,8 +99,10 @@ bool replaceMissingOrEarlierIndex(Database& db);
 // RuntimeError only where the file itself fails (locked by another program).
 bool takeNotedChanges(Database& db);
 
-// The index query for a keyword: a phrase of its pairs; "" when the keyword
-// has fewer than two characters and the index cannot narrow the search.
+// The index query for a keyword: a phrase of its pairs, or where some of
+// them hold a hiragana and others do not, all of the others; "" when the
+// keyword has fewer than two characters and the index cannot narrow the
+// search. Either names every row that holds the keyword, and more.
 QString matchQuery(const QString& keyword);
 
 }  // namespace SearchIndex

@@ -6,6 +6,9 @@
 #include "tests/site/search_fixture.h"
 
 #include "platform/search_index.h"
+#include "platform/search_pairs.h"
+
+#include <algorithm>
 
 #include <QRandomGenerator>
 
@@ -17,7 +20,8 @@ QStringList characters() {
     QStringList out;
     for (char16_t c = 0x20; c <= 0x7E; ++c) out << QString(QChar(c));
     for (const char* s : {"あ", "ア", "ｱ", "ゃ", "ャ", "ー", "日", "記", "散", "歩", "〜", "¥", "−", "Ａ", "ａ", "Ｚ",
-                          "ｚ", "０", "％", "＿", "＼", "　", "😀", "🍣", "👍🏽", "é"})
+                          "ｚ", "０", "％", "＿", "＼", "　", "😀", "🍣", "👍🏽", "é", "の", "こ", "と", "ぁ", "ゟ",
+                          "ヲ", "゠", "ゔ"})
         out << QString::fromUtf8(s);
     return out;
 }
@@ -114,6 +118,13 @@ TEST_F(SearchGenerated, KeywordsFindWhatLikeFinds) {
     generate(600);
     const QStringList words = keywords(900);
     expectSameAsLike(words);
+    // Among them, keywords whose kana pairs the index passes over for their
+    // rarer pairs alone.
+    const auto narrowed = std::count_if(words.begin(), words.end(), [](const QString& k) {
+        const QByteArray pairs = SearchPairs::of(k.toUtf8());
+        return !pairs.isEmpty() && SearchIndex::matchQuery(k) != QLatin1Char('"') + QString::fromUtf8(pairs) + QLatin1Char('"');
+    });
+    EXPECT_GT(narrowed, 20);
     // The regression that hid "Pizza" from "PIZZA": every spelling of z.
     for (const char* k : {"PIZZA", "pizza", "JaZz", "zoo", "ZOO"})
         EXPECT_EQ(shown(QString::fromUtf8(k)), QStringList{QStringLiteral("2001/01/01_1")}) << k;
