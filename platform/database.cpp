@@ -4,6 +4,7 @@
 #include "platform/database_failure.h"
 #include "platform/database_gate.h"
 #include "platform/legacy_search_index.h"
+#include "platform/stored_text.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,21 +20,6 @@ using DatabaseFailure::fail;
 using DatabaseFailure::noteCause;
 
 namespace {
-
-// A text's UTF-8 for the diary. Half of a surrogate pair (pasted broken
-// text) has no UTF-8; left to Qt it would become "?", a character the user
-// may well have typed, so it is stored as the replacement character.
-QByteArray storedText(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!c.isSurrogate()) continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            text[i] = QChar::ReplacementCharacter;  // copies the text only here
-    }
-    return text.toUtf8();
-}
 
 // How long a statement waits for a lock another connection holds.
 constexpr int kBusyTimeoutMs = 5000;
@@ -151,7 +137,7 @@ public:
             }
             case Sql::Bound::Text:
             default: {
-                const QByteArray t = storedText(v.toString());
+                const QByteArray t = storedUtf8(v.toString());
                 rc = sqlite3_bind_text(stmt_, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
             }
@@ -230,6 +216,18 @@ sqlite3* takeIdle(const QString& path, Database::Mode mode, dev_t device, ino_t 
 }
 
 }  // namespace
+
+QByteArray storedUtf8(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            text[i] = QChar::ReplacementCharacter;  // copies the text only here
+    }
+    return text.toUtf8();
+}
 
 int Recordset::column(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)

@@ -4,6 +4,7 @@
 #include "platform/legacy_search_index.h"
 #include "platform/search_index_rows.h"
 #include "platform/search_pairs.h"
+#include "platform/stored_text.h"
 
 #include <QHash>
 #include <QtEndian>
@@ -448,7 +449,8 @@ bool commonInJapanese(QByteArrayView pair) {
 }  // namespace
 
 QString matchQuery(const QString& keyword) {
-    const QByteArray pairs = SearchPairs::of(keyword.toUtf8());
+    // The pairs of the keyword the search's conditions are given.
+    const QByteArray pairs = SearchPairs::of(storedUtf8(keyword));
     if (pairs.isEmpty()) return QString();
     // The index only narrows the rows, which the search's own conditions then
     // decide: a row holding the keyword holds each of its pairs, so the rarer

@@ -97,3 +97,20 @@ TEST_F(SearchOutsideChanges, KeywordsMixingMarksSpacesAndLikesOwnCharacters) {
                       QStringLiteral("x_a"), QStringLiteral("ガ"), QStringLiteral("ｶﾞｷﾞ　ｸﾞ")});
     expectSound();
 }
+
+// Half of a surrogate pair, pasted into an entry, is stored as the
+// replacement character; pasted into the Find window, it is searched as that
+// same character, and the index must be asked for it too, not for the "?"
+// Qt would spell it as ("?" rows are another client's).
+TEST_F(SearchOutsideChanges, KeywordsWithHalfASurrogatePairFindWhereItWasPasted) {
+    const QString high(QChar(0xD800)), low(QChar(0xDC00));
+    Database(ctx.databasePath)
+        .exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2006/02/01', 1, ?, ?)"),
+              {high + QStringLiteral("の日記"), QStringLiteral("記") + low + QStringLiteral("本")});
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2006/02/02', 1, '?の日記', '記?本')"));
+    for (const QString& k : {high + QStringLiteral("の"), high + QStringLiteral("の日記"),
+                             QStringLiteral("記") + low + QStringLiteral("本"), QStringLiteral("記") + low}) {
+        EXPECT_EQ(shown(k), QStringList{QStringLiteral("2006/02/01_1")}) << k.toUtf8().toHex().toStdString();
+        EXPECT_EQ(shown(k), byLike(k)) << k.toUtf8().toHex().toStdString();
+    }
+}
