@@ -100,8 +100,11 @@ struct FeedDocument {
 
 // Whether the file holds the feed as it would have been written at the time
 // it carries: then nothing in it changed but that time, which still tells
-// when its content last did, and it is left as it is.
-bool unchangedButForItsTime(const QString& path, const FeedDocument& feed) {
+// when its content last did, and it is left as it is. A time past now (a
+// clock set ahead and put right since, a hand's edit) or before an item it
+// holds was saved tells no reader anything true: such a feed takes now.
+bool unchangedButForItsTime(const QString& path, const FeedDocument& feed, const QDateTime& now,
+                            const QDateTime& newestItem) {
     // Far past ten entries of any diary: a file that large put in the feed's
     // place is written over without being read whole first.
     constexpr qint64 kLargestRead = 64 * 1024 * 1024;
@@ -114,7 +117,8 @@ bool unchangedButForItsTime(const QString& path, const FeedDocument& feed) {
     if (to < 0) return false;
     const std::optional<QDateTime> written =
         feed.readTime(QString::fromUtf8(current.mid(from + open.size(), to - from - open.size())));
-    return written && FeedText::ToUTF8Bytes(feed.make(*written)) == current;
+    if (!written || *written > now || (newestItem.isValid() && *written < newestItem)) return false;
+    return FeedText::ToUTF8Bytes(feed.make(*written)) == current;
 }
 
 }  // namespace
@@ -174,6 +178,9 @@ QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& versio
             items << item;
         }
     }
+    QDateTime newestItem;
+    for (const FeedItem& item : items)
+        if (!newestItem.isValid() || item.published > newestItem) newestItem = item.published;
 
     // The four are made and written at once: together they take longer than
     // the page that links them, which waits for them. The first failure in
@@ -192,7 +199,7 @@ QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& versio
     FileThreads::runTogether(int(std::size(documents)), [&](int i) {
         try {
             const QString path = FeedBasePath + s[i];
-            leftAlone[i] = unchangedButForItsTime(path, documents[i]) || writeFeedFile(path, documents[i].make(now));
+            leftAlone[i] = unchangedButForItsTime(path, documents[i], now, newestItem) || writeFeedFile(path, documents[i].make(now));
             return true;
         } catch (...) {
             failures[i] = std::current_exception();

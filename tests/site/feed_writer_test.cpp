@@ -454,3 +454,36 @@ TEST_F(FeedWriterTest, AFeedWhoseContentIsAsItWasKeepsTheTimeItWasWritten) {
         EXPECT_TRUE(bytesOf(all[3]).contains(FeedText::stamp(last).toUtf8()));
     }
 }
+
+// The time a feed carries is kept only while it can be true: one past now
+// (written while the clock ran ahead, put right since) or before its newest
+// item was saved would stay in the feed for as long as the diary does not
+// change, and is written anew with the time of now.
+TEST_F(FeedWriterTest, AFeedTimeThatCannotBeTrueIsWrittenAnew) {
+    add({"2005/05/10", 1, QStringLiteral("題〜🍣"), QStringLiteral("本文"), "2005/05/10 09:05:03"});
+    for (const char* zone : {"Asia/Tokyo", "Europe/Berlin"}) {
+        SCOPED_TRACE(zone);
+        japan.to(zone);
+        tzset();
+        const QDateTime saved = Dates::localTime(QDate(2005, 5, 10), QTime(9, 5, 3));
+        const QDateTime now = saved.addDays(23);
+        clsRSSreader writer(context);
+        ASSERT_TRUE(writer.Initialize(rssIni));
+        writer.SetFilePath(page);
+        writer.ReadEntries();
+        for (const QDateTime& carried : {now.addYears(1), saved.addSecs(-1)}) {
+            SCOPED_TRACE(carried.toString(Qt::ISODate).toStdString());
+            writer.WriteFeeds(carried, QStringLiteral("1.0.0"));
+            // RSS 1.0 carries no time.
+            EXPECT_EQ(writer.WriteFeeds(now, QStringLiteral("1.0.0")), QStringList{page.chopped(4) + "_RSS100.xml"});
+            for (const char* f : {"_RSS091.xml", "_RSS200.xml"})
+                EXPECT_TRUE(feed(f).contains(FeedText::mailDate(now).toUtf8())) << f;
+            EXPECT_TRUE(feed("_ATOM.xml").contains(FeedText::stamp(now).toUtf8()));
+        }
+        // The moment the item was saved and now itself are both true.
+        for (const QDateTime& carried : {saved, now}) {
+            writer.WriteFeeds(carried, QStringLiteral("1.0.0"));
+            EXPECT_EQ(writer.WriteFeeds(now, QStringLiteral("1.0.0")).size(), 4);
+        }
+    }
+}
