@@ -55,6 +55,7 @@ TEST_F(SearchOrder, DaysBeyondAsciiAndBytesFollowTheShownDays) {
                          "('2004/12/31', 1), ('2005/03/ｘ', 1), (CAST('2001/01/01' AS BLOB), 1), ('2005/1/1', 1)"));
     expectOrder({QStringLiteral("2005/03/4_1"), QStringLiteral("2004/12/31_1"), QStringLiteral("2001/01/01_1"),
                  QStringLiteral("２００５/03/04_1"), QStringLiteral("2005/1/1_1"),
-                 // Code points, as SQLite compares: U+1F363 above U+FF58.
-                 QStringLiteral("2005/03/🍣_1"), QStringLiteral("2005/03/ｘ_1"), QStringLiteral("2005/03/４_1")});
+                 // Code points, as SQLite compares: U+1F363 above U+FF58 (the
+                 // page, in CP932, holds it as a reference).
+                 QStringLiteral("2005/03/&#x1F363;_1"), QStringLiteral("2005/03/ｘ_1"), QStringLiteral("2005/03/４_1")});
 }
