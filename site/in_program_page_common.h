@@ -89,6 +89,40 @@ struct SearchRequest {
     }
 };
 
+// Where a found entry stands on the results page: newest day first, by the
+// day the month pages show it on, so that a day another client stored in
+// another form ("2005/03/4", "2005/03/+4") is listed among the days of its
+// month; as text, "2005/03/4" came above the 31st. A day they leave off
+// ("2005/3/04", "２００５/03/04", one with a blank or a NUL) follows every
+// shown one, newest text first as SQLite compares it. Then by number, then
+// by the stored text of the day (forms of one day), then as the table holds
+// them. Worked out once for each row, never in a comparison.
+struct ListedPlace {
+    qint64 shownOn = 0;  // the Julian day shown on, 0 for none
+    int storage = 2;     // SQLite's order of kinds for a day left off: text 2, bytes 3
+    qint64 number = 0, rowid = 0;
+
+    static qint64 shownOnOf(const QString& day) {
+        const std::optional<QDate> d = pageDateOf(day);
+        return d ? d->toJulianDay() : 0;
+    }
+};
+
+// Whether a goes before b; compareDays() compares their stored days as
+// SQLite does (negative, zero or positive), asked only where it decides.
+template <typename CompareDays>
+bool listedBefore(const ListedPlace& a, const ListedPlace& b, CompareDays&& compareDays) {
+    if (a.shownOn != b.shownOn) return a.shownOn == 0 || b.shownOn == 0 ? b.shownOn == 0 : a.shownOn > b.shownOn;
+    if (a.shownOn == 0) {
+        if (a.storage != b.storage) return a.storage > b.storage;
+        if (const int days = compareDays(); days != 0) return days > 0;
+    }
+    if (a.number != b.number) return a.number < b.number;
+    if (a.shownOn != 0)
+        if (const int days = compareDays(); days != 0) return days > 0;
+    return a.rowid < b.rowid;
+}
+
 template <typename Page>
 void writeSearchHead(Page& page, const SearchRequest& q, const PageStyle& s) {
     writeHead(page, QStringLiteral("検索結果"), s);

@@ -22,8 +22,9 @@ namespace {
 struct Row {
     QString day, title, genre, weather, contents, extend;
     bool hasGenre = false, hasWeather = false, hasContents = false, hasExtend = false;
-    int number = 0;
+    qint64 number = 0;
     qint64 rowid = 0;
+    ListedPlace place;
 };
 
 QList<Row> rowsOf(const Recordset& rs) {
@@ -37,7 +38,7 @@ QList<Row> rowsOf(const Recordset& rs) {
     for (const QVariantList& values : rs.rows) {
         Row r;
         r.day = at(values, day).toString();
-        r.number = at(values, number).toInt();
+        r.number = at(values, number).toLongLong();
         r.rowid = at(values, rowid).toLongLong();
         const QVariant g = at(values, genre), w = at(values, weather), c = at(values, contents),
                        e = at(values, extend);
@@ -76,21 +77,25 @@ int codePointCompare(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// The rows newest day first, then by number. Sorted here, because SQLite's
-// sorter copies whole entries, and to a file once they pass its memory; a
-// day or number that is not text or integer (only a damaged table holds one)
-// is left to SQLite's own ordering of mixed types.
+// The rows in the order of the results page (ListedPlace). Sorted here,
+// because SQLite's sorter copies whole entries, and to a file once they pass
+// its memory. A day that is not text (only a damaged table holds one) is
+// shown on no page; it goes with the days left off, in SQLite's order of
+// kinds: bytes before text, text before a number or none.
 QList<Row> newestFirst(Database& db, const QString& sql, const QVariantList& params) {
     const Recordset rs = db.query(sql, params);
-    for (const QVariantList& r : rs.rows) {
-        if (r[0].typeId() != QMetaType::QString || r[1].typeId() != QMetaType::LongLong ||
-            r[1].toLongLong() != r[1].toInt())
-            return rowsOf(db.query(sql + QStringLiteral(" ORDER BY Day DESC, Number"), params));
-    }
     QList<Row> rows = rowsOf(rs);
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        const int days = codePointCompare(a.day, b.day);
-        return days != 0 ? days > 0 : a.number < b.number;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Row& r = rows[i];
+        const QVariant& day = rs.rows[i][0];
+        const bool text = day.typeId() == QMetaType::QString;
+        r.place.shownOn = text ? ListedPlace::shownOnOf(r.day) : 0;
+        r.place.storage = text ? 2 : day.typeId() == QMetaType::QByteArray ? 3 : day.isNull() ? 0 : 1;
+        r.place.number = r.number;
+        r.place.rowid = r.rowid;
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return listedBefore(a.place, b.place, [&] { return codePointCompare(a.day, b.day); });
     });
     return rows;
 }

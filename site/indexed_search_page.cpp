@@ -77,7 +77,7 @@ public:
         for (const Candidate& c : candidates_) {
             const QByteArrayView day(days_.constData() + c.dayAt, c.dayLength);
             if (q_.usePeriod && !q_.inPeriod(QString::fromLatin1(day))) continue;
-            row.bind(1, c.rowid);
+            row.bind(1, c.place.rowid);
             if (!row.next()) continue;
             // A text of another kind is shown as QVariant makes it text.
             if (row.integer(5) == 0) return -1;
@@ -104,8 +104,7 @@ public:
 
 private:
     struct Candidate {
-        qint64 rowid;
-        int number;
+        ListedPlace place;
         qsizetype dayAt, dayLength;  // in days_
     };
 
@@ -136,18 +135,20 @@ private:
     }
 
     bool sortCandidates(const std::vector<qint64>& named, bool many, qint64 spanned) {
-        // The order of text days written in ASCII (without the "%" that the
-        // anchor's text would take for a place to fill) and of numbers that
-        // fit an int is known here; others are left to SQLite.
+        // Text days written in ASCII (without the "%" that the anchor's text
+        // would take for a place to fill) and integer numbers are ordered
+        // here; others are left to the plain search.
         auto take = [this](const Database::Cursor& c, qint64 rowid) {
             if (c.type(0) != Database::Cursor::Type::Text || c.type(1) != Database::Cursor::Type::Integer)
                 return false;
             const QByteArrayView day = c.text(0);
             for (const char ch : day)
                 if (uchar(ch) >= 0x80 || ch == '%') return false;
-            const qint64 number = c.integer(1);
-            if (number != int(number)) return false;
-            candidates_.push_back({rowid, int(number), days_.size(), day.size()});
+            ListedPlace place;
+            place.shownOn = ListedPlace::shownOnOf(QString::fromLatin1(day));
+            place.number = c.integer(1);
+            place.rowid = rowid;
+            candidates_.push_back({place, days_.size(), day.size()});
             days_.append(day);
             return true;
         };
@@ -167,13 +168,11 @@ private:
                 if (one.next() && !take(one, rowid)) return false;
             }
         }
-        // Newest day first, then by number; rows alike in both in the order
-        // of the table.
         std::sort(candidates_.begin(), candidates_.end(), [this](const Candidate& a, const Candidate& b) {
-            const int days = QByteArrayView(days_.constData() + a.dayAt, a.dayLength)
-                                 .compare(QByteArrayView(days_.constData() + b.dayAt, b.dayLength));
-            if (days != 0) return days > 0;
-            return a.number != b.number ? a.number < b.number : a.rowid < b.rowid;
+            return listedBefore(a.place, b.place, [&] {
+                return QByteArrayView(days_.constData() + a.dayAt, a.dayLength)
+                    .compare(QByteArrayView(days_.constData() + b.dayAt, b.dayLength));
+            });
         });
         return true;
     }
@@ -190,7 +189,7 @@ private:
     void appendHitOf(const Database::Cursor& row, const Candidate& c, QByteArrayView day, QByteArray& list,
                      Utf8PageBytes& entries) {
         anchor_.resize(0);
-        SearchMarkup::write(anchor_, day, "_", QByteArray::number(c.number));
+        SearchMarkup::write(anchor_, day, "_", QByteArray::number(c.place.number));
         const QByteArrayView genre = row.text(1), extend = row.text(3), weather = row.text(4);
         SearchMarkup::Hit<QByteArrayView> h{day,         anchor_,     row.text(0),     genre,
                                             row.text(2), extend,      !genre.isNull(), !extend.isNull(), QString()};
