@@ -8,6 +8,10 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
     return Profile::writeString(file, section, key, value);
 }
 
+bool WriteIniStrings(const QString& file, const QList<Entry>& entries) {
+    return Profile::writeEntries(file, entries);
+}
+
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key) {
     return Profile::deleteKey(file, section, key);
 }

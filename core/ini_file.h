@@ -1,6 +1,8 @@
 #pragma once
 // Settings-file procedures under the names every window calls them by.
 // Arguments are always file, section, key, then value or default.
+#include "platform/profile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,9 @@ namespace IniFile {
 
 // False when the file could not be written.
 bool WriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);
+// Keys of any sections in one write: all of them, or (false) none.
+using Entry = Profile::Entry;
+bool WriteIniStrings(const QString& file, const QList<Entry>& entries);
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key);
 // The value with default "" (no buffer padding here, so TrimNull is harmless).
 QString GetIniStringRaw(const QString& file, const QString& section, const QString& key);

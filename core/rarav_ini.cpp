@@ -27,6 +27,19 @@ bool write(const QString& iniFile, const IntKey& k, const QString& value) {
     return IniFile::WriteIniString(iniFile, QString::fromLatin1(k.section), QString::fromLatin1(k.key), value);
 }
 
+Changes& Changes::add(const char* section, const char* key, const QString& value) {
+    entries_.append({QString::fromLatin1(section), QString::fromLatin1(key), value});
+    return *this;
+}
+
+Changes& Changes::set(const TextKey& k, const QString& value) { return add(k.section, k.key, value); }
+
+Changes& Changes::set(const IntKey& k, int value) { return add(k.section, k.key, QString::number(value)); }
+
+Changes& Changes::set(const IntKey& k, const QString& value) { return add(k.section, k.key, value); }
+
+bool Changes::write(const QString& iniFile) const { return IniFile::WriteIniStrings(iniFile, entries_); }
+
 QString notSavedMessage(const QString& iniFile) {
     return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + iniFile;
 }

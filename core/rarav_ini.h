@@ -3,6 +3,9 @@
 // window reads and writes a setting by one name. Section and key names match
 // without regard to case (the editor's section is written "RaravEditer" and
 // read "raravEditer" elsewhere).
+#include "core/ini_file.h"
+
+#include <QList>
 #include <QString>
 
 namespace RaravIni {
@@ -24,6 +27,21 @@ bool write(const QString& iniFile, const TextKey& k, const QString& value);
 bool write(const QString& iniFile, const IntKey& k, int value);
 // An integer key written with the text the user typed.
 bool write(const QString& iniFile, const IntKey& k, const QString& value);
+
+// Settings that one action saves together: write() puts every one of them in
+// the file in a single write, or none (the file then stays as it was), so
+// that a write failing part-way never leaves them half old, half new.
+class Changes {
+public:
+    Changes& set(const TextKey& k, const QString& value);
+    Changes& set(const IntKey& k, int value);
+    Changes& set(const IntKey& k, const QString& value);
+    bool write(const QString& iniFile) const;
+
+private:
+    Changes& add(const char* section, const char* key, const QString& value);
+    QList<IniFile::Entry> entries_;
+};
 
 // [ALL]
 inline constexpr TextKey DataPath{"ALL", "DataPath"};

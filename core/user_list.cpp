@@ -88,17 +88,16 @@ bool replaceFromSingleUser(const QString& source, const QString& made, const QSt
 }
 
 // The user's settings point the data folder and the four design files at
-// the user folder.
+// the user folder, in one write: never the data folder in one place and the
+// design files still in another.
 bool pointAtFolder(const QString& ini, const QString& d) {
-    return Profile::writeString(ini, QStringLiteral("ALL"), QStringLiteral("DataPath"), d) &&
-           Profile::writeString(ini, QStringLiteral("Customize"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("Customize/Customize.ini")) &&
-           Profile::writeString(ini, QStringLiteral("Frame"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("Frame.ini")) &&
-           Profile::writeString(ini, QStringLiteral("HaloScan"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("HaloScan.ini")) &&
-           Profile::writeString(ini, QStringLiteral("Blog"), QStringLiteral("IniFileName"),
-                                d + QStringLiteral("Blog.ini"));
+    return Profile::writeEntries(ini, {{QStringLiteral("ALL"), QStringLiteral("DataPath"), d},
+                                       {QStringLiteral("Customize"), QStringLiteral("IniFileName"),
+                                        d + QStringLiteral("Customize/Customize.ini")},
+                                       {QStringLiteral("Frame"), QStringLiteral("IniFileName"), d + QStringLiteral("Frame.ini")},
+                                       {QStringLiteral("HaloScan"), QStringLiteral("IniFileName"),
+                                        d + QStringLiteral("HaloScan.ini")},
+                                       {QStringLiteral("Blog"), QStringLiteral("IniFileName"), d + QStringLiteral("Blog.ini")}});
 }
 
 // The settings are pointed at the folder before they take the user's place,

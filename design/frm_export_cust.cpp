@@ -102,9 +102,11 @@ void frmExportCust::Btn_Exec_Click() {
     Shell::setStatusText(ok ? QStringLiteral("カスタマイズファイルの出力に成功しました。")
                             : QStringLiteral("カスタマイズファイルの出力に失敗しました。"));
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::ExportCustName, txtName->text());
-    RaravIni::write(ini, RaravIni::ExportCustURL, txtURL->text());
-    RaravIni::write(ini, RaravIni::ExportCustEMail, txtEmail->text());
+    RaravIni::Changes()
+        .set(RaravIni::ExportCustName, txtName->text())
+        .set(RaravIni::ExportCustURL, txtURL->text())
+        .set(RaravIni::ExportCustEMail, txtEmail->text())
+        .write(ini);
     accept();
 }
 
@@ -112,8 +114,10 @@ void frmExportCust::Btn_Cancel_Click() { reject(); }
 
 void frmExportCust::done(int result) {
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::ExportCustLeft, x() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::ExportCustTop, y() * kTwipsPerPixel);
+    RaravIni::Changes()
+        .set(RaravIni::ExportCustLeft, x() * kTwipsPerPixel)
+        .set(RaravIni::ExportCustTop, y() * kTwipsPerPixel)
+        .write(ini);
     QDialog::done(result);
 }
 

@@ -402,15 +402,21 @@ bool writeString(const QString& file, const QString& section, const QString& key
 }
 
 bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values) {
+    QList<Entry> entries;
+    entries.reserve(values.size());
+    for (const auto& [key, value] : values) entries.append({section, key, value});
+    return writeEntries(file, entries);
+}
+
+bool writeEntries(const QString& file, const QList<Entry>& entries) {
     // A line break would let the text add lines, keys or whole sections; a
     // section or key the reader would not find again would grow anew at
     // every write, and a key read as a section would hide the one after it.
-    if (!isSectionName(section)) return false;
-    for (const auto& [key, value] : values)
-        if (!isKeyName(key) || holdsLineBreak(value)) return false;
+    for (const Entry& e : entries)
+        if (!isSectionName(e.section) || !isKeyName(e.key) || holdsLineBreak(e.value)) return false;
     return rewrite(file, [&](QStringList& lines, QList<Origin>& origin) {
-        for (const auto& [key, value] : values) putKey(lines, origin, section, key, value);
-        return true;
+        for (const Entry& e : entries) putKey(lines, origin, e.section, e.key, e.value);
+        return !entries.isEmpty();
     });
 }
 

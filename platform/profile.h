@@ -27,6 +27,16 @@ bool writeString(const QString& file, const QString& section, const QString& key
 // written, or (a line break in any value, a key no isKeyName, a failed
 // write) the file stays as it was.
 bool writeStrings(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& values);
+// One key of a write of several, in whatever section.
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+};
+// The same for keys of any sections, put in the order given (a key named
+// twice takes its last value): one write, or none at all, so that settings
+// saved together are never found half old, half new.
+bool writeEntries(const QString& file, const QList<Entry>& entries);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 // Removes the first section of that name when it holds nothing, not even a
 // comment; true when the file is left without it or the section holds lines.

@@ -295,19 +295,21 @@ bool frmOptions::Btn_Apply_Click() {
         Prompts::MsgBox(QStringLiteral("パスワードに使用できない文字が含まれています。"), Prompts::vbCritical);
         return false;
     }
-    bool written = true;
-    auto put = [&ini, &written](QCheckBox* box, const RaravIni::IntKey& k) {
-        written = RaravIni::write(ini, k, box->isChecked() ? 1 : 0) && written;
-    };
+    // One write for every setting of the window: written one by one, a write
+    // failing part-way (a full disk, a file another program replaced) left
+    // the first ones new and the rest old although the window told of a
+    // failure.
+    RaravIni::Changes changes;
+    auto put = [&changes](QCheckBox* box, const RaravIni::IntKey& k) { changes.set(k, box->isChecked() ? 1 : 0); };
 
     put(chkOpenWindowMaximize, RaravIni::WindowMaximize);
     put(chkShowStartUpForm, RaravIni::ShowStartUpForm);
     if (optOpenWindowPos_Std->isChecked())
-        written &= RaravIni::write(ini, RaravIni::WindowPosition, 1);
+        changes.set(RaravIni::WindowPosition, 1);
     else if (optOpenWindowPos_Nothing->isChecked())
-        written &= RaravIni::write(ini, RaravIni::WindowPosition, 0);
+        changes.set(RaravIni::WindowPosition, 0);
     else if (optOpenWindowPos_Saved->isChecked())
-        written &= RaravIni::write(ini, RaravIni::WindowPosition, 2);
+        changes.set(RaravIni::WindowPosition, 2);
 
     // A folder that does not exist would send every later save and preview
     // nowhere, so it is refused and the old one kept.
@@ -319,20 +321,20 @@ bool frmOptions::Btn_Apply_Click() {
     const QString folderRefused =
         folderValid ? UserList::dataFolderRefusal(s.MyPath, s.IsLogin ? s.UserID : QString(), folder) : QString();
     const bool folderOk = folderValid && folderRefused.isEmpty();
-    if (folderOk) written &= RaravIni::write(ini, RaravIni::DataPath, folder);
+    if (folderOk) changes.set(RaravIni::DataPath, folder);
 
     put(chkClipWithHTML, RaravIni::ClipWithHTML);
     if (optMnuLanguageJap->isChecked())
-        written &= RaravIni::write(ini, RaravIni::MenuLanguage, QStringLiteral("Japanese"));
+        changes.set(RaravIni::MenuLanguage, QStringLiteral("Japanese"));
     else if (optMnuLanguageEng->isChecked())
-        written &= RaravIni::write(ini, RaravIni::MenuLanguage, QStringLiteral("English"));
+        changes.set(RaravIni::MenuLanguage, QStringLiteral("English"));
 
-    written &= RaravIni::write(ini, RaravIni::FtpID, txtFTP_ID->text());
-    if (passTyped) written &= RaravIni::write(ini, RaravIni::FtpPass, PubEncrypt::EncryptString(pass));
-    written &= RaravIni::write(ini, RaravIni::FtpURL, txtFTP_URL->text());
-    written &= RaravIni::write(ini, RaravIni::FtpStartFolder, txtFTP_Folder->text());
+    changes.set(RaravIni::FtpID, txtFTP_ID->text());
+    if (passTyped) changes.set(RaravIni::FtpPass, PubEncrypt::EncryptString(pass));
+    changes.set(RaravIni::FtpURL, txtFTP_URL->text());
+    changes.set(RaravIni::FtpStartFolder, txtFTP_Folder->text());
     put(chkHTMLOnlyUp, RaravIni::HTMLOnlyUpload);
-    written &= RaravIni::write(ini, RaravIni::SoundFile, txtFTPCompleteSound->text());
+    changes.set(RaravIni::SoundFile, txtFTPCompleteSound->text());
     put(chkFTP_PASV, RaravIni::FtpPASV);
     put(chkFTP_PING, RaravIni::FtpPING);
 
@@ -342,14 +344,14 @@ bool frmOptions::Btn_Apply_Click() {
 
     int size = 0;
     const bool sizeOk = asNumber(txtMakeRaravFontSize->text(), &size) && size > 0;
-    written &= RaravIni::write(ini, RaravIni::ContentsFontSize, sizeOk ? txtMakeRaravFontSize->text().trimmed() : QStringLiteral("12"));
-    written &= RaravIni::write(ini, RaravIni::P_TagAdd, txtPtagAdd->text());
+    changes.set(RaravIni::ContentsFontSize, sizeOk ? txtMakeRaravFontSize->text().trimmed() : QStringLiteral("12"));
+    changes.set(RaravIni::P_TagAdd, txtPtagAdd->text());
     put(chkRealtimeCust, RaravIni::CustomizeRealTime);
-    written &= RaravIni::write(ini, RaravIni::ZettikPath, txtPath_Zettik->text());
+    changes.set(RaravIni::ZettikPath, txtPath_Zettik->text());
 
     // The program goes on with the new values only once they are saved: a
     // failed write leaves it with the ones the settings file still holds.
-    if (!written) {
+    if (!changes.write(ini)) {
         Prompts::MsgBox(QStringLiteral("書き込みできません。(%1)").arg(ini), Prompts::vbCritical);
         return false;
     }
@@ -383,9 +385,10 @@ void frmOptions::Btn_Cancel_Click() {
 }
 
 void frmOptions::done(int result) {
-    const QString ini = iniFile();
-    RaravIni::write(ini, RaravIni::PreferenceLeft, toTwips(pos().x()));
-    RaravIni::write(ini, RaravIni::PreferenceTop, toTwips(pos().y()));
+    RaravIni::Changes()
+        .set(RaravIni::PreferenceLeft, toTwips(pos().x()))
+        .set(RaravIni::PreferenceTop, toTwips(pos().y()))
+        .write(iniFile());
     QDialog::done(result);
 }
 

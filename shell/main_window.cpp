@@ -379,10 +379,12 @@ void MDIFormTop::MDIForm_Unload() {
     if (s.IsLogin) Startup::removeGeneratedPages(s.DataPath, {PluginCommands::reportPage(s.DataPath)});
     if (!s.RaravIniFile.isEmpty() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const QRect g = geometry();
-        RaravIni::write(s.RaravIniFile, RaravIni::ParentTop, WindowPlace::toTwips(g.top()));
-        RaravIni::write(s.RaravIniFile, RaravIni::ParentLeft, WindowPlace::toTwips(g.left()));
-        RaravIni::write(s.RaravIniFile, RaravIni::ParentHeight, WindowPlace::toTwips(g.height()));
-        RaravIni::write(s.RaravIniFile, RaravIni::ParentWidth, WindowPlace::toTwips(g.width()));
+        RaravIni::Changes()
+            .set(RaravIni::ParentTop, WindowPlace::toTwips(g.top()))
+            .set(RaravIni::ParentLeft, WindowPlace::toTwips(g.left()))
+            .set(RaravIni::ParentHeight, WindowPlace::toTwips(g.height()))
+            .set(RaravIni::ParentWidth, WindowPlace::toTwips(g.width()))
+            .write(s.RaravIniFile);
     }
     frmFind::unloadIfLoaded();
     frmPrevRaravViewer::unloadIfLoaded();

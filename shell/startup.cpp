@@ -137,10 +137,12 @@ void prepareCustomizeForRebuild(const Shell::SharedState& s) {
     if (Files::isFolder(folder)) return;
     Files::makeFolder(folder);
     seedFile(folder + QStringLiteral("Customize.ini"), {s.MyPath + QStringLiteral("Customize.ini")});
-    RaravIni::write(s.RaravIniFile, RaravIni::CustomizeIniFileName, folder + QStringLiteral("Customize.ini"));
-    RaravIni::write(s.RaravIniFile, RaravIni::FrameIniFileName, s.DataPath + QStringLiteral("Frame.ini"));
-    RaravIni::write(s.RaravIniFile, RaravIni::HaloScanIniFileName, s.DataPath + QStringLiteral("HaloScan.ini"));
-    RaravIni::write(s.RaravIniFile, RaravIni::BlogIniFileName, s.DataPath + QStringLiteral("Blog.ini"));
+    RaravIni::Changes()
+        .set(RaravIni::CustomizeIniFileName, folder + QStringLiteral("Customize.ini"))
+        .set(RaravIni::FrameIniFileName, s.DataPath + QStringLiteral("Frame.ini"))
+        .set(RaravIni::HaloScanIniFileName, s.DataPath + QStringLiteral("HaloScan.ini"))
+        .set(RaravIni::BlogIniFileName, s.DataPath + QStringLiteral("Blog.ini"))
+        .write(s.RaravIniFile);
 }
 
 void makeDataFolders(const Shell::SharedState& s) {

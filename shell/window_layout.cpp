@@ -37,16 +37,19 @@ Layout restore(const QString& raravIni, int clientHeight, int clientWidth) {
 }
 
 void save(const QString& raravIni, const Layout& l) {
-    RaravIni::write(raravIni, RaravIni::CalenderTop, l.calender.top);
-    RaravIni::write(raravIni, RaravIni::CalenderLeft, l.calender.left);
-    RaravIni::write(raravIni, RaravIni::EditerTop, l.editor.top);
-    RaravIni::write(raravIni, RaravIni::EditerLeft, l.editor.left);
-    RaravIni::write(raravIni, RaravIni::EditerHeight, l.editor.height);
-    RaravIni::write(raravIni, RaravIni::EditerWidth, l.editor.width);
-    RaravIni::write(raravIni, RaravIni::BrowserTop, l.browser.top);
-    RaravIni::write(raravIni, RaravIni::BrowserLeft, l.browser.left);
-    RaravIni::write(raravIni, RaravIni::BrowserHeight, l.browser.height);
-    RaravIni::write(raravIni, RaravIni::BrowserWidth, l.browser.width);
+    // One write: a layout saved in part would open the windows over each other.
+    RaravIni::Changes()
+        .set(RaravIni::CalenderTop, l.calender.top)
+        .set(RaravIni::CalenderLeft, l.calender.left)
+        .set(RaravIni::EditerTop, l.editor.top)
+        .set(RaravIni::EditerLeft, l.editor.left)
+        .set(RaravIni::EditerHeight, l.editor.height)
+        .set(RaravIni::EditerWidth, l.editor.width)
+        .set(RaravIni::BrowserTop, l.browser.top)
+        .set(RaravIni::BrowserLeft, l.browser.left)
+        .set(RaravIni::BrowserHeight, l.browser.height)
+        .set(RaravIni::BrowserWidth, l.browser.width)
+        .write(raravIni);
 }
 
 QString browserPage(const QString& dataPath, const QString& myPath) {

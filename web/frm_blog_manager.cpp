@@ -168,9 +168,11 @@ void frmBlogManager::Btn_Close_Click() { reject(); }
 
 void frmBlogManager::Form_QueryUnload() {
     const QString& ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::BlogManagerLeft, x() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::BlogManagerTop, y() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::BlogManagerBlog, cmbBlog->currentText());
+    RaravIni::Changes()
+        .set(RaravIni::BlogManagerLeft, x() * kTwipsPerPixel)
+        .set(RaravIni::BlogManagerTop, y() * kTwipsPerPixel)
+        .set(RaravIni::BlogManagerBlog, cmbBlog->currentText())
+        .write(ini);
 }
 
 void frmBlogManager::done(int result) {

@@ -80,10 +80,12 @@ void frmPrevRaravViewer::Form_Load() {
 void frmPrevRaravViewer::Form_Unload() {
     const QString ini = Shell::state().RaravIniFile;
     if (ini.isEmpty()) return;
-    RaravIni::write(ini, RaravIni::ViewerTop, WindowPlace::toTwips(pos().y()));
-    RaravIni::write(ini, RaravIni::ViewerLeft, WindowPlace::toTwips(pos().x()));
-    RaravIni::write(ini, RaravIni::ViewerHeight, WindowPlace::toTwips(height()));
-    RaravIni::write(ini, RaravIni::ViewerWidth, WindowPlace::toTwips(width()));
+    RaravIni::Changes()
+        .set(RaravIni::ViewerTop, WindowPlace::toTwips(pos().y()))
+        .set(RaravIni::ViewerLeft, WindowPlace::toTwips(pos().x()))
+        .set(RaravIni::ViewerHeight, WindowPlace::toTwips(height()))
+        .set(RaravIni::ViewerWidth, WindowPlace::toTwips(width()))
+        .write(ini);
 }
 
 void frmPrevRaravViewer::WebBrowser_BeforeNavigate2(const QString& address, bool& Cancel) {

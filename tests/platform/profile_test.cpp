@@ -243,6 +243,34 @@ TEST(Profile, KeyThatWouldNotReadBackIsRefusedAndTheFileKept) {
     EXPECT_EQ(Profile::readString(ini, "FTP", "URL"), QStringLiteral("ftp.example.jp"));
 }
 
+// Keys of several sections go in one write: one the file cannot take
+// (a line break, a name the reader would not find again) leaves every other
+// unwritten too. Sections match without regard to case and a missing one is
+// added once; a key named twice keeps its last value.
+TEST(Profile, KeysOfSeveralSectionsAreWrittenTogetherOrNotAtAll) {
+    TempFolder t;
+    const QByteArray before("; kept\r\n[ALL]\r\nDataPath=/d/\r\n[RaravEditer]\r\nP_TagAdd=old\r\n");
+    const QString ini = t.write(QStringLiteral("rarav.ini"), before);
+    const Profile::Entry good{"ALL", "DataPath", "/new/"};
+    for (const Profile::Entry& bad : {Profile::Entry{"Zettik", "Path", "a\r\n[ALL]\r\nDataPath=/x/"},
+                                      Profile::Entry{"a]b", "k", "v"}, Profile::Entry{"ALL", "[FTP]", "v"}}) {
+        EXPECT_FALSE(Profile::writeEntries(ini, {good, bad})) << bad.section.toStdString() << bad.key.toStdString();
+        EXPECT_EQ(t.read("rarav.ini"), before);
+    }
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    ASSERT_TRUE(Profile::writeEntries(ini, {{"ALL", "DataPath", "/first/"},
+                                            {"raravEditer", "P_TagAdd", "\"" + odd + "\""},
+                                            {"Zettik", "Path", odd},
+                                            {"zettik", "Other", " blank "},
+                                            {"all", "DataPath", odd + "/"}}));
+    EXPECT_EQ(Profile::readString(ini, "ALL", "DataPath"), odd + "/");
+    EXPECT_EQ(Profile::readString(ini, "RaravEditer", "P_TagAdd"), "\"" + odd + "\"");
+    EXPECT_EQ(Profile::readString(ini, "Zettik", "Path"), odd);
+    EXPECT_EQ(Profile::readString(ini, "Zettik", "Other"), QStringLiteral(" blank "));
+    EXPECT_EQ(Profile::sectionNames(ini), QStringList({"ALL", "RaravEditer", "Zettik"}));
+    EXPECT_TRUE(t.read("rarav.ini").startsWith("\xEF\xBB\xBF; kept\r\n[ALL]\r\n"));
+}
+
 // Half a surrogate pair is stored as U+FFFD, so a section or key holding one
 // is never found again under its name: refused, the file kept (a value cut
 // inside a character keeps the mark in its place). The tag characters, which

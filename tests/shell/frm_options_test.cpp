@@ -1,6 +1,8 @@
 #include "shell/frm_options.h"
 #include "platform/profile.h"
+#include "core/pub_encrypt.h"
 #include "core/shared_state.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -227,6 +229,101 @@ TEST_F(OptionsTest, PastedLineBreaksAreRefusedAndTheFileKept) {
         o.Btn_OK->click();
         EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), before);
     }
+}
+
+// OK saves every setting of the window in one write: a write that fails
+// part-way (here the disk fills once the file would grow) leaves the whole
+// file as it was, where one write per setting had stored the first few
+// while the window told of a failure. The next OK stores them all.
+TEST_F(OptionsTest, OkSavesEverySettingOrNone) {
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    t.write(QStringLiteral("新 ") + odd + QStringLiteral("/.keep"), "");
+    t.writeText(QStringLiteral("rarav.ini"),
+                QStringLiteral("[Initialize]\nShowStartUpForm=0\nWindowMaximize=0\nWindowPosition=1\n"
+                               "[ALL]\nDataPath=%1data/\nClipWithHTML=0\nMenuLanguage=Japanese\n"
+                               "[FTP]\nID=old\nPass=dcb\nURL=ftp.old.jp\nStartFolder=/old/\nPASV=0\nPING=1\n"
+                               "[FTP2]\nHTMLOnlyUpload=0\nSoundFile=/old.wav\n"
+                               "[Browser]\nFavoriteSort=0\nFindHistory=0\nURLHistory=0\n"
+                               "[RaravEditer]\nContentsFontSize=12\nP_TagAdd=old\n"
+                               "[Customize]\nRealTime=0\n[Zettik]\nPath=/old/\n")
+                    .arg(t.path()));
+    const QByteArray before = t.read(QStringLiteral("rarav.ini"));
+    struct Case {
+        const char* section;
+        const char* key;
+        QString old, now;
+    };
+    // In the order the window wrote them one by one: the first ones keep
+    // the file's size.
+    const Case cases[] = {
+        {"Initialize", "WindowMaximize", "0", "1"},
+        {"Initialize", "ShowStartUpForm", "0", "1"},
+        {"Initialize", "WindowPosition", "1", "2"},
+        {"ALL", "DataPath", t.path() + QStringLiteral("data/"), t.path() + QStringLiteral("新 ") + odd},
+        {"ALL", "ClipWithHTML", "0", "1"},
+        {"ALL", "MenuLanguage", "Japanese", "English"},
+        {"FTP", "ID", "old", QStringLiteral("花子") + odd},
+        {"FTP", "Pass", "dcb", PubEncrypt::EncryptString(QStringLiteral("new!"))},
+        {"FTP", "URL", "ftp.old.jp", QStringLiteral("ftp.例〜.jp")},
+        {"FTP", "StartFolder", "/old/", QStringLiteral("/public_html/") + odd + QStringLiteral("/")},
+        {"FTP2", "HTMLOnlyUpload", "0", "1"},
+        {"FTP2", "SoundFile", "/old.wav", QStringLiteral("/音 ") + odd + QStringLiteral(".wav")},
+        {"FTP", "PASV", "0", "1"},
+        {"Browser", "FavoriteSort", "0", "1"},
+        {"Browser", "FindHistory", "0", "1"},
+        {"Browser", "URLHistory", "0", "1"},
+        {"RaravEditer", "ContentsFontSize", "12", "14"},
+        {"RaravEditer", "P_TagAdd", "old", QStringLiteral("class=\"") + odd + QStringLiteral("\"")},
+        {"Customize", "RealTime", "0", "1"},
+        {"Zettik", "Path", "/old/", t.path() + odd + QStringLiteral("/")},
+    };
+    auto expectAll = [&](bool saved) {
+        for (const Case& c : cases)
+            EXPECT_EQ(key(c.section, c.key), saved ? c.now : c.old) << c.section << "." << c.key;
+    };
+
+    frmOptions o;
+    o.show();
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             o.chkOpenWindowMaximize, o.chkShowStartUpForm, o.optOpenWindowPos_Saved, o.chkClipWithHTML,
+             o.optMnuLanguageEng, o.chkHTMLOnlyUp, o.chkFTP_PASV, o.chkFavoriteSort, o.chkFindHist, o.chkURLHist,
+             o.chkRealtimeCust})
+        b->click();
+    o.txtSaveFolder->setText(cases[3].now);
+    o.txtFTP_ID->setText(cases[6].now);
+    o.txtFTP_Pass->setText(QStringLiteral("new!"));
+    o.txtFTP_URL->setText(cases[8].now);
+    o.txtFTP_Folder->setText(cases[9].now);
+    o.txtFTPCompleteSound->setText(cases[11].now);
+    o.txtMakeRaravFontSize->setText(QStringLiteral("14"));
+    o.txtPath_Zettik->setText(cases[19].now);
+
+    // A line break pasted into a one-line box is refused before anything is written.
+    o.txtPtagAdd->setText(cases[17].now + QStringLiteral("\r\n[ALL]\r\nDataPath=/tmp/"));
+    p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+    o.Btn_OK->click();
+    EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), before);
+    o.txtPtagAdd->setText(cases[17].now);
+
+    p->expectMessage(QStringLiteral("書き込みできません。"), Prompts::vbOK, Prompts::vbCritical);
+    onFullDisk([&] {
+        o.Btn_OK->click();
+        return true;
+    }, before.size());
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_TRUE(o.isVisible());
+    EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), before);
+    expectAll(false);
+    EXPECT_EQ(Shell::state().DataPath, t.path() + QStringLiteral("data/"));
+    EXPECT_EQ(captionCalls, 0);
+
+    o.Btn_OK->click();
+    EXPECT_FALSE(o.isVisible());
+    expectAll(true);
+    EXPECT_EQ(Shell::state().DataPath, cases[3].now + QStringLiteral("/"));
+    frmOptions again;
+    EXPECT_EQ(again.txtFTP_Pass->text(), QStringLiteral("new!"));
+    EXPECT_EQ(again.txtPtagAdd->text(), cases[17].now);
 }
 
 // Nothing of a failed Apply reaches the running program: the data folder,

@@ -2,6 +2,7 @@
 #include "core/window_place.h"
 #include "shell/window_layout.h"
 #include "writing/frm_contents.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,6 +45,31 @@ TEST(WindowLayout, RestoreFallsBackToTheDefaults) {
     const WindowLayout::Layout big = WindowLayout::standard(9000, 15000, QSize(4500, 3600));
     expectPlace(big.editor, {3600, 0, 4500, 9000 - 3600}, "editor below a larger calendar");
     expectPlace(big.browser, {0, 4500, 15000 - 4500, 9000}, "browser beside a larger calendar");
+}
+
+// The layout goes in one write: one failing part-way (the disk full once
+// the file would grow) leaves the old layout whole, not a new calendar over
+// an old editor.
+TEST(WindowLayout, ALayoutIsSavedWholeOrNotAtAll) {
+    TempFolder t;
+    const QString ini = t.writeText(QStringLiteral("rarav.ini"),
+                                    QStringLiteral("[Calender]\nTop=1\nLeft=2\n[RaravEditer]\nTop=3\nLeft=4\nHeight=5\n"
+                                                   "Width=6\n[Browser]\nTop=7\nLeft=8\nHeight=9\nWidth=9\n"));
+    const QByteArray before = t.read(QStringLiteral("rarav.ini"));
+    WindowLayout::Layout l;
+    l.calender = {5, 6, 0, 0};  // keeps the file's size
+    l.editor = {3210, 0, 4185, 5740};
+    l.browser = {0, 4185, 10815, 9000};
+    onFullDisk([&] {
+        WindowLayout::save(ini, l);
+        return true;
+    }, before.size());
+    EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), before);
+    WindowLayout::save(ini, l);
+    const WindowLayout::Layout back = WindowLayout::restore(ini, 9000, 15000);
+    expectPlace(back.calender, {5, 6, -1, -1}, "calendar");
+    expectPlace(back.editor, l.editor, "editor");
+    expectPlace(back.browser, l.browser, "browser");
 }
 
 class LayoutWindowTest : public ::testing::Test {
