@@ -58,8 +58,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
         return replaceFile(replaced, sync, writingAll(bytes));
     }
     QSaveFile f(target);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
+        // The open of the temporary file beside the target left errno (a
+        // folder this account may not write, a full disk).
+        const int error = errno;
         writeError = f.errorString();
+        writeErrorNumber = error ? error : EIO;
         return false;
     }
     struct stat made;
@@ -74,6 +79,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     // error" for a write its buffer passed on (a full disk, a file too large).
     const auto failed = [&f](int error) {
         writeError = error ? QString::fromLocal8Bit(strerror(error)) : f.errorString();
+        writeErrorNumber = error ? error : EIO;
         return false;
     };
     errno = 0;
@@ -85,6 +91,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Sync sync, bool* 
     errno = 0;
     if (!f.commit()) return failed(errno);
     writeError.clear();
+    writeErrorNumber = 0;
     return true;
 }
 
@@ -136,6 +143,7 @@ Rewrite rewriteWhileUnchanged(const QString& path, const std::function<Revision(
     }
     // Not the reason of an earlier failure, which has nothing to do with it.
     writeError = QStringLiteral("ほかのプログラムが %1 を書き換え続けているため、書き込めませんでした。").arg(path);
+    writeErrorNumber = 0;
     return Rewrite::KeptChanging;
 }
 

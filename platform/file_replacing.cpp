@@ -18,9 +18,11 @@
 namespace Files::Replacing {
 
 thread_local QString writeError;
+thread_local int writeErrorNumber = 0;
 
 bool failedWith(int error) {
     writeError = QString::fromLocal8Bit(strerror(error));
+    writeErrorNumber = error;
     return false;
 }
 
@@ -32,6 +34,7 @@ bool replaceable(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(
 
 bool refusedAsNoPlainFile() {
     writeError = QStringLiteral("通常のファイルではない（FIFO や装置の）ため、置き換えられません。");
+    writeErrorNumber = 0;
     return false;
 }
 
@@ -42,6 +45,7 @@ bool closeWritten(int fd, bool ok, int error) {
     }
     if (!ok) return failedWith(error);
     writeError.clear();
+    writeErrorNumber = 0;
     return true;
 }
 
@@ -212,6 +216,7 @@ bool putInPlace(Current& target, const QByteArray& temp) {
         unlockStaged(temp);
         target.release(true);
         writeError.clear();
+        writeErrorNumber = 0;
         return true;
     }
     const int error = errno;

@@ -11,8 +11,10 @@
 
 namespace Files::Replacing {
 
-// Why the last failed write of this thread failed, in the system's words.
+// Why the last failed write of this thread failed, in the system's words,
+// and the system's number for it (0 when the words are the program's own).
 extern thread_local QString writeError;
+extern thread_local int writeErrorNumber;
 
 // Records errno's reason as the last failure; returns false.
 bool failedWith(int error);

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/write_error_number.h"
 
 #include "platform/codepage.h"
 #include "platform/file_replacing.h"
@@ -221,6 +222,7 @@ bool appendSynced(const QString& path, const QByteArray& bytes) {
 }
 
 QString lastWriteError() { return writeError; }
+int lastWriteErrorNumber() { return writeErrorNumber; }
 
 QString toCrLf(const QString& text) {
     // One pass: pages run to megabytes.

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "core/file_messages.h"
 #include "core/path_parts.h"
 
 #include <QFileInfo>
@@ -68,7 +69,7 @@ Line plainLine(const QString& line) {
 
 RuntimeError notWritten(const QString& listPath) {
     return RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("アップロードするファイルの一覧を書き込めませんでした。(%1)\n%2")
-                                                           .arg(listPath, Files::lastWriteError()));
+                                                           .arg(listPath, FileMessages::lastWriteReason(listPath)));
 }
 
 // A whole list replaced by write() or handOver() that cannot be written: a

@@ -5,9 +5,9 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/runtime_error.h"
+#include "core/file_messages.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace GenreList {
@@ -22,7 +22,7 @@ QString fileText(const QStringList& lines) {
 
 RuntimeError notWritten(const QString& csvPath) {
     return RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ジャンルの一覧を書き込めませんでした。(%1)\r\n%2")
-                                                           .arg(csvPath, Files::lastWriteError()));
+                                                           .arg(csvPath, FileMessages::lastWriteReason(csvPath)));
 }
 
 void writeLines(const QString& csvPath, const QStringList& lines) {
@@ -110,10 +110,12 @@ bool append(const QString& csvPath, const QString& genre) {
         // A list that is there but cannot be read is not written over with
         // the one genre.
         if (Files::exists(csvPath)) {
-            if (!Files::readFile(csvPath, bytes))
+            if (!Files::readFile(csvPath, bytes)) {
+                const int error = errno;
                 throw RuntimeError(ErrorNumber::PermissionDenied,
                                    QStringLiteral("ジャンルの一覧を読み込めませんでした。(%1)\r\n%2")
-                                       .arg(csvPath, QString::fromLocal8Bit(strerror(errno))));
+                                       .arg(csvPath, FileMessages::reasonText(error, csvPath)));
+            }
             r.read = bytes;
         }
         r.bytes = withGenre(csvPath, bytes, genre);

@@ -7,6 +7,7 @@
 #include "site/upload_list.h"
 #include "tests/support/file_changes.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -116,13 +117,13 @@ TEST(UploadListFormat, AppendingAddsEachPageOnceInTheListsEncoding) {
     // A disk that fills half-way through the new lines leaves the list as it
     // was, and the failure is reported.
     const QByteArray before = t.read("uploadlog.tmp");
-    const QString why = QString::fromLocal8Bit(strerror(EFBIG));
     EXPECT_TRUE(onFullDisk([&] {
         try {
             UploadList::append(list, {t.path() + "log/4.htm"});
         } catch (const RuntimeError& e) {
             return e.description.contains("書き込めませんでした") && e.description.contains(list) &&
-                   e.description.contains(why);
+                   e.description.contains(QStringLiteral("ディスクに空きがありません。")) &&
+                   !e.description.contains(QString::fromLocal8Bit(strerror(EFBIG)));
         }
         return false;
     }, long(before.size()) + 3));
@@ -167,33 +168,66 @@ TEST(UploadListFormat, AListThatCannotBeReadIsToldInWords) {
 
 // A whole list that cannot be written says why, as a page does: a full disk
 // was reported as a path not found, which sent the user looking for a folder
-// that was there. Only a missing folder is one; the former list stays.
+// that was there, and then in the system's English ("No space left on
+// device", "Permission denied"). The reason is the program's words, a full
+// disk and a folder this account may not write told apart. Only a missing
+// folder is one; the former list stays.
 TEST(UploadListFormat, AWholeListThatCannotBeWrittenSaysWhy) {
     TempFolder t;
-    const QString list = t.file("upload.tmp");
+    const QString list = t.file("〜¥−🍣 \"<&\\/upload.tmp");
+    const QString listName = "〜¥−🍣 \"<&\\/upload.tmp";
+    const QByteArray folder = QFile::encodeName(t.file("〜¥−🍣 \"<&\\"));
     const QStringList paths{t.path() + "サイト〜¥/index.htm", t.path() + "サイト〜¥/2006_05_01.htm"};
+    t.write(listName, {});
     UploadList::write(list, {t.path() + "site/index.htm"});
-    const QByteArray before = t.read("upload.tmp");
+    const QByteArray before = t.read(listName);
+    const QString disk = QStringLiteral("ディスクに空きがありません。");
+    const QString refused = QStringLiteral("読み書きする権限がありません。");
     struct Case {
+        const char* name;
         std::function<void()> write;
+        bool fullDisk;  // else the list's folder is read-only
+        QString reason;
         bool keepsFormerList;  // a hand-over list is the operation's own
     };
-    const Case cases[] = {{[&] { UploadList::write(list, paths, Files::Sync::None); }, true},
-                          {[&] { UploadList::write(list, paths); }, true},
-                          {[&] { UploadList::handOver(list, paths); }, false}};
+    const Case cases[] = {
+        {"unsynced, full disk", [&] { UploadList::write(list, paths, Files::Sync::None); }, true, disk, true},
+        {"synced, full disk", [&] { UploadList::write(list, paths); }, true, disk, true},
+        {"hand-over, full disk", [&] { UploadList::handOver(list, paths); }, true, disk, false},
+        {"added to, full disk", [&] { UploadList::append(list, paths); }, true, disk, true},
+        {"unsynced, read-only folder", [&] { UploadList::write(list, paths, Files::Sync::None); }, false, refused, true},
+        {"synced, read-only folder", [&] { UploadList::write(list, paths); }, false, refused, true},
+    };
     for (const Case& c : cases) {
-        t.write("upload.tmp", before);
-        EXPECT_TRUE(onFullDisk([&] {
+        SCOPED_TRACE(c.name);
+        t.write(listName, before);
+        QString told;
+        const auto run = [&] {
             try {
                 c.write();
             } catch (const RuntimeError& e) {
-                return e.number == ErrorNumber::PermissionDenied && e.description.contains("書き込めませんでした") &&
-                       e.description.contains(list);
+                EXPECT_EQ(e.number, ErrorNumber::PermissionDenied);
+                told = e.description;
             }
-            return false;
-        }, long(before.size()) + 3));
+            return true;
+        };
+        if (c.fullDisk) {
+            onFullDisk(run, long(before.size()) + 3);
+        } else {
+            ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+            {
+                OrdinaryPowers ordinary;
+                run();
+            }
+            ::chmod(folder.constData(), 0755);
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("アップロードするファイルの一覧を書き込めませんでした。(") + list + ")"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        for (const int error : {ENOSPC, EFBIG, EACCES, EPERM, EROFS})
+            EXPECT_FALSE(told.contains(QString::fromLocal8Bit(strerror(error)))) << told.toStdString();
         if (c.keepsFormerList) {
-            EXPECT_EQ(t.read("upload.tmp"), before);
+            EXPECT_EQ(t.read(listName), before);
         }
     }
     try {

@@ -399,7 +399,8 @@ TEST_F(ContentsWindow, AGenrePastedWithALineBreakIsRefused) {
 // A new genre that the genre list cannot take (here a full disk): the entry
 // is saved, and the message says so, names the list and gives the reason,
 // where it read "エラーが発生しました。速やかに作者に問い合わせて下さい。"
-// with a reason in English. The list stays as it was.
+// with a reason in English, and then the system's English reason alone.
+// The list stays as it was.
 TEST_F(ContentsWindow, AGenreListThatCannotBeWrittenIsToldInTheProgramsWords) {
     const QString csv = Shell::state().DataPath + QStringLiteral("Genre.csv");
     const qint64 allowed = QFileInfo(Shell::state().databasePath()).size() + 512 * 1024;
@@ -415,7 +416,7 @@ TEST_F(ContentsWindow, AGenreListThatCannotBeWrittenIsToldInTheProgramsWords) {
     ScopedPrompts p;
     p->expectMessage(QStringLiteral("日記は保存しましたが、ジャンル「旅行」をジャンルの一覧に加えられませんでした。\r\n"
                                     "ジャンルの一覧を書き込めませんでした。(") +
-                         csv + QStringLiteral(")\r\n") + QString::fromLocal8Bit(strerror(EFBIG)),
+                         csv + QStringLiteral(")\r\nディスクに空きがありません。"),
                      Prompts::vbOK, Prompts::vbExclamation);
     EXPECT_TRUE(onFullDisk([&] { return editor->Btn1Click_ToolBar(); }, long(allowed)));
     EXPECT_EQ(titles(kDay), QStringList{QStringLiteral("1:t")});

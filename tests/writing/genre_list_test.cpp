@@ -1,11 +1,18 @@
 #include "platform/codepage.h"
 #include "platform/database.h"
+#include "platform/runtime_error.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/ordinary_powers.h"
 #include "tests/support/temp_folder.h"
 #include "writing/genre_list.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -171,6 +178,62 @@ TEST(GenreList, FailedRebuildLeavesTheOldFile) {
     const QString csv = tmp.writeText(QStringLiteral("Genre.csv"), QStringLiteral("一般\r\nold\r\n"));
     EXPECT_THROW(GenreList::rebuild(csv, tmp.file(QStringLiteral("none.mdb"))), RuntimeError);
     EXPECT_EQ(GenreList::read(csv), (QStringList{QStringLiteral("一般"), QStringLiteral("old")}));
+}
+
+// A genre list that cannot be rebuilt or added to says why in the program's
+// words, a full disk and a folder this account may not write told apart,
+// where it gave the system's English ("No space left on device",
+// "Permission denied"). The old list stays.
+TEST(GenreList, AListThatCannotBeWrittenSaysWhyInTheProgramsWords) {
+    TempFolder tmp;
+    const QString db = makeDatabase(tmp.file(QStringLiteral("rarav.mdb")));
+    Database(db).exec(QStringLiteral("INSERT INTO Contents (Day, Number, Genre) VALUES ('2006/05/03', 1, '旅行')"));
+    const QString folder = QStringLiteral("〜¥−🍣 \"<&\\");
+    const QString csv = tmp.writeText(folder + QStringLiteral("/Genre.csv"), QStringLiteral("一般\r\nold\r\n"));
+    const QByteArray before = tmp.read(folder + QStringLiteral("/Genre.csv"));
+    const QString disk = QStringLiteral("ディスクに空きがありません。");
+    const QString refused = QStringLiteral("読み書きする権限がありません。");
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool fullDisk;  // else the list's folder is read-only
+        QString reason;
+    };
+    const Case cases[] = {
+        {"rebuild, full disk", [&] { GenreList::rebuild(csv, db); }, true, disk},
+        {"append, full disk", [&] { GenreList::append(csv, QStringLiteral("食事🍣")); }, true, disk},
+        {"rebuild, read-only folder", [&] { GenreList::rebuild(csv, db); }, false, refused},
+        {"append, read-only folder", [&] { GenreList::append(csv, QStringLiteral("食事🍣")); }, false, refused},
+    };
+    const QByteArray folderName = QFile::encodeName(tmp.file(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString told;
+        const auto run = [&] {
+            try {
+                c.write();
+            } catch (const RuntimeError& e) {
+                told = e.description;
+            }
+            return true;
+        };
+        if (c.fullDisk) {
+            onFullDisk(run);
+        } else {
+            ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
+            {
+                OrdinaryPowers ordinary;
+                run();
+            }
+            ::chmod(folderName.constData(), 0755);
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("ジャンルの一覧を書き込めませんでした。(") + csv + ")"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        for (const int error : {ENOSPC, EFBIG, EACCES, EPERM, EROFS})
+            EXPECT_FALSE(told.contains(QString::fromLocal8Bit(strerror(error)))) << told.toStdString();
+        EXPECT_EQ(tmp.read(folder + QStringLiteral("/Genre.csv")), before);
+    }
 }
 
 }  // namespace
