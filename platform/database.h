@@ -94,6 +94,10 @@ public:
     void waitForLocks(int boundMs, std::function<void()> meanwhile = {}, std::function<bool()> wanted = {});
 
     const QString& path() const { return path_; }
+    // The file at path() when the connection was made (0 and 0 for one
+    // made anew or not a plain file).
+    quint64 device() const { return device_; }
+    quint64 inode() const { return inode_; }
     // The connection is closed with the object, not kept for the next: a
     // caller about to read the file through a handle of its own, whose
     // closing lets go of every lock this process holds on the file, leaves

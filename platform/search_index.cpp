@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <iterator>
 #include <future>
 #include <limits>
 #include <stdexcept>
@@ -324,25 +325,53 @@ void bringUpToDate(Database& db) {
 
 }  // namespace
 
+namespace {
+
+// As SQLite keeps each in the schema: the statement without its semicolon.
+const QString kTriggers[] = {
+    QStringLiteral("CREATE TRIGGER ContentsPairsInsert AFTER INSERT ON Contents BEGIN\n"
+                   "  INSERT INTO ContentsPairsLog (Row, HadRow) VALUES (new.rowid, 0);\n"
+                   "END"),
+    QStringLiteral("CREATE TRIGGER ContentsPairsDelete AFTER DELETE ON Contents BEGIN\n"
+                   "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, "
+                   "old.Title, old.Contents);\n"
+                   "END"),
+    QStringLiteral("CREATE TRIGGER ContentsPairsUpdate AFTER UPDATE ON Contents\n"
+                   "WHEN old.rowid IS NOT new.rowid OR old.Title IS NOT new.Title OR old.Contents IS NOT "
+                   "new.Contents BEGIN\n"
+                   "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, "
+                   "old.Title, old.Contents);\n"
+                   "  INSERT INTO ContentsPairsLog (Row, HadRow) SELECT new.rowid, 0 WHERE new.rowid IS NOT "
+                   "old.rowid;\n"
+                   "END"),
+};
+const QString kTriggerNames[] = {QStringLiteral("ContentsPairsInsert"), QStringLiteral("ContentsPairsDelete"),
+                                 QStringLiteral("ContentsPairsUpdate")};
+
+}  // namespace
+
 QString schemaSql() {
-    return kIndexTables + QStringLiteral(
+    QString sql = kIndexTables + QStringLiteral(
         "CREATE TABLE ContentsPairsLog (Seq INTEGER PRIMARY KEY, Row INTEGER NOT NULL, HadRow INTEGER NOT NULL, "
         "OldTitle, OldContents);\n"
         "CREATE TABLE ContentsPairsState (Spelling INTEGER NOT NULL, Stamp INTEGER NOT NULL, "
-        "SchemaVersion INTEGER NOT NULL);\n"
-        "CREATE TRIGGER ContentsPairsInsert AFTER INSERT ON Contents BEGIN\n"
-        "  INSERT INTO ContentsPairsLog (Row, HadRow) VALUES (new.rowid, 0);\n"
-        "END;\n"
-        "CREATE TRIGGER ContentsPairsDelete AFTER DELETE ON Contents BEGIN\n"
-        "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, old.Title, "
-        "old.Contents);\n"
-        "END;\n"
-        "CREATE TRIGGER ContentsPairsUpdate AFTER UPDATE ON Contents\n"
-        "WHEN old.rowid IS NOT new.rowid OR old.Title IS NOT new.Title OR old.Contents IS NOT new.Contents BEGIN\n"
-        "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, old.Title, "
-        "old.Contents);\n"
-        "  INSERT INTO ContentsPairsLog (Row, HadRow) SELECT new.rowid, 0 WHERE new.rowid IS NOT old.rowid;\n"
-        "END;\n");
+        "SchemaVersion INTEGER NOT NULL);\n");
+    for (const QString& trigger : kTriggers) sql += trigger + QStringLiteral(";\n");
+    return sql;
+}
+
+bool onlyOwnTriggers(Database& db) {
+    // By its text as well as its name: another program may have made one
+    // anew under the same name.
+    const Recordset rs = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"));
+    for (const QVariantList& row : rs.rows) {
+        bool own = false;
+        for (qsizetype i = 0; i < qsizetype(std::size(kTriggers)) && !own; ++i)
+            own = row[0].typeId() == QMetaType::QString && row[0].toString() == kTriggerNames[i] &&
+                  row[1].typeId() == QMetaType::QString && row[1].toString() == kTriggers[i];
+        if (!own) return false;
+    }
+    return true;
 }
 
 void build(Database& db, const std::function<void()>& betweenSlices) {

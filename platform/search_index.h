@@ -99,6 +99,11 @@ bool replaceMissingOrEarlierIndex(Database& db);
 // RuntimeError only where the file itself fails (locked by another program).
 bool takeNotedChanges(Database& db);
 
+// True when every trigger of db's file is one of the index's own, by name
+// and by text, as the index makes them: a write of rows of Contents then
+// writes nothing but the index's log besides.
+bool onlyOwnTriggers(Database& db);
+
 // The index query for a keyword: a phrase of its pairs, or where some of
 // them hold a hiragana and others do not, all of the others; "" when the
 // keyword has fewer than two characters and the index cannot narrow the

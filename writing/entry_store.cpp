@@ -4,6 +4,7 @@
 #include "platform/dates.h"
 #include "platform/runtime_error.h"
 #include "platform/search_index.h"
+#include "site/no_month_days.h"
 
 #include <QSet>
 
@@ -233,15 +234,18 @@ int freeNumber(Database& db, const QString& day, int wanted) {
 // index, so that the next search has nothing to catch up. Where the index's
 // own writes ended the transaction (a disk with room for the change and not
 // for them), write runs again without them: the next search catches up.
-// write returns its result and whether it changed anything to commit.
+// write returns its result and whether it changed anything to commit; it
+// may vouch for the days of no month Save HTML remembers in `own`.
 template <typename Write>
 auto keepingSearchIndex(Database& db, Write write) {
     for (bool withIndex = true;; withIndex = false) {
         Transaction t(db);
-        auto [result, changed] = write();
+        std::optional<NoMonthDays::OwnCommit> own;
+        auto [result, changed] = write(own);
         if (!changed) return result;
         if (withIndex && !SearchIndex::takeNotedChanges(db)) continue;
         t.commit();
+        if (own) own->committed();
         return result;
     }
 }
@@ -296,7 +300,10 @@ QList<Entry> EntryStore::entriesOf(const QString& day) const {
 
 EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const std::optional<Entry>& shown) const {
     Database db(path_);
-    return keepingSearchIndex(db, [&]() -> std::pair<Saved, bool> {
+    return keepingSearchIndex(db, [&](std::optional<NoMonthDays::OwnCommit>& own) -> std::pair<Saved, bool> {
+        // "Edit an entry, then Save HTML": a save that keeps to plain days
+        // leaves the days of no month as they were.
+        own.emplace(db, path_);
         Entry stored = e;
         stored.publishTime = Dates::timeText(when);
         // A shown entry of another day is one the caller saw moved there and
@@ -326,6 +333,7 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                 values << stored.number;
             }
             values << at->row;
+            own->rowWritten(at->row);
             Sql::requireChanged(db.exec(
                 QStringLiteral("UPDATE Contents SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", "))), values));
             stored.row = at->row;
@@ -337,6 +345,7 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
                                    stored.publishTime, e.isPrivate ? 1 : 0}));
             stored.row = db.lastInsertId();
         }
+        own->rowWritten(stored.row);
         // As one loaded: another entry alike may take its rowid later.
         stored.twinNumbers = twinsOf(db, stored);
         return {{stored, std::nullopt}, true};
@@ -345,7 +354,7 @@ EntryStore::Saved EntryStore::save(const Entry& e, const QDateTime& when, const 
 
 EntryStore::Removal EntryStore::remove(const QString& day, const std::optional<Entry>& shown) const {
     Database db(path_);
-    return keepingSearchIndex(db, [&]() -> std::pair<Removal, bool> {
+    return keepingSearchIndex(db, [&](std::optional<NoMonthDays::OwnCommit>&) -> std::pair<Removal, bool> {
         // The shown entry alone: not rows another program stored under its
         // number (all of a day's entries under one default number, or one
         // that took the number after a renumbering there).
