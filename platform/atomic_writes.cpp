@@ -113,8 +113,13 @@ Outcome writeAtomicIfUnchanged(const QString& path, const QByteArray& bytes, con
     if (!stage(target, Sync::ToDisk, writingAll(bytes), temp)) return Outcome::Failed;
     // What another program renamed into place, or wrote into the file, while
     // this one was written is kept: the caller reads it and changes it anew.
-    if (!holdsNow(target.path, read)) {
+    int unopenable = 0;
+    if (!holdsNow(target.path, read, &unopenable)) {
         removeStaged(temp);
+        if (unopenable) {
+            failedWith(unopenable);
+            return Outcome::Failed;
+        }
         return Outcome::Changed;
     }
     return putInPlace(target, temp) ? Outcome::Written : Outcome::Failed;

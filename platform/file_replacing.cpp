@@ -107,10 +107,15 @@ bool holdsOpen(int fd, const struct stat& st, const QByteArray& bytes) {
 
 bool holds(const Current& file, const QByteArray& bytes) { return holdsOpen(file.fd, file.st, bytes); }
 
-bool holdsNow(const QByteArray& path, const QByteArray* bytes) {
+bool holdsNow(const QByteArray& path, const QByteArray* bytes, int* unopenable) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    // A link in a circle reads as a missing file too.
-    if (fd < 0) return !bytes && (errno == ENOENT || errno == ELOOP);
+    if (fd < 0) {
+        const int error = errno;
+        // A link in a circle reads as a missing file too.
+        const bool missing = error == ENOENT || error == ELOOP;
+        if (!missing && unopenable) *unopenable = error;
+        return !bytes && missing;
+    }
     struct stat st;
     const bool same = bytes && ::fstat(fd, &st) == 0 && holdsOpen(fd, st, *bytes);
     ::close(fd);

@@ -63,8 +63,10 @@ private:
 // time, so that a page of megabytes costs no copy of itself.
 bool holds(const Current& file, const QByteArray& bytes);
 // The same for the file path names now (through links); a missing one holds
-// bytes only when they are null.
-bool holdsNow(const QByteArray& path, const QByteArray* bytes);
+// bytes only when they are null. A name the system will not open for another
+// reason (too long, a folder this account may not pass) sets *unopenable to
+// that reason: no other program's change, which waiting would see through.
+bool holdsNow(const QByteArray& path, const QByteArray* bytes, int* unopenable = nullptr);
 
 // A file put in place of another is its writer's: it takes the owner and
 // group of the one it replaces where the system lets the writer give them

@@ -236,4 +236,57 @@ TEST(GenreList, AListThatCannotBeWrittenSaysWhyInTheProgramsWords) {
     }
 }
 
+
+
+// Each cause a list cannot be added to is told as that cause, whatever
+// failure of another write this thread saw before: a name too long for the
+// disk was told as another program changing the list over and over, after
+// fifty writes of it.
+TEST(GenreList, EachCauseIsToldAsItself) {
+    TempFolder tmp;
+    const QString db = makeDatabase(tmp.file(QStringLiteral("rarav.mdb")));
+    const QString folder = QStringLiteral("〜¥−🍣 \"<&\\");
+    const QString readOnly = tmp.writeText(folder + QStringLiteral("/Genre.csv"), QStringLiteral("一般\r\n"));
+    const QByteArray before = tmp.read(folder + QStringLiteral("/Genre.csv"));
+    const QString missing = tmp.file(QStringLiteral("無い〜/Genre.csv"));
+    const QString tooLong = tmp.file(QString(300, QLatin1Char('g')) + QStringLiteral(".csv"));
+    struct Case {
+        const char* name;
+        QString csv;
+        bool rebuild;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"append, read-only list", readOnly, false, QStringLiteral("読み書きする権限がありません。")},
+        {"rebuild, missing folder", missing, true, QStringLiteral("フォルダーが見つかりません。")},
+        {"append, missing folder", missing, false, QStringLiteral("フォルダーが見つかりません。")},
+        {"rebuild, name too long", tooLong, true, QStringLiteral("ファイルの名前が長すぎます。")},
+        {"append, name too long", tooLong, false, QStringLiteral("ファイルの名前が長すぎます。")},
+    };
+    const QByteArray listName = QFile::encodeName(readOnly);
+    ASSERT_EQ(::chmod(listName.constData(), 0444), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An earlier failure of another kind on this thread.
+        onFullDisk([&] { return GenreList::append(tmp.file(QStringLiteral("other.csv")), QStringLiteral("x")); });
+        QString told;
+        {
+            OrdinaryPowers ordinary;
+            try {
+                if (c.rebuild)
+                    GenreList::rebuild(c.csv, db);
+                else
+                    GenreList::append(c.csv, QStringLiteral("食事🍣"));
+            } catch (const RuntimeError& e) {
+                told = e.description;
+            }
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("ジャンルの一覧を書き込めませんでした。(") + c.csv + ")\r\n"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+    }
+    ::chmod(listName.constData(), 0644);
+    EXPECT_EQ(tmp.read(folder + QStringLiteral("/Genre.csv")), before);
+}
+
 }  // namespace
