@@ -207,6 +207,12 @@ QVariantList daysOfNoMonth(Database& db, bool includePrivate, DayReading reading
         "typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*' AND substr(Day, 1, 4) <> '0000' "
         "AND substr(Day, 6, 2) BETWEEN '01' AND '12'");
     const QString shown = includePrivate ? QString() : QStringLiteral(" AND Private = 0");
+    // The step past a month's days takes SQLite's order of text for that of
+    // its characters. A diary another client made in UTF-16 little-endian is
+    // ordered by those bytes: "2006/05丯03" (丯 is 2F 4E) sorts among the
+    // days of May and was stepped over; there every day is read.
+    if (db.scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String("UTF-8"))
+        reading = DayReading::EveryDay;
     QString sql;
     if (reading == DayReading::EveryDay) {
         sql = QStringLiteral("SELECT DISTINCT Day FROM Contents WHERE 1") + shown + QStringLiteral(" ORDER BY Day");

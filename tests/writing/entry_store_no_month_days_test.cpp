@@ -11,6 +11,7 @@
 #include "tests/support/temp_folder.h"
 #include "writing/entry_store.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +134,25 @@ TEST_F(OwnSaveKeepsNoMonthDays, AnotherClientsCommitRightAfterTheSavesIsNotTaken
         }
         expectAsWalked("the commit", !between);
     }
+}
+
+// A diary another client made in UTF-16 little-endian, where SQLite orders
+// text by those bytes: "丯" (2F 4E) falls between "/" and "0", so a day of
+// no month such as "2006/05丯03" sorts among the days of May. A plain day
+// saved in that month hid it from the walk of the day index.
+TEST_F(OwnSaveKeepsNoMonthDays, DaysOfNoMonthInAUtf16DiaryAreFoundBesidePlainDays) {
+    path = tmp.file(QStringLiteral("utf16.mdb"));
+    QFile schema(QStringLiteral(RARAV_SOURCE_DIR "/dist/schema.sql"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    sqliteShell(path, QStringLiteral("PRAGMA encoding = 'UTF-16le';") + QString::fromUtf8(schema.readAll()) +
+                          QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES "
+                                         "('2006/05丯03', 1, 'odd', 0), ('2006/04/01', 1, 'plain', 0);"));
+    const QVariantList odd{QStringLiteral("2006/05丯03")};
+    EXPECT_EQ(NoMonthDays::of(path), odd);
+    saved(QStringLiteral("2006/05/03"), "plain in the same month");
+    expectAsWalked("a plain day beside it", true);
+    EXPECT_EQ(daysOfNoMonth(path, false), odd);
+    EXPECT_EQ(daysOfNoMonth(path, false, DayReading::EveryDay), odd);
 }
 
 }  // namespace
