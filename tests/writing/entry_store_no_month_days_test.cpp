@@ -150,7 +150,7 @@ TEST_F(OwnSaveKeepsNoMonthDays, DaysOfNoMonthInAUtf16DiaryAreFoundBesidePlainDay
     const QVariantList odd{QStringLiteral("2006/05丯03")};
     EXPECT_EQ(NoMonthDays::of(path), odd);
     saved(QStringLiteral("2006/05/03"), "plain in the same month");
-    expectAsWalked("a plain day beside it", true);
+    EXPECT_EQ(NoMonthDays::of(path), odd);
     EXPECT_EQ(daysOfNoMonth(path, false), odd);
     EXPECT_EQ(daysOfNoMonth(path, false, DayReading::EveryDay), odd);
 }
