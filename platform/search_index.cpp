@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <future>
@@ -327,26 +328,31 @@ void bringUpToDate(Database& db) {
 
 namespace {
 
-// As SQLite keeps each in the schema: the statement without its semicolon.
-const QString kTriggers[] = {
-    QStringLiteral("CREATE TRIGGER ContentsPairsInsert AFTER INSERT ON Contents BEGIN\n"
-                   "  INSERT INTO ContentsPairsLog (Row, HadRow) VALUES (new.rowid, 0);\n"
-                   "END"),
-    QStringLiteral("CREATE TRIGGER ContentsPairsDelete AFTER DELETE ON Contents BEGIN\n"
-                   "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, "
-                   "old.Title, old.Contents);\n"
-                   "END"),
-    QStringLiteral("CREATE TRIGGER ContentsPairsUpdate AFTER UPDATE ON Contents\n"
-                   "WHEN old.rowid IS NOT new.rowid OR old.Title IS NOT new.Title OR old.Contents IS NOT "
-                   "new.Contents BEGIN\n"
-                   "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, "
-                   "old.Title, old.Contents);\n"
-                   "  INSERT INTO ContentsPairsLog (Row, HadRow) SELECT new.rowid, 0 WHERE new.rowid IS NOT "
-                   "old.rowid;\n"
-                   "END"),
+// The index's triggers, each as SQLite keeps it in the schema: the statement
+// without its semicolon.
+struct Trigger {
+    QString name, sql;
 };
-const QString kTriggerNames[] = {QStringLiteral("ContentsPairsInsert"), QStringLiteral("ContentsPairsDelete"),
-                                 QStringLiteral("ContentsPairsUpdate")};
+const Trigger kTriggers[] = {
+    {QStringLiteral("ContentsPairsInsert"),
+     QStringLiteral("CREATE TRIGGER ContentsPairsInsert AFTER INSERT ON Contents BEGIN\n"
+                    "  INSERT INTO ContentsPairsLog (Row, HadRow) VALUES (new.rowid, 0);\n"
+                    "END")},
+    {QStringLiteral("ContentsPairsDelete"),
+     QStringLiteral("CREATE TRIGGER ContentsPairsDelete AFTER DELETE ON Contents BEGIN\n"
+                    "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, "
+                    "old.Title, old.Contents);\n"
+                    "END")},
+    {QStringLiteral("ContentsPairsUpdate"),
+     QStringLiteral("CREATE TRIGGER ContentsPairsUpdate AFTER UPDATE ON Contents\n"
+                    "WHEN old.rowid IS NOT new.rowid OR old.Title IS NOT new.Title OR old.Contents IS NOT "
+                    "new.Contents BEGIN\n"
+                    "  INSERT INTO ContentsPairsLog (Row, HadRow, OldTitle, OldContents) VALUES (old.rowid, 1, "
+                    "old.Title, old.Contents);\n"
+                    "  INSERT INTO ContentsPairsLog (Row, HadRow) SELECT new.rowid, 0 WHERE new.rowid IS NOT "
+                    "old.rowid;\n"
+                    "END")},
+};
 
 }  // namespace
 
@@ -356,7 +362,7 @@ QString schemaSql() {
         "OldTitle, OldContents);\n"
         "CREATE TABLE ContentsPairsState (Spelling INTEGER NOT NULL, Stamp INTEGER NOT NULL, "
         "SchemaVersion INTEGER NOT NULL);\n");
-    for (const QString& trigger : kTriggers) sql += trigger + QStringLiteral(";\n");
+    for (const Trigger& trigger : kTriggers) sql += trigger.sql + QStringLiteral(";\n");
     return sql;
 }
 
@@ -365,10 +371,10 @@ bool onlyOwnTriggers(Database& db) {
     // anew under the same name.
     const Recordset rs = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"));
     for (const QVariantList& row : rs.rows) {
-        bool own = false;
-        for (qsizetype i = 0; i < qsizetype(std::size(kTriggers)) && !own; ++i)
-            own = row[0].typeId() == QMetaType::QString && row[0].toString() == kTriggerNames[i] &&
-                  row[1].typeId() == QMetaType::QString && row[1].toString() == kTriggers[i];
+        const bool own = row[0].typeId() == QMetaType::QString && row[1].typeId() == QMetaType::QString &&
+                         std::any_of(std::begin(kTriggers), std::end(kTriggers), [&](const Trigger& t) {
+                             return row[0].toString() == t.name && row[1].toString() == t.sql;
+                         });
         if (!own) return false;
     }
     return true;

@@ -30,6 +30,17 @@ std::optional<Stamp> fileNow(const QString& path, quint32 counter) {
     return Stamp{path, quint64(st.st_dev), quint64(st.st_ino), st.st_ctim.tv_sec, st.st_ctim.tv_nsec, counter};
 }
 
+// The diary as db's read snapshot, begun by the caller, reads it: its
+// counter, and the file it was read from, which must still be the file the
+// connection was made on (another put in its place meanwhile is not).
+std::optional<Stamp> stampWithin(Database& db, const QString& path) {
+    db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+    const std::optional<quint32> counter = db.changeCounter();
+    std::optional<Stamp> stamp = counter ? fileNow(path, *counter) : std::nullopt;
+    if (stamp && (stamp->device != db.device() || stamp->inode != db.inode())) stamp.reset();
+    return stamp;
+}
+
 // A constraint of another program's may resolve a conflict by deleting the
 // row in the way (ON CONFLICT REPLACE), or by writing another column's
 // default, and a key of Contents on itself may rewrite other rows' days: a
@@ -47,22 +58,11 @@ bool contentsWritesNothingElse(Database& db) {
 }  // namespace
 
 QVariantList of(const QString& databasePath) {
-    const QByteArray path = QFile::encodeName(databasePath);
-    struct stat opened, read;
-    const bool known = ::stat(path.constData(), &opened) == 0;
     Database db(databasePath, Database::Mode::ReadOnly);
     // Within one snapshot, which holds off every commit in rollback mode:
     // the counter read names the days read.
     const ReadSnapshot snapshot(db);
-    db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
-    // The file named before the connection was made and after it read the
-    // counter: one file, unless another was put in its place meanwhile.
-    std::optional<Stamp> stamp;
-    if (const std::optional<quint32> counter = db.changeCounter();
-        counter && known && ::stat(path.constData(), &read) == 0 && read.st_dev == opened.st_dev &&
-        read.st_ino == opened.st_ino)
-        stamp = Stamp{databasePath,        quint64(read.st_dev),  quint64(read.st_ino),
-                      read.st_ctim.tv_sec, read.st_ctim.tv_nsec, *counter};
+    const std::optional<Stamp> stamp = stampWithin(db, databasePath);
     if (stamp) {
         const std::lock_guard<std::mutex> held(seenLock);
         if (seen && seen->stamp == *stamp) return seen->days;
@@ -89,8 +89,7 @@ bool remembered(const QString& databasePath) {
     try {
         Database db(databasePath, Database::Mode::ReadOnly);
         const ReadSnapshot snapshot(db);
-        db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
-        if (const std::optional<quint32> counter = db.changeCounter()) stamp = fileNow(databasePath, *counter);
+        stamp = stampWithin(db, databasePath);
     } catch (const RuntimeError&) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "core/database_upgrade.h"
 #include "tests/core/database_fixtures.h"
 #include "tests/support/ordinary_powers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -381,10 +382,8 @@ TEST(BackupDatabase, ADiaryInAFolderThatCannotBeWrittenIsNotToldAsDamaged) {
         makeOldDatabase(tmp.file("rarav.mdb"), 230);
         sqliteShell(tmp.file("rarav.mdb"), QStringLiteral("PRAGMA journal_mode=%1;").arg(journal));
         const QByteArray backup = bytesOf(makeOldDatabase(tmp.file("diarymdb.bak"), 150));
-        const QByteArray folder = QFile::encodeName(tmp.path());
-        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
         {
-            OrdinaryPowers user;
+            const ReadOnlyFolder user(tmp.path());
             try {
                 DatabaseUpgrade::BackupDatabase(tmp.path());
                 ADD_FAILURE() << "backed up";
@@ -392,7 +391,6 @@ TEST(BackupDatabase, ADiaryInAFolderThatCannotBeWrittenIsNotToldAsDamaged) {
                 EXPECT_FALSE(e.description.contains("壊れている")) << e.description.toStdString();
             }
         }
-        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
         EXPECT_EQ(bytesOf(tmp.file("diarymdb.bak")), backup);
     }
 }

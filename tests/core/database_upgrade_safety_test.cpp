@@ -6,7 +6,7 @@
 #include "core/database_upgrade.h"
 #include "core/db_version.h"
 #include "tests/core/database_fixtures.h"
-#include "tests/support/ordinary_powers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -339,14 +339,11 @@ TEST(UpgradeDatabase, AWorkingCopysNameLeftAsALinkLeadsNowhere) {
         const QByteArray before = bytesOf(makeOldDatabase(mine, 150));
         elsewhere.write("〜¥−🍣 \"<&.mdb-journal", "a journal of its own");
         ASSERT_TRUE(QFile::link(mine, f.paths.userPath + name));
-        const QByteArray folder = QFile::encodeName(f.tmp.path());
-        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
         {
-            OrdinaryPowers user;
+            const ReadOnlyFolder user(f.tmp.path());
             Recorder progress;
             EXPECT_THROW(DatabaseUpgrade::UpgradeDatabase(230, progress, f.paths), RuntimeError);
         }
-        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
         EXPECT_EQ(bytesOf(mine), before);
         EXPECT_TRUE(Files::exists(mine + "-journal"));
     }

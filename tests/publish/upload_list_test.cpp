@@ -7,7 +7,7 @@
 #include "site/upload_list.h"
 #include "tests/support/file_changes.h"
 #include "tests/support/full_disk.h"
-#include "tests/support/ordinary_powers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -176,7 +176,6 @@ TEST(UploadListFormat, AWholeListThatCannotBeWrittenSaysWhy) {
     TempFolder t;
     const QString list = t.file("〜¥−🍣 \"<&\\/upload.tmp");
     const QString listName = "〜¥−🍣 \"<&\\/upload.tmp";
-    const QByteArray folder = QFile::encodeName(t.file("〜¥−🍣 \"<&\\"));
     const QStringList paths{t.path() + "サイト〜¥/index.htm", t.path() + "サイト〜¥/2006_05_01.htm"};
     t.write(listName, {});
     UploadList::write(list, {t.path() + "site/index.htm"});
@@ -214,18 +213,13 @@ TEST(UploadListFormat, AWholeListThatCannotBeWrittenSaysWhy) {
         if (c.fullDisk) {
             onFullDisk(run, long(before.size()) + 3);
         } else {
-            ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
-            {
-                OrdinaryPowers ordinary;
-                run();
-            }
-            ::chmod(folder.constData(), 0755);
+            const ReadOnlyFolder readOnly(t.file("〜¥−🍣 \"<&\\"));
+            run();
         }
         EXPECT_TRUE(told.startsWith(QStringLiteral("アップロードするファイルの一覧を書き込めませんでした。(") + list + ")"))
             << told.toStdString();
         EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
-        for (const int error : {ENOSPC, EFBIG, EACCES, EPERM, EROFS})
-            EXPECT_FALSE(told.contains(QString::fromLocal8Bit(strerror(error)))) << told.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(told)) << told.toStdString();
         if (c.keepsFormerList) {
             EXPECT_EQ(t.read(listName), before);
         }

@@ -3,6 +3,7 @@
 #include "platform/runtime_error.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/ordinary_powers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 #include "writing/genre_list.h"
 
@@ -205,7 +206,6 @@ TEST(GenreList, AListThatCannotBeWrittenSaysWhyInTheProgramsWords) {
         {"rebuild, read-only folder", [&] { GenreList::rebuild(csv, db); }, false, refused},
         {"append, read-only folder", [&] { GenreList::append(csv, QStringLiteral("食事🍣")); }, false, refused},
     };
-    const QByteArray folderName = QFile::encodeName(tmp.file(folder));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString told;
@@ -220,23 +220,16 @@ TEST(GenreList, AListThatCannotBeWrittenSaysWhyInTheProgramsWords) {
         if (c.fullDisk) {
             onFullDisk(run);
         } else {
-            ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
-            {
-                OrdinaryPowers ordinary;
-                run();
-            }
-            ::chmod(folderName.constData(), 0755);
+            const ReadOnlyFolder readOnly(tmp.file(folder));
+            run();
         }
         EXPECT_TRUE(told.startsWith(QStringLiteral("ジャンルの一覧を書き込めませんでした。(") + csv + ")"))
             << told.toStdString();
         EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
-        for (const int error : {ENOSPC, EFBIG, EACCES, EPERM, EROFS})
-            EXPECT_FALSE(told.contains(QString::fromLocal8Bit(strerror(error)))) << told.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(told)) << told.toStdString();
         EXPECT_EQ(tmp.read(folder + QStringLiteral("/Genre.csv")), before);
     }
 }
-
-
 
 // Each cause a list cannot be added to is told as that cause, whatever
 // failure of another write this thread saw before: a name too long for the
