@@ -1,5 +1,6 @@
 #include "core/update_journal.h"
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "core/update_descriptor.h"
 
@@ -142,7 +143,7 @@ bool Writer::open(const QString& workFolder) {
 bool Writer::append(char kind, const QString& relative) {
     if (fd_ < 0) return false;
     QByteArray line(1, kind);
-    if (!relative.isNull()) line += ' ' + relative.toUtf8().toPercentEncoding("/");
+    if (!relative.isNull()) line += ' ' + Codepage::utf8Bytes(relative).toPercentEncoding("/");
     line += '\n';
     return Files::writeAll(fd_, line.constData(), line.size());
 }

@@ -1,5 +1,6 @@
 #include "design/session_record.h"
 
+#include "platform/codepage.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 
@@ -14,7 +15,7 @@ const QString kIndex = QStringLiteral("index");
 // (Base64 of UTF-8, so that no name can break a line) and, once written, the
 // stamp of what the window left there.
 QByteArray indexLine(int number, bool existed, const QString& path, const QByteArray& after) {
-    QByteArray line = QByteArray::number(number) + ' ' + (existed ? '1' : '0') + ' ' + path.toUtf8().toBase64();
+    QByteArray line = QByteArray::number(number) + ' ' + (existed ? '1' : '0') + ' ' + Codepage::utf8Bytes(path).toBase64();
     if (!after.isEmpty()) line += ' ' + after;
     return line + '\n';
 }

@@ -217,18 +217,6 @@ sqlite3* takeIdle(const QString& path, Database::Mode mode, dev_t device, ino_t 
 
 }  // namespace
 
-QByteArray storedUtf8(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!c.isSurrogate()) continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else
-            text[i] = QChar::ReplacementCharacter;  // copies the text only here
-    }
-    return text.toUtf8();
-}
-
 int Recordset::column(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;

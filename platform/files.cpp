@@ -275,12 +275,14 @@ QString fittingName(const QString& folder, const QString& name) {
     // A rewrite writes beside the file under a longer temporary name (a mark
     // and seven letters, 15 bytes, or QSaveFile's suffix): leave it room.
     const qsizetype room = qsizetype(max) - 16;
-    if (name.toUtf8().size() <= room) return name;
+    // Measured as the name stands on the disk: half a surrogate pair (a name
+    // cut inside a character) takes the three bytes of U+FFFD there.
+    if (QFile::encodeName(name).size() <= room) return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot > 0 ? name.mid(dot) : QString();
     QString stem = dot > 0 ? name.left(dot) : name;
-    const qsizetype limit = room - extension.toUtf8().size();
-    while (!stem.isEmpty() && stem.toUtf8().size() > limit) {
+    const qsizetype limit = room - QFile::encodeName(extension).size();
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > limit) {
         stem.chop(1);
         if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
     }

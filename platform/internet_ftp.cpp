@@ -56,8 +56,8 @@ void FtpSession::Impl::reset() {
     Curl::library().easy_reset(curl);
     forgetReplies();
     Curl::setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    Curl::setopt(curl, CURLOPT_USERNAME, login.user.toUtf8().constData());
-    Curl::setopt(curl, CURLOPT_PASSWORD, login.password.toUtf8().constData());
+    Curl::setopt(curl, CURLOPT_USERNAME, Codepage::utf8Bytes(login.user).constData());
+    Curl::setopt(curl, CURLOPT_PASSWORD, Codepage::utf8Bytes(login.password).constData());
     Curl::setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(login.connectTimeoutMs));
     Curl::setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, login.receiveTimeoutMs / 1000)));
     // A data connection that stalls as long as a reply may counts as a
@@ -239,7 +239,7 @@ bool FtpSession::connect(const FtpLogin& login) {
     QString host = login.host.trimmed();
     if (host.isEmpty() || host.contains(QLatin1Char('/')) || Impl::unsafe(host)) return d->fail(Error::InvalidUrl);
     if (!host.contains(QLatin1Char(':'))) host += QStringLiteral(":%1").arg(login.port);
-    d->base = "ftp://" + host.toUtf8() + '/';
+    d->base = "ftp://" + Codepage::utf8Bytes(host) + '/';
     d->reset();
     Curl::setopt(d->curl, CURLOPT_URL, d->base.constData());
     Curl::setopt(d->curl, CURLOPT_NOBODY, 1L);

@@ -1,4 +1,5 @@
 #include "platform/internet.h"
+#include "platform/codepage.h"
 #include "platform/internet_curl.h"
 
 #include <QUrl>
@@ -105,8 +106,8 @@ HttpResult httpGet(const QString& url, const std::function<bool(const QByteArray
     HttpResult result;
     CURL* curl = Curl::library().easy_init();
     HttpTransfer transfer{&onBlock, &progress, &options, curl, qMax(1, options.blockSize), {}, 0, false, false, 0, {}};
-    const QByteArray address = url.toUtf8();
-    const QByteArray agent = options.agent.toUtf8();
+    const QByteArray address = Codepage::utf8Bytes(url);
+    const QByteArray agent = Codepage::utf8Bytes(options.agent);
     Curl::setopt(curl, CURLOPT_URL, address.constData());
     Curl::setopt(curl, CURLOPT_NOSIGNAL, 1L);
     Curl::setopt(curl, CURLOPT_USERAGENT, agent.constData());

@@ -156,7 +156,7 @@ QByteArray searchedBytes(const QVariant& value, Stored stored) {
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = QChar(stored == Stored::Utf16LE ? qFromLittleEndian<quint16>(p + 2 * i)
                                                   : qFromBigEndian<quint16>(p + 2 * i));
-    return text.toUtf8();
+    return storedUtf8(text);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/search_index_rows.h"
+#include "platform/stored_text.h"
 
 #include <QTemporaryDir>
 
@@ -37,7 +38,7 @@ bool storedBytes(const QVariant& value, QByteArray& bytes) {
         return false;
     case Sql::Bound::Text:
     default:
-        bytes = value.toString().toUtf8();
+        bytes = storedUtf8(value.toString());
         return true;
     }
 }

@@ -3,8 +3,10 @@
 // broken text) has no UTF-8; Qt would make it "?", a character the user may
 // well have typed, so it is the replacement character, as SQLite reads it.
 // Whatever is derived from a bound text (the index's words for a keyword)
-// spells it so too.
-#include <QByteArray>
-#include <QString>
+// spells it so too: the bytes are those every UTF-8 file of the program holds.
+#include "platform/codepage.h"
 
-QByteArray storedUtf8(QString text);
+#include <QByteArray>
+#include <QStringView>
+
+inline QByteArray storedUtf8(QStringView text) { return Codepage::utf8Bytes(text); }

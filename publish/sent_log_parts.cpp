@@ -1,5 +1,6 @@
 #include "publish/sent_log_parts.h"
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 #include <QCryptographicHash>
@@ -19,7 +20,7 @@ SentLogParts::SentLogParts(const QString& userPath, const QString& where)
     QByteArray bytes;
     if (!Files::readFile(path_, bytes)) return;
     const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.isEmpty() || QString::fromUtf8(lines.first()) != where_) return;
+    if (lines.isEmpty() || lines.first() != Codepage::utf8Bytes(where_)) return;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype tab = lines[i].indexOf('\t');
         if (tab > 0) sent_.insert(QString::fromUtf8(lines[i].mid(tab + 1)), lines[i].left(tab));
@@ -46,8 +47,8 @@ void SentLogParts::forget(const QString& name) { changed_ = sent_.remove(name) >
 
 void SentLogParts::save() {
     if (!changed_) return;
-    QByteArray bytes = where_.toUtf8();
-    for (auto it = sent_.cbegin(); it != sent_.cend(); ++it) bytes += '\n' + it.value() + '\t' + it.key().toUtf8();
+    QByteArray bytes = Codepage::utf8Bytes(where_);
+    for (auto it = sent_.cbegin(); it != sent_.cend(); ++it) bytes += '\n' + it.value() + '\t' + Codepage::utf8Bytes(it.key());
     Files::writeAtomic(path_, bytes, Files::Sync::None);
     changed_ = false;
 }

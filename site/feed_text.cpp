@@ -1,5 +1,6 @@
 #include "site/feed_text.h"
 
+#include "platform/codepage.h"
 #include "platform/dates.h"
 #include "site/html2text.h"
 
@@ -54,7 +55,7 @@ QString escapeAttribute(const QString& text) {
     return EscapeXml(text).replace(QLatin1Char('"'), QLatin1String("&quot;"));
 }
 
-QByteArray ToUTF8Bytes(const QString& text) { return text.toUtf8(); }
+QByteArray ToUTF8Bytes(const QString& text) { return Codepage::utf8Bytes(text); }
 
 QString summaryText(const clsHTML2TEXT& converter, const QString& contents) {
     return converter.Execute(contents).remove(QStringLiteral("\r\n"));

@@ -3,6 +3,8 @@
 // (QString) and into the UTF-8 bytes of the entries as SQLite holds them
 // (QByteArray): the same characters, searched and copied in either form, so
 // that both give the page the same bytes.
+#include "platform/codepage.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -53,7 +55,7 @@ inline void part(QString& out, QStringView text) { out.append(text); }
 inline void part(QString& out, const QString& text) { out.append(text); }
 inline void part(QByteArray& out, QByteArrayView bytes) { add(out, bytes); }
 inline void part(QByteArray& out, const QByteArray& bytes) { add(out, bytes); }
-inline void part(QByteArray& out, const QString& text) { add(out, text.toUtf8()); }
+inline void part(QByteArray& out, const QString& text) { add(out, Codepage::utf8Bytes(text)); }
 
 template <typename Out, typename... Parts>
 void write(Out& out, const Parts&... parts) {
@@ -214,7 +216,7 @@ struct Markup {
 };
 
 inline Markup<QByteArray> utf8(const Markup<QString>& m) {
-    auto u = [](const QString& text) { return text.toUtf8(); };
+    auto u = [](const QString& text) { return Codepage::utf8Bytes(text); };
     return {m.htmlType,          m.addTitle,           m.showGenre,         u(m.dayTitleAlign),   u(m.titleFTColor),
             u(m.titleBGColor),   u(m.dayBGColor),      u(m.dayFTColor),     u(m.contentsFTColor), u(m.contentsBGColor),
             u(m.dayContentsAlign), u(m.table),         u(m.keyword),        u(m.mark),            u(m.parts),

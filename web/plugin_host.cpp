@@ -1,5 +1,6 @@
 #include "web/plugin_host.h"
 
+#include "platform/codepage.h"
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
 #include "core/program_files.h"
@@ -64,24 +65,24 @@ Version version(LoadedLibrary& library) {
 Result exportDiary(LoadedLibrary& library, const QString& databasePath, const QString& filePath,
                    const QString& userId) {
     auto f = library.function<RaravPluginExportFn>(RARAV_PLUGIN_EXPORT_SYMBOL);
-    return checked(f(databasePath.toUtf8().constData(), filePath.toUtf8().constData(), userId.toUtf8().constData()),
+    return checked(f(Codepage::utf8Bytes(databasePath).constData(), Codepage::utf8Bytes(filePath).constData(), Codepage::utf8Bytes(userId).constData()),
                    library.fileName());
 }
 
 Result importDiary(LoadedLibrary& library, const QString& databasePath, const QString& filePath) {
     auto f = library.function<RaravPluginImportFn>(RARAV_PLUGIN_IMPORT_SYMBOL);
-    return checked(f(databasePath.toUtf8().constData(), filePath.toUtf8().constData()), library.fileName());
+    return checked(f(Codepage::utf8Bytes(databasePath).constData(), Codepage::utf8Bytes(filePath).constData()), library.fileName());
 }
 
 Result ping(LoadedLibrary& library, const QString& pingListPath, const QString& blogUrl, const QString& blogName) {
     auto f = library.function<RaravPluginPingFn>(RARAV_PLUGIN_PING_SYMBOL);
-    return checked(f(pingListPath.toUtf8().constData(), blogUrl.toUtf8().constData(), blogName.toUtf8().constData(), 0),
+    return checked(f(Codepage::utf8Bytes(pingListPath).constData(), Codepage::utf8Bytes(blogUrl).constData(), Codepage::utf8Bytes(blogName).constData(), 0),
                    library.fileName());
 }
 
 Result report(LoadedLibrary& library, const QString& databasePath, const QString& resultPath) {
     auto f = library.function<RaravPluginReportFn>(RARAV_PLUGIN_REPORT_SYMBOL);
-    return checked(f(databasePath.toUtf8().constData(), resultPath.toUtf8().constData()), library.fileName());
+    return checked(f(Codepage::utf8Bytes(databasePath).constData(), Codepage::utf8Bytes(resultPath).constData()), library.fileName());
 }
 
 }  // namespace PluginHost

@@ -1,5 +1,6 @@
 #include "design/session_record.h"
 #include "platform/files.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/temp_folder.h"
 
 #include <QFile>
@@ -60,6 +61,30 @@ TEST(SessionRecord, GivesBackExactlyWhatWasWrittenAndSurvivesAKill) {
     EXPECT_FALSE(QFileInfo::exists(tmp.file("real/Nowhere.htm")));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(SessionRecord(folder).adoptLeftover());
+}
+
+// A set named with half an emoji pasted into it lies on the disk under U+FFFD
+// where the half was; a session killed after writing it gives back that file,
+// never the one whose name has a "?" there.
+TEST(SessionRecord, ANameWithHalfASurrogatePairGivesBackItsOwnFile) {
+    for (const BrokenPair& c : brokenPairs()) {
+        TempFolder tmp;
+        const QString set = tmp.write("data/" + c.text + ".ini", "old");
+        tmp.write("data/" + withQuestionMarks(c.text) + ".ini", "another set");
+        const QString folder = tmp.file("prog/Customize.session/");
+        {
+            SessionRecord record(folder);
+            ASSERT_TRUE(record.record(set));
+            ASSERT_TRUE(Files::writeAtomic(set, "edited"));
+            record.wrote(set);
+        }
+        SessionRecord next(folder);
+        ASSERT_TRUE(next.adoptLeftover()) << c.what;
+        EXPECT_TRUE(next.restore().isEmpty()) << c.what;
+        next.finish();
+        EXPECT_EQ(tmp.read("data/" + c.kept + ".ini"), "old") << c.what;
+        EXPECT_EQ(tmp.read("data/" + withQuestionMarks(c.text) + ".ini"), "another set") << c.what;
+    }
 }
 
 // A file that cannot be given back stays recorded, on the disk too, so that

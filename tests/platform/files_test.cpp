@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "platform/files.h"
 
+#include "tests/support/broken_pairs.h"
 #include "tests/support/ordinary_powers.h"
 #include "tests/support/temp_folder.h"
 
@@ -611,3 +612,17 @@ TEST(Clock, CanBeFixedForTests) {
 }
 
 }  // namespace
+
+// A long name pasted with halves of surrogate pairs is shortened by what it
+// takes on the disk, where each half is the three bytes of U+FFFD: so
+// shortened, the file can be written, and a rewrite's temporary name fits too.
+TEST(Files, ALongNameWithHalvesOfSurrogatePairsIsShortenedToWhatTheDiskTakes) {
+    TempFolder t;
+    for (const BrokenPair& c : brokenPairs()) {
+        const QString name = Files::fittingName(t.path(), c.text.repeated(60) + QStringLiteral(".txt"));
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".txt"))) << c.what;
+        EXPECT_LE(QFile::encodeName(name).size(), 255 - 16) << c.what;
+        EXPECT_TRUE(Files::writeAtomic(t.file(name), "x")) << c.what;
+        EXPECT_TRUE(Files::writeAtomic(t.file(name), "y")) << c.what;
+    }
+}

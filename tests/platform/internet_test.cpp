@@ -1,4 +1,5 @@
 #include "platform/internet.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/fifo_writer.h"
 #include "tests/support/local_servers.h"
 #include "tests/support/temp_folder.h"
@@ -242,6 +243,24 @@ TEST(FtpSessionErrors, LogOnFailuresCarryTheirNumbers) {
     refused.port = port;
     EXPECT_FALSE(ftp.connect(refused));
     EXPECT_EQ(ftp.lastError(), Error::CannotConnect);
+}
+
+// A password pasted with half an emoji goes to the server with U+FFFD where
+// the half was, as the diary keeps such a text: a "?" there would be a
+// character the user may have typed, and would log on to another account.
+TEST(FtpSessionErrors, HalfASurrogatePairInThePasswordGoesAsTheReplacementCharacter) {
+    for (const BrokenPair& c : brokenPairs()) {
+        TempFolder root;
+        LocalFtpServer::Options options;
+        options.encoding = QStringLiteral("utf-8");
+        options.password = c.kept;
+        LocalFtpServer server(root.path(), options);
+        ASSERT_TRUE(server.running());
+        FtpSession ftp;
+        FtpLogin login = loginFor(server);
+        login.password = c.text;
+        EXPECT_TRUE(ftp.connect(login)) << c.what << ": " << ftp.lastResponse().toStdString();
+    }
 }
 
 TEST(HttpGet, ReadsInBlocksWithProgress) {

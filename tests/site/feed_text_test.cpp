@@ -11,7 +11,9 @@
 TEST(FeedText, EncoderAndEscaping) {
     struct Case { const char16_t* text; QByteArray bytes; };
     for (const Case& k : {Case{u"A", "\x41"}, {u"\u00E9", "\xC3\xA9"}, {u"\u65E5", "\xE6\x97\xA5"},
-                          {u"\u8A18", "\xE8\xA8\x98"}, {u"\uFF71", "\xEF\xBD\xB1"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}}) {
+                          {u"\u8A18", "\xE8\xA8\x98"}, {u"\uFF71", "\xEF\xBD\xB1"}, {u"\U0001F600", "\xF0\x9F\x98\x80"},
+                          // Half a pair is U+FFFD, as the diary keeps it, never a "?".
+                          {u"\xD83D", "\xEF\xBF\xBD"}, {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"}}) {
         EXPECT_EQ(FeedText::ToUTF8Bytes(QString::fromUtf16(k.text)).toHex(), k.bytes.toHex());
     }
     EXPECT_EQ(FeedText::EscapeXml(QStringLiteral("a&b<c>d\"e'&amp;")), QStringLiteral("a&amp;b&lt;c&gt;d\"e'&amp;amp;"));

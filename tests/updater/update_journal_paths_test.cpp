@@ -1,6 +1,7 @@
 // Journals left beside the program folder that no run of the updater wrote:
 // recovery undoes only steps inside the program folder.
 #include "core/update_journal.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -111,4 +112,27 @@ TEST(InterruptedUpdate, AUsersFolderHoldingAJournalOrNewAndOldIsLeftAlone) {
     EXPECT_EQ(t.read("prog/.prog-update-nikki1/rarav.mdb"), "the user's diary");
     EXPECT_EQ(t.read("prog/Rarav"), "program");
     EXPECT_FALSE(UpdateJournal::leftBehind(t.file("prog/")));
+}
+
+// A file the update added under a name with half a surrogate pair lies on the
+// disk under U+FFFD where the half was: the undo removes that file, never one
+// of the user's whose name has a "?" there.
+TEST(InterruptedUpdate, AnAddedNameWithHalfASurrogatePairUndoesOnlyItsOwnFile) {
+    for (const BrokenPair& c : brokenPairs()) {
+        TempFolder t;
+        t.write("prog/Rarav", "program");
+        t.write("prog/" + withQuestionMarks(c.text) + ".txt", "the user's");
+        ASSERT_TRUE(QDir().mkpath(t.file(".prog-update-abcdef")));
+        {
+            UpdateJournal::Writer journal;
+            ASSERT_TRUE(journal.open(t.file(".prog-update-abcdef/")));
+            ASSERT_TRUE(journal.newFile(c.text + ".txt"));
+            ASSERT_TRUE(journal.sync());
+        }
+        expectNoInventedQuestionMark(c, QByteArray::fromPercentEncoding(t.read(".prog-update-abcdef/journal")));
+        t.write("prog/" + c.text + ".txt", "added");
+        EXPECT_EQ(UpdateJournal::recover(t.file("prog/")).outcome, UpdateJournal::Recovery::Undone) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(t.file("prog/" + c.kept + ".txt"))) << c.what;
+        EXPECT_EQ(t.read("prog/" + withQuestionMarks(c.text) + ".txt"), "the user's") << c.what;
+    }
 }
