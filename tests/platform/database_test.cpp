@@ -1,5 +1,6 @@
 #include "platform/database.h"
 
+#include "tests/support/broken_pairs.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -78,6 +79,23 @@ TEST(Database, HalfASurrogatePairIsStoredAsTheReplacementCharacter) {
         const Recordset rs = db.query("SELECT Title, Contents FROM Contents WHERE Number = ?", {number});
         EXPECT_EQ(rs.text(0, "Title"), c.stored) << number;
         EXPECT_EQ(rs.text(0, "Contents"), c.stored) << number;
+    }
+}
+
+// A diary named with half an emoji pasted into its name is the file the
+// system makes of that name, U+FFFD where the half was, as every other look
+// at the file takes it: never the user's file with a "?" there.
+TEST(Database, ANameWithHalfASurrogatePairOpensItsOwnFile) {
+    for (const BrokenPair& c : brokenPairs()) {
+        TempFolder t;
+        t.write(withQuestionMarks(c.text) + ".mdb", "the user's");
+        {
+            Database db(t.file(c.text + ".mdb"), Database::Mode::Create);
+            EXPECT_NO_THROW(db.exec("CREATE TABLE Made (a)")) << c.what;
+        }
+        EXPECT_EQ(t.read(withQuestionMarks(c.text) + ".mdb"), "the user's") << c.what;
+        EXPECT_NO_THROW(Database(t.file(c.kept + ".mdb"), Database::Mode::ReadOnly).query("SELECT * FROM Made"))
+            << c.what;
     }
 }
 

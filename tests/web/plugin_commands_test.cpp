@@ -8,6 +8,7 @@
 #include "core/user_list.h"
 #include "site/in_program_pages.h"
 
+#include "tests/support/broken_pairs.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/web/export_fixture.h"
 
@@ -133,6 +134,24 @@ TEST_F(PluginCommandsTest, ExportsReplaceTheOldFileOnlyWithANewOneAndAnswerEachR
     p->expectSaveFile(QString());
     PluginCommands::MnuMTExport_Click();
     EXPECT_TRUE(calls().isEmpty());
+}
+
+// A name typed with half an emoji pasted into it reaches the library as the
+// file the program itself would make there (U+FFFD for the half): the export
+// lands in that file, never in the user's file whose name has a "?" there.
+TEST_F(PluginCommandsTest, AnExportNamedWithHalfASurrogatePairWritesThatFileOnly) {
+    for (const BrokenPair& c : brokenPairs()) {
+        QFile::remove(t.file("calls.log"));
+        t.write(withQuestionMarks(c.text) + ".txt", "the user's");
+        {
+            ScopedPrompts p;
+            p->expectSaveFile(t.file(c.text + ".txt"), "MovableType形式の書き出し");
+            PluginCommands::MnuMTExport_Click();
+        }
+        expectNoInventedQuestionMark(c, t.read("calls.log"));
+        EXPECT_EQ(t.read(c.kept + ".txt"), "exported") << c.what;
+        EXPECT_EQ(t.read(withQuestionMarks(c.text) + ".txt"), "the user's") << c.what;
+    }
 }
 
 // A chosen name that is a symbolic link is written through to the file it
