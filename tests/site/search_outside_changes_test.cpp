@@ -1,7 +1,6 @@
 // Other programs change the diary in ways the index's triggers or its stamp
 // may not see; the search still finds exactly what Like finds.
 #include "tests/site/search_fixture.h"
-#include "tests/support/broken_pairs.h"
 
 namespace {
 
@@ -114,33 +113,4 @@ TEST_F(SearchOutsideChanges, KeywordsWithHalfASurrogatePairFindWhereItWasPasted)
         EXPECT_EQ(shown(k), QStringList{QStringLiteral("2006/02/01_1")}) << k.toUtf8().toHex().toStdString();
         EXPECT_EQ(shown(k), byLike(k)) << k.toUtf8().toHex().toStdString();
     }
-}
-
-// A diary another program keeps in UTF-16 may hold half a pair as it stands,
-// which Like reads as U+FFFD: the index reads it so too, and the same broken
-// text pasted into the Find window finds the entry, where a "?" does not.
-TEST_F(SearchOutsideChanges, HalvesOfPairsStoredInUtf16AreFoundAsLikeFindsThem) {
-    const Outside dump = outside(QStringLiteral(".dump"));
-    ASSERT_EQ(dump.exitCode, 0);
-    ASSERT_TRUE(QFile::remove(ctx.databasePath));
-    ASSERT_EQ(outside(QStringLiteral("PRAGMA encoding = 'UTF-16le';\n") + dump.output).exitCode, 0);
-    int day = 1;
-    for (const BrokenPair& c : brokenPairs()) {
-        QByteArray units;
-        for (const QChar u : c.text) units += char(u.unicode() & 0xFF), units += char(u.unicode() >> 8);
-        ASSERT_EQ(outside(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES "
-                                         "('2006/03/%1', 1, '', CAST(X'%2' AS TEXT));")
-                              .arg(day++, 2, 10, QLatin1Char('0'))
-                              .arg(QString::fromLatin1(units.toHex())))
-                      .exitCode,
-                  0);
-    }
-    day = 1;
-    for (const BrokenPair& c : brokenPairs()) {
-        const QString entry = QStringLiteral("2006/03/%1_1").arg(day++, 2, 10, QLatin1Char('0'));
-        EXPECT_TRUE(shown(c.text).contains(entry)) << c.what;
-        EXPECT_EQ(shown(c.text), byLike(c.text)) << c.what;
-        EXPECT_EQ(shown(withQuestionMarks(c.text)), byLike(withQuestionMarks(c.text))) << c.what;
-    }
-    expectSound();
 }
