@@ -65,7 +65,7 @@ MonthEntries readMonthEntries(const QString& databasePath, const QString& monthP
     for (const QVariantList& row : rs.rows) {
         MonthEntry e;
         e.day = row[0].toString();
-        e.number = row[1].toInt();
+        e.number = row[1].toLongLong();
         e.title = row[2];
         e.contents = row[3];
         // Null and the empty text stay apart: an empty genre still shows its

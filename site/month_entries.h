@@ -23,7 +23,9 @@ std::optional<QDate> pageDateOf(const QString& day);
 
 struct MonthEntry {
     QString day;  // "yyyy/mm/dd"
-    int number = 1;
+    // As SQLite holds it: the sqlite3 shell stores numbers past an int, and
+    // cut short one named another entry's anchor.
+    qint64 number = 1;
     // Null stays distinguishable from "": the pages treat the two apart.
     QVariant title, contents, extend, weather, genre;
     bool isPrivate = false;

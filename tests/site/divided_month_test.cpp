@@ -1,5 +1,7 @@
 #include "tests/site/month_page_fixture.h"
 #include "site/month_entries.h"
+#include "tests/support/sqlite_shell.h"
+#include "tests/support/time_zone.h"
 
 #include <string_view>
 
@@ -72,6 +74,43 @@ TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
     EXPECT_TRUE(frames.contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_D.htm\" Name=\"RARAV\">")))
         << frames.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_C.htm\"")));
+}
+
+// Numbers past an int that the sqlite3 shell stored keep their order and
+// name their own entries on the month page, its divided pages and its day
+// files: cut to an int, 4294967297 took the anchor of the day's first entry,
+// 2147483648 a negative one, and the list led to the wrong entry.
+TEST_F(MonthPage, NumbersPastAnIntNameTheirOwnEntries) {
+    sqliteShell(ctx.databasePath,
+                QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2005/03/04', 1, 'one', 'b'), "
+                               "('2005/03/04', 4294967297, 'big', 'b'), ('2005/03/04', 2147483648, 'past', 'b'), "
+                               "('2005/03/05', 9223372036854775807, 'most', 'b')"));
+    const QStringList expected{QStringLiteral("2005/03/05_9223372036854775807"),
+                               QStringLiteral("2005/03/04_4294967297"), QStringLiteral("2005/03/04_2147483648"),
+                               QStringLiteral("2005/03/04_1")};
+    static const QRegularExpression named(QStringLiteral("<A NAME=\"([^\"]+)\">")),
+        linked(QStringLiteral("<a href=\"[^\"#]*#([^\"]+)\">2005"));
+    const auto captured = [](const QRegularExpression& re, const QString& text) {
+        QStringList found;
+        for (auto m = re.globalMatch(text); m.hasNext();) found << m.next().captured(1);
+        return found;
+    };
+    for (const char* zone : {"Asia/Tokyo", "America/New_York"}) {
+        ScopedTimeZone in(zone);
+        for (const char* divide : {"RaravDivide=0", "RaravDivide=1\nRaravTerm=1\nRaravOnTop=0\nUseFileName2Day=1",
+                                   "RaravDivide=1\nRaravTerm=1\nRaravOnTop=0\nUseFileName2Day=0"}) {
+            SCOPED_TRACE(std::string(zone) + " " + divide);
+            frame(QStringLiteral("[Divide]\n") + QString::fromLatin1(divide) + QStringLiteral("\n"));
+            make(QStringLiteral("200503.htm"));
+            // The pages in the order of the upload list: the top page, then
+            // the divided pages or day files, newest first.
+            QStringList anchors;
+            for (const QString& l : upload())
+                anchors << captured(named, linesOf(site + l.section(QLatin1Char(','), 1)).join(QLatin1Char('\n')));
+            EXPECT_EQ(anchors, expected);
+            EXPECT_EQ(captured(linked, linesOf(site + QStringLiteral("200503.htm")).join(QLatin1Char('\n'))), expected);
+        }
+    }
 }
 
 // Two days another client stored alike ("2005/03/04" and "2005/03/+4", or
