@@ -13,7 +13,7 @@ struct FeedChannel {
 
 struct FeedItem {
     QString day;  // "yyyy/mm/dd"
-    int number = 1;
+    qint64 number = 1;  // as the month page's anchor takes it
     QString title, contents, genre;
     QDateTime published;  // local time of the last save
     QString address;      // page address, "#", day, "_", number

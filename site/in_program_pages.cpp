@@ -24,6 +24,7 @@ struct Row {
     bool hasGenre = false, hasWeather = false, hasContents = false, hasExtend = false;
     qint64 number = 0;
     qint64 rowid = 0;
+    QVariant stored;  // the day as SQLite holds it, where it is not text
     ListedPlace place;
 };
 
@@ -77,11 +78,32 @@ int codePointCompare(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// The rows in the order of the results page (ListedPlace). Sorted here,
-// because SQLite's sorter copies whole entries, and to a file once they pass
-// its memory. A day that is not text (only a damaged table holds one) is
-// shown on no page; it goes with the days left off, in SQLite's order of
-// kinds: bytes before text, text before a number or none.
+// Two stored days of one kind as SQLite orders them: numbers by their value
+// (an integer and a real exactly, as long double holds every integer of a
+// row), bytes as bytes, text by code points. As text, "9" came above
+// "20050304".
+int storedCompare(const Row& a, const Row& b) {
+    switch (a.place.storage) {
+    case 1: {
+        auto value = [](const QVariant& v) -> long double {
+            return v.typeId() == QMetaType::Double ? (long double)v.toDouble() : (long double)v.toLongLong();
+        };
+        const long double x = value(a.stored), y = value(b.stored);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case 3:
+        return a.stored.toByteArray().compare(b.stored.toByteArray());
+    default:
+        return codePointCompare(a.day, b.day);
+    }
+}
+
+// The rows of sql (the day its first column) in the order of the results
+// page (ListedPlace), which the page of the same day in other years keeps
+// too. Sorted here, because SQLite's sorter copies whole entries, and to a
+// file once they pass its memory. A day that is not text (only a damaged
+// table holds one) is shown on no page; it goes with the days left off, in
+// SQLite's order of kinds: bytes before text, text before a number or none.
 QList<Row> newestFirst(Database& db, const QString& sql, const QVariantList& params) {
     const Recordset rs = db.query(sql, params);
     QList<Row> rows = rowsOf(rs);
@@ -89,13 +111,14 @@ QList<Row> newestFirst(Database& db, const QString& sql, const QVariantList& par
         Row& r = rows[i];
         const QVariant& day = rs.rows[i][0];
         const bool text = day.typeId() == QMetaType::QString;
+        if (!text) r.stored = day;
         r.place.shownOn = text ? ListedPlace::shownOnOf(r.day) : 0;
         r.place.storage = text ? 2 : day.typeId() == QMetaType::QByteArray ? 3 : day.isNull() ? 0 : 1;
         r.place.number = r.number;
         r.place.rowid = r.rowid;
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return listedBefore(a.place, b.place, [&] { return codePointCompare(a.day, b.day); });
+        return listedBefore(a.place, b.place, [&] { return storedCompare(a, b); });
     });
     return rows;
 }
@@ -157,13 +180,17 @@ void MakeSameDayPage(const QString& PagePath, const QString& Day) {
     // A day another client stored in another form ("2004/03/+4", "2004/03/4")
     // is the day the month pages show it on, and one they leave off
     // ("2004/03/x04") is on none. SQLite's reading of those narrows the rows,
-    // ours decides.
+    // ours decides. They are listed as the search lists them: "2004/03/4"
+    // by the day it is shown on and its number, where as text it came above
+    // "2004/03/04" of a lower number, and a day the pages leave off
+    // ("２００４/03/04", which as text came above every year) after them.
     const int dayOfMonth = dayOfMonthOf(Day);
-    QList<Row> rows = rowsOf(db.query(
-        QStringLiteral("SELECT * FROM Contents WHERE Day <> ?1 AND (Day Like ?2 Escape '\\' OR (substr(Day, 5, 4) = ?3 "
-                       "AND substr(Day, 1, 4) <> ?4 AND length(Day) >= 9 AND CAST(substr(Day, 9) AS INTEGER) = ?5)) "
-                       "ORDER BY Day DESC, Number"),
-        {Day, QStringLiteral("%") + Sql::escapeLike(monthDay), Day.mid(4, 4), Day.left(4), dayOfMonth}));
+    QList<Row> rows = newestFirst(
+        db,
+        QStringLiteral("SELECT Day, Number, Title, Contents, Extend, rowid FROM Contents WHERE Day <> ?1 AND (Day "
+                       "Like ?2 Escape '\\' OR (substr(Day, 5, 4) = ?3 AND substr(Day, 1, 4) <> ?4 AND length(Day) >= 9 "
+                       "AND CAST(substr(Day, 9) AS INTEGER) = ?5))"),
+        {Day, QStringLiteral("%") + Sql::escapeLike(monthDay), Day.mid(4, 4), Day.left(4), dayOfMonth});
     rows.removeIf([&](const Row& r) {
         return !r.day.endsWith(monthDay) && (dayOfMonth == 0 || dayOfMonthOf(r.day) != dayOfMonth);
     });

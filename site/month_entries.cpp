@@ -65,7 +65,7 @@ MonthEntries readMonthEntries(const QString& databasePath, const QString& monthP
     for (const QVariantList& row : rs.rows) {
         MonthEntry e;
         e.day = row[0].toString();
-        e.number = row[1].toInt();
+        e.number = row[1].toLongLong();
         e.title = row[2];
         e.contents = row[3];
         // Null and the empty text stay apart: an empty genre still shows its
@@ -144,10 +144,17 @@ QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix
     const QString ofAnotherForm =
         QStringLiteral("NOT (typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')");
     const QString shown = includePrivate ? QString() : QStringLiteral(" AND Private = 0");
+    Database db(databasePath, Database::Mode::ReadOnly);
+    // The ranges take SQLite's order of text for that of its characters. A
+    // diary another client made in UTF-16 little-endian is ordered by those
+    // bytes: "𝟐005/03/04" (𝟐 is D835 DFD0, stored 35 D8 D0 DF) sorts between
+    // "5" and "6", where no range looks; there every day is read.
+    const DayRanges everyDay{{QString(), QString()}};
+    const bool byCharacters = db.scalar(QStringLiteral("PRAGMA encoding")).toString() == QLatin1String("UTF-8");
     QStringList values{QStringLiteral("(?, ?, 0)")};
     QVariantList bounds = Sql::monthBounds(monthPrefix), openBounds;
     QString open;
-    for (const auto& [from, to] : within) {
+    for (const auto& [from, to] : byCharacters ? within : everyDay) {
         if (!from.isEmpty() && !to.isEmpty()) {
             values << QStringLiteral("(?, ?, 1)");
             bounds << from << to;
@@ -172,11 +179,15 @@ QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix
                                        "WHERE Day >= Low AND Day < High AND (Kind = 0 AND ") +
                         ownDay + QStringLiteral(" OR Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown +
                         open + QStringLiteral(" ORDER BY 1, 2");
+    // In such a diary the month's bounds take in "2005/03丯x4" (丯 is 2F 4E)
+    // too, a day of no month that is named as such.
+    const QString ownPrefix = monthPrefix + QLatin1Char('/');
     QVariantList days;
-    for (const QVariantList& row :
-         Database(databasePath, Database::Mode::ReadOnly).query(sql, bounds + openBounds).rows) {
+    for (const QVariantList& row : db.query(sql, bounds + openBounds).rows) {
         const QString day = row[1].toString();
-        if (row[0].toInt() == 0 ? dayOfMonthOf(day) == 0 : monthNamedBy(day) == monthPrefix) days << row[1];
+        if (row[0].toInt() == 0 ? day.startsWith(ownPrefix) && dayOfMonthOf(day) == 0
+                                : monthNamedBy(day) == monthPrefix)
+            days << row[1];
     }
     return days;
 }

@@ -23,7 +23,9 @@ std::optional<QDate> pageDateOf(const QString& day);
 
 struct MonthEntry {
     QString day;  // "yyyy/mm/dd"
-    int number = 1;
+    // As SQLite holds it: the sqlite3 shell stores numbers past an int, and
+    // cut short one named another entry's anchor.
+    qint64 number = 1;
     // Null stays distinguishable from "": the pages treat the two apart.
     QVariant title, contents, extend, weather, genre;
     bool isPrivate = false;
@@ -57,14 +59,15 @@ QStringList entryDays(const MonthEntries& entries);
 // Ranges of stored days [from, to), an empty bound open.
 using DayRanges = QList<std::pair<QString, QString>>;
 // The ranges that hold every day that can read as a day of the month
-// "yyyy/mm" written in another form; one open range where the month is
-// not of that form.
+// "yyyy/mm" written in another form, as SQLite orders the text of a diary
+// in UTF-8; one open range where the month is not of that form.
 DayRanges otherFormRanges(const QString& monthPrefix);
 
 // The stored days of the month that name no day of it, each once, then the
 // days within `within` that read as the month written in another form: their
 // entries are left off the pages. Each is as stored: a QString, or a
-// QByteArray for a day stored as bytes. Throws RuntimeError as
+// QByteArray for a day stored as bytes. A diary in another encoding has
+// every day read, whatever `within` says. Throws RuntimeError as
 // loadMonthEntries.
 QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                          const DayRanges& within);

@@ -167,7 +167,7 @@ QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& versio
             item.day = rows_.text(i, QStringLiteral("Day"));
             // The pages leave such a day off: its item would lead nowhere.
             if (dayOfMonthOf(item.day) == 0) continue;
-            item.number = rows_.integer(i, QStringLiteral("Number"));
+            item.number = rows_.value(i, QStringLiteral("Number")).toLongLong();
             item.title = rows_.text(i, QStringLiteral("Title"));
             item.contents = rows_.text(i, QStringLiteral("Contents"));
             item.genre = rows_.text(i, QStringLiteral("Genre"));

@@ -1,5 +1,9 @@
 #include "tests/site/month_page_fixture.h"
 #include "site/month_entries.h"
+#include "tests/support/sqlite_shell.h"
+#include "tests/support/time_zone.h"
+
+#include <QFile>
 
 #include <string_view>
 
@@ -72,6 +76,43 @@ TEST_F(DividedMonth, PagesNamedWithAddressCharactersAreLinkedWhole) {
     EXPECT_TRUE(frames.contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_D.htm\" Name=\"RARAV\">")))
         << frames.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("<FRAME SRC=\"./a&amp;b 100%25_C.htm\"")));
+}
+
+// Numbers past an int that the sqlite3 shell stored keep their order and
+// name their own entries on the month page, its divided pages and its day
+// files: cut to an int, 4294967297 took the anchor of the day's first entry,
+// 2147483648 a negative one, and the list led to the wrong entry.
+TEST_F(MonthPage, NumbersPastAnIntNameTheirOwnEntries) {
+    sqliteShell(ctx.databasePath,
+                QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES ('2005/03/04', 1, 'one', 'b'), "
+                               "('2005/03/04', 4294967297, 'big', 'b'), ('2005/03/04', 2147483648, 'past', 'b'), "
+                               "('2005/03/05', 9223372036854775807, 'most', 'b')"));
+    const QStringList expected{QStringLiteral("2005/03/05_9223372036854775807"),
+                               QStringLiteral("2005/03/04_4294967297"), QStringLiteral("2005/03/04_2147483648"),
+                               QStringLiteral("2005/03/04_1")};
+    static const QRegularExpression named(QStringLiteral("<A NAME=\"([^\"]+)\">")),
+        linked(QStringLiteral("<a href=\"[^\"#]*#([^\"]+)\">2005"));
+    const auto captured = [](const QRegularExpression& re, const QString& text) {
+        QStringList found;
+        for (auto m = re.globalMatch(text); m.hasNext();) found << m.next().captured(1);
+        return found;
+    };
+    for (const char* zone : {"Asia/Tokyo", "America/New_York"}) {
+        ScopedTimeZone in(zone);
+        for (const char* divide : {"RaravDivide=0", "RaravDivide=1\nRaravTerm=1\nRaravOnTop=0\nUseFileName2Day=1",
+                                   "RaravDivide=1\nRaravTerm=1\nRaravOnTop=0\nUseFileName2Day=0"}) {
+            SCOPED_TRACE(std::string(zone) + " " + divide);
+            frame(QStringLiteral("[Divide]\n") + QString::fromLatin1(divide) + QStringLiteral("\n"));
+            make(QStringLiteral("200503.htm"));
+            // The pages in the order of the upload list: the top page, then
+            // the divided pages or day files, newest first.
+            QStringList anchors;
+            for (const QString& l : upload())
+                anchors << captured(named, linesOf(site + l.section(QLatin1Char(','), 1)).join(QLatin1Char('\n')));
+            EXPECT_EQ(anchors, expected);
+            EXPECT_EQ(captured(linked, linesOf(site + QStringLiteral("200503.htm")).join(QLatin1Char('\n'))), expected);
+        }
+    }
 }
 
 // Two days another client stored alike ("2005/03/04" and "2005/03/+4", or
@@ -224,13 +265,32 @@ TEST(MonthEntries, TheDayAStoredDayNames) {
 // days of no month; over generated days each must name what a reading of
 // every day names. Each generated character takes each place of a day of the
 // month and of its neighbours, and days are stored as numbers and blobs too.
-class DaysLeftOff : public SiteFixture {};
+class DaysLeftOff : public SiteFixture {
+protected:
+    // A diary another client made in UTF-16 little-endian, from the shipped
+    // schema, through the sqlite3 shell.
+    QString utf16Diary(const QString& rows = {}) {
+        const QString path = tmp.file(QStringLiteral("user/utf16.mdb"));
+        QFile schema(QStringLiteral(RARAV_SOURCE_DIR "/dist/schema.sql"));
+        EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+        sqliteShell(path, QStringLiteral("PRAGMA encoding = 'UTF-16le';") + QString::fromUtf8(schema.readAll()) +
+                              (rows.isEmpty() ? QString()
+                                              : QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES ") +
+                                                    rows + QLatin1Char(';')));
+        return path;
+    }
+};
 
+// Also in a diary in UTF-16 little-endian, whose text SQLite orders by those
+// bytes: a character whose first byte is that of a digit ("𝟑", D835 DFD1,
+// stored 35 D8 D1 DF) sorts between two digits, where the ranges laid out for
+// UTF-8 do not look.
 TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
     QStringList pieces;
     for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
     pieces << QString(QChar(u'\0')) << QStringLiteral("\u0301");
-    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "٣", "\ufeff", "🍣", "〜", "¥", "−", "\t", "\n"})
+    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "٣", "\ufeff", "🍣", "〜", "¥", "−", "\t", "\n",
+                          "𝟑", "𝟎", "\U0001D173", "丯"})
         pieces << QString::fromUtf8(s);
     QStringList days;
     for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
@@ -243,30 +303,50 @@ TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
             }
         }
     }
-    Database db(ctx.databasePath);
-    db.exec(QStringLiteral("BEGIN"));
-    int n = 0;
-    for (const QString& d : days)
-        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES (?, ?, '題', ?)"),
-                {d, ++n, n % 7 == 0 ? 1 : 0});
-    db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), (X'323030352F332F34', 2, 0), "
-                           "(X'323030352F31332F34', 3, 0), (X'FF2F', 4, 0)"));
-    db.exec(QStringLiteral("COMMIT"));
-    for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04"}) {
+    for (const QString& path : {ctx.databasePath, utf16Diary()}) {
+        SCOPED_TRACE(path.toStdString());
+        Database db(path);
+        db.exec(QStringLiteral("BEGIN"));
+        int n = 0;
+        for (const QString& d : days)
+            db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Private) VALUES (?, ?, '題', ?)"),
+                    {d, ++n, n % 7 == 0 ? 1 : 0});
+        db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), "
+                               "(X'323030352F332F34', 2, 0), (X'323030352F31332F34', 3, 0), (X'FF2F', 4, 0)"));
+        db.exec(QStringLiteral("COMMIT"));
+        for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04"}) {
+            for (const bool withPrivate : {false, true}) {
+                const QString m = QString::fromLatin1(month);
+                SCOPED_TRACE(std::string(month) + (withPrivate ? " with private" : ""));
+                const QVariantList ranged = daysLeftOff(path, m, withPrivate);
+                const QVariantList every = daysLeftOff(path, m, withPrivate, {{QString(), QString()}});
+                EXPECT_EQ(ranged, every);
+                EXPECT_GT(ranged.size(), 1);
+            }
+        }
         for (const bool withPrivate : {false, true}) {
-            const QString m = QString::fromLatin1(month);
-            SCOPED_TRACE(std::string(month) + (withPrivate ? " with private" : ""));
-            const QVariantList ranged = daysLeftOff(ctx.databasePath, m, withPrivate);
-            const QVariantList every = daysLeftOff(ctx.databasePath, m, withPrivate, {{QString(), QString()}});
-            EXPECT_EQ(ranged, every);
-            EXPECT_GT(ranged.size(), 1);
+            const QVariantList walked = daysOfNoMonth(path, withPrivate);
+            EXPECT_EQ(walked, daysOfNoMonth(path, withPrivate, DayReading::EveryDay));
+            EXPECT_GT(walked.size(), 1);
         }
     }
-    for (const bool withPrivate : {false, true}) {
-        const QVariantList walked = daysOfNoMonth(ctx.databasePath, withPrivate);
-        EXPECT_EQ(walked, daysOfNoMonth(ctx.databasePath, withPrivate, DayReading::EveryDay));
-        EXPECT_GT(walked.size(), 1);
-    }
+}
+
+// In a UTF-16 diary the days of March in another form are named by its save
+// wherever their bytes sort, and a day of no month that sorts among March's
+// own days ("2005/03丯x4", 丯 being 2F 4E) is named as one of no month, not
+// as a day of March as well.
+TEST_F(DaysLeftOff, DaysOfAnotherFormInAUtf16DiaryAreNamedWithTheirMonth) {
+    const QString path = utf16Diary(QStringLiteral(
+        "('2005/03/04', 1, 0), ('𝟐005/03/04', 1, 0), ('2005/0𝟑/04', 1, 0), ('2005/03/x4', 1, 0), "
+        "('2005/03丯x4', 1, 0), ('2005/3/4', 1, 0)"));
+    const QVariantList named = daysLeftOff(path, QStringLiteral("2005/03"), false);
+    QStringList days;
+    for (const QVariant& d : named) days << d.toString();
+    days.sort();
+    EXPECT_EQ(days, QStringList({QStringLiteral("2005/03/x4"), QStringLiteral("2005/0𝟑/04"), QStringLiteral("2005/3/4"),
+                                 QStringLiteral("𝟐005/03/04")}));
+    EXPECT_EQ(daysOfNoMonth(path, false), QVariantList({QStringLiteral("2005/03丯x4")}));
 }
 
 // Days another client stored that the walk of the day index could step

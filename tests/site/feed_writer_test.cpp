@@ -12,6 +12,7 @@
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/time_zone.h"
 
@@ -137,6 +138,20 @@ TEST_F(FeedWriterTest, FourFeedsHoldTheTenNewestPublicEntriesOfTheNewestPublicMo
                   QStringLiteral("日記 & <メモ>"))
             << suffix;
     }
+}
+
+// An item leads to its entry's anchor on the month page by the number as
+// the sqlite3 shell stored it: cut to an int, 4294967297 led to the entry
+// numbered 1.
+TEST_F(FeedWriterTest, ItemsOfNumbersPastAnIntLeadToTheirOwnEntries) {
+    sqliteShell(db, QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents, PublishTime) VALUES "
+                                   "('2005/05/15', 1, 'one', 'b', '2005/05/15 09:00:00'), "
+                                   "('2005/05/15', 4294967297, 'big', 'b', '2005/05/15 10:00:00'), "
+                                   "('2005/05/15', 2147483648, 'past', 'b', '2005/05/15 11:00:00')"));
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+    const QString at = QStringLiteral("http://example.jp/diary/index.htm#2005/05/15_");
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "guid"),
+              QStringList({at + QStringLiteral("4294967297"), at + QStringLiteral("2147483648"), at + QStringLiteral("1")}));
 }
 
 TEST_F(FeedWriterTest, OneEntryDocumentsAreExact) {
