@@ -38,7 +38,46 @@ Changes& Changes::set(const IntKey& k, int value) { return add(k.section, k.key,
 
 Changes& Changes::set(const IntKey& k, const QString& value) { return add(k.section, k.key, value); }
 
+Changes& Changes::set(const IniFile::Entry& e) {
+    entries_.append(e);
+    return *this;
+}
+
 bool Changes::write(const QString& iniFile) const { return IniFile::WriteIniStrings(iniFile, entries_); }
+
+namespace {
+QString nameOf(const IniFile::Entry& e) { return e.section.toCaseFolded() + QChar(0) + e.key.toCaseFolded(); }
+}  // namespace
+
+ShownSettings::ShownSettings(const QString& iniFile, const Changes& shown) {
+    for (const IniFile::Entry& e : shown.entries())
+        settings_.insert(nameOf(e), {e.value, Profile::readValue(iniFile, e.section, e.key)});
+}
+
+Changes ShownSettings::changesTo(const Changes& now) const {
+    Changes changes;
+    for (const IniFile::Entry& e : now.entries()) {
+        const auto it = settings_.constFind(nameOf(e));
+        if (it == settings_.cend() || it->shown != e.value) {
+            changes.set(e);
+        } else if (it->read != e.value) {
+            IniFile::Entry completing = e;
+            completing.onlyWhileStill = it->read;
+            changes.set(completing);
+        }
+    }
+    return changes;
+}
+
+void ShownSettings::written(const Changes& now) {
+    // A value left as it was keeps what was read: a completing write that
+    // found another program's value passed it over, and passes it over again.
+    for (const IniFile::Entry& e : now.entries()) {
+        const auto it = settings_.find(nameOf(e));
+        if (it == settings_.end()) settings_.insert(nameOf(e), {e.value, e.value});
+        else if (it->shown != e.value) *it = {e.value, e.value};
+    }
+}
 
 QString notSavedMessage(const QString& iniFile) {
     return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + iniFile;

@@ -5,8 +5,10 @@
 // read "raravEditer" elsewhere).
 #include "core/ini_file.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace RaravIni {
 
@@ -36,11 +38,38 @@ public:
     Changes& set(const TextKey& k, const QString& value);
     Changes& set(const IntKey& k, int value);
     Changes& set(const IntKey& k, const QString& value);
+    Changes& set(const IniFile::Entry& e);
     bool write(const QString& iniFile) const;
+    const QList<IniFile::Entry>& entries() const { return entries_; }
 
 private:
     Changes& add(const char* section, const char* key, const QString& value);
     QList<IniFile::Entry> entries_;
+};
+
+// The settings a window shows, as it would write them back, taken when it
+// reads them, with what the file held of each then. OK writes only what the
+// user changed: a setting written back as it was shown would undo a change
+// another program (or a second instance) made while the window was open. A
+// setting the file lacked, or held in a form the window writes otherwise, is
+// still put in, but only while the file holds it as it was read, so that the
+// file is as complete as before and never loses what came in meanwhile.
+class ShownSettings {
+public:
+    ShownSettings() = default;
+    ShownSettings(const QString& iniFile, const Changes& shown);
+    // What OK writes, given what the window shows now.
+    Changes changesTo(const Changes& now) const;
+    // After those changes were written: what the user changed is what the
+    // window and the file hold from now on.
+    void written(const Changes& now);
+
+private:
+    struct Setting {
+        QString shown;
+        std::optional<QString> read;
+    };
+    QHash<QString, Setting> settings_;  // by section and key, without regard to case
 };
 
 // [ALL]

@@ -381,7 +381,9 @@ QString userFolder(const QString& myPath, const QString& user) {
 
 bool addId(const QString& listFile, const QString& user) { return Profile::writeString(listFile, user, kId, user); }
 bool reserveId(const QString& listFile, const QString& user) {
-    return Profile::writeString(listFile, user, kPass, kPendingPass) && addId(listFile, user);
+    // One write: a pending password written without its ID would stay
+    // behind as no one's once the making failed.
+    return Profile::writeStrings(listFile, user, {{kPass, kPendingPass}, {kId, user}});
 }
 
 bool isHalfMade(const QString& listFile, const QString& user) {

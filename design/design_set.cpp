@@ -117,13 +117,13 @@ const QList<Setting>& settings() {
 }
 
 bool write(const QString& file, const Values& values) {
-    bool ok = true;
+    QList<IniFile::Entry> entries;
     for (const Setting& s : settings()) {
         const auto it = values.constFind(s.id());
         if (it == values.constEnd() || it->isNull()) continue;
-        ok = IniFile::WriteIniString(file, s.section, s.key, *it) && ok;
+        entries.append({s.section, s.key, *it});
     }
-    return ok;
+    return IniFile::WriteIniStrings(file, entries);
 }
 
 Values read(const QString& file) {

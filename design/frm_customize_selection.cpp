@@ -61,8 +61,10 @@ void frmCustomizeSelection::Btn_Cancel_Click() { reject(); }
 
 void frmCustomizeSelection::done(int result) {
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::CstSlctWindowPosLeft, x() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::CstSlctWindowPosTop, y() * kTwipsPerPixel);
+    RaravIni::Changes()
+        .set(RaravIni::CstSlctWindowPosLeft, x() * kTwipsPerPixel)
+        .set(RaravIni::CstSlctWindowPosTop, y() * kTwipsPerPixel)
+        .write(ini);
     QDialog::done(result);
 }
 

@@ -54,8 +54,10 @@ void frmCustomize::Btn_OK_Click() {
     }
     session_.commitAll();
     Files::removeFile(backupPath());
-    RaravIni::write(iniFile(), RaravIni::CustomizeWindowPosLeft, x() * kTwipsPerPixel);
-    RaravIni::write(iniFile(), RaravIni::CustomizeWindowPosTop, y() * kTwipsPerPixel);
+    RaravIni::Changes()
+        .set(RaravIni::CustomizeWindowPosLeft, x() * kTwipsPerPixel)
+        .set(RaravIni::CustomizeWindowPosTop, y() * kTwipsPerPixel)
+        .write(iniFile());
     if (Shell::hooks().saveTmpFile) Shell::hooks().saveTmpFile();
     Shell::setStatusText(QStringLiteral("Webページ表示中..."));
     if (Shell::hooks().navigateBrowser)

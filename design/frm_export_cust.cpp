@@ -79,6 +79,7 @@ void frmExportCust::Form_Load() {
     txtName->setText(RaravIni::read(ini, RaravIni::ExportCustName));
     txtURL->setText(RaravIni::read(ini, RaravIni::ExportCustURL));
     txtEmail->setText(RaravIni::read(ini, RaravIni::ExportCustEMail));
+    author_ = RaravIni::ShownSettings(ini, authorShown());
     ListCustomizeSets();
     cmbCustomize->setCurrentIndex(cmbCustomize->count() > 0 ? 0 : -1);
 }
@@ -102,12 +103,15 @@ void frmExportCust::Btn_Exec_Click() {
     Shell::setStatusText(ok ? QStringLiteral("カスタマイズファイルの出力に成功しました。")
                             : QStringLiteral("カスタマイズファイルの出力に失敗しました。"));
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::Changes()
+    author_.changesTo(authorShown()).write(ini);
+    accept();
+}
+
+RaravIni::Changes frmExportCust::authorShown() const {
+    return RaravIni::Changes()
         .set(RaravIni::ExportCustName, txtName->text())
         .set(RaravIni::ExportCustURL, txtURL->text())
-        .set(RaravIni::ExportCustEMail, txtEmail->text())
-        .write(ini);
-    accept();
+        .set(RaravIni::ExportCustEMail, txtEmail->text());
 }
 
 void frmExportCust::Btn_Cancel_Click() { reject(); }

@@ -1,5 +1,7 @@
 #pragma once
 // The dialog that writes a design set out as an exchange file.
+#include "core/rarav_ini.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -30,6 +32,10 @@ public:
 
 private:
     void ListCustomizeSets();
+    RaravIni::Changes authorShown() const;
+    // The author as read when the window opened: only what the user changed
+    // is written back.
+    RaravIni::ShownSettings author_;
 };
 
 namespace DesignWindows {

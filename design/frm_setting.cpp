@@ -373,8 +373,10 @@ void frmSetting::lblURL_Click() {
 
 void frmSetting::done(int result) {
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::FrameWindowPosLeft, x() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::FrameWindowPosTop, y() * kTwipsPerPixel);
+    RaravIni::Changes()
+        .set(RaravIni::FrameWindowPosLeft, x() * kTwipsPerPixel)
+        .set(RaravIni::FrameWindowPosTop, y() * kTwipsPerPixel)
+        .write(ini);
     QDialog::done(result);
 }
 

@@ -4,6 +4,8 @@
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 
+#include <QHash>
+
 namespace SiteSettings {
 
 namespace {
@@ -87,9 +89,14 @@ Values keepingOthersChanges(const Values& shown, const Values& synced, const Val
 
 bool write(const Values& v) {
     const Shell::SharedState& s = Shell::state();
-    bool ok = true;
-    auto put = [&ok](const QString& file, const char* section, const char* key, const QString& value) {
-        ok = IniFile::WriteIniString(file, QString::fromLatin1(section), QString::fromLatin1(key), oneLine(value)) && ok;
+    // Each file in one write, so that none is found half old, half new (the
+    // feed's title new and its address old) after a write that failed
+    // part-way; the files in the order their keys come.
+    QStringList files;
+    QHash<QString, QList<IniFile::Entry>> entries;
+    auto put = [&](const QString& file, const char* section, const char* key, const QString& value) {
+        if (!entries.contains(file)) files << file;
+        entries[file].append({QString::fromLatin1(section), QString::fromLatin1(key), oneLine(value)});
     };
     // A flag whose box shows what the stored value already means keeps that
     // value: the frameset leaves out an attribute for Scrolling=2 or
@@ -129,6 +136,8 @@ bool write(const Values& v) {
     putBlogFlag("SIMPLE", "AcceptComment", v.BlogAcceptComment, DesignSet::FlagReading::NotZero);
     putBlogFlag("SIMPLE", "AcceptTrackBack", v.BlogAcceptTrackBack, DesignSet::FlagReading::NotZero);
     putBlogFlag("PandBRTag", "Type", v.BlogPandBRTag, DesignSet::FlagReading::OnlyOne);
+    bool ok = true;
+    for (const QString& file : std::as_const(files)) ok = IniFile::WriteIniStrings(file, entries.value(file)) && ok;
     return ok;
 }
 

@@ -48,7 +48,8 @@ Values read();
 Values keepingOthersChanges(const Values& shown, const Values& synced, const Values& now);
 // Writes all 25 keys, whatever changed, each text on one line (line breaks
 // become blanks), except a blog flag whose stored value already means what
-// the box shows: it keeps that value. False when any write failed.
+// the box shows: it keeps that value. Each file takes its keys in one write,
+// all or none. False when any write failed.
 bool write(const Values& v);
 
 }  // namespace SiteSettings

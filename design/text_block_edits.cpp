@@ -48,8 +48,9 @@ QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
             before.existed = Files::readFile(file, before.bytes);
             provisional_.insert(it.key(), before);
         }
-        for (const TextBlocks::Key& k : std::as_const(it->keys))
-            written = IniFile::WriteIniString(setFile, k.section, k.key, it.key()) && written;
+        QList<IniFile::Entry> names;
+        for (const TextBlocks::Key& k : std::as_const(it->keys)) names.append({k.section, k.key, it.key()});
+        if (!names.isEmpty()) written = IniFile::WriteIniStrings(setFile, names);
         written = written && TextBlocks::save(dataPath_, it.key(), it->text);
         if (const auto before = provisional_.find(it.key()); written && before != provisional_.end())
             before->written = SessionRecord::stamp(file);

@@ -332,9 +332,13 @@ bool isKeyName(const QString& name) {
 
 QString readString(const QString& file, const QString& section, const QString& key,
                    const QString& defaultValue) {
+    return readValue(file, section, key).value_or(defaultValue);
+}
+
+std::optional<QString> readValue(const QString& file, const QString& section, const QString& key) {
     const ProfileCache::ReadingPtr r = readFile(file);
     const qsizetype line = keyLineOf(*r, section, key);
-    if (line < 0) return defaultValue;
+    if (line < 0) return std::nullopt;
     QString k, v;
     keyValueOf(r->lines[line], k, v);
     return unquote(v);
@@ -369,6 +373,15 @@ int readInt(const QString& file, const QString& section, const QString& key, int
 }
 
 namespace {
+
+// The key's value in the lines as a read would give it, nullopt when missing.
+std::optional<QString> valueIn(const QStringList& lines, const QString& section, const QString& key) {
+    const Location loc = locate(lines, section, key);
+    if (loc.keyLine < 0) return std::nullopt;
+    QString k, v;
+    keyValueOf(lines[loc.keyLine], k, v);
+    return unquote(v);
+}
 
 // One key put into the lines in place, as writeString describes.
 void putKey(QStringList& lines, QList<Origin>& origin, const QString& section, const QString& key,
@@ -415,8 +428,13 @@ bool writeEntries(const QString& file, const QList<Entry>& entries) {
     for (const Entry& e : entries)
         if (!isSectionName(e.section) || !isKeyName(e.key) || holdsLineBreak(e.value)) return false;
     return rewrite(file, [&](QStringList& lines, QList<Origin>& origin) {
-        for (const Entry& e : entries) putKey(lines, origin, e.section, e.key, e.value);
-        return !entries.isEmpty();
+        bool any = false;
+        for (const Entry& e : entries) {
+            if (e.onlyWhileStill && valueIn(lines, e.section, e.key) != *e.onlyWhileStill) continue;
+            putKey(lines, origin, e.section, e.key, e.value);
+            any = true;
+        }
+        return any;
     });
 }
 

@@ -6,12 +6,16 @@
 // routines, values are returned whole and integers are 32-bit.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 namespace Profile {
 
 QString readString(const QString& file, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
+// The value as readString gives it, or nullopt when the file (or section)
+// holds no such key: an empty value and a missing key told apart.
+std::optional<QString> readValue(const QString& file, const QString& section, const QString& key);
 // An optional sign and the leading digits: "12abc" is 12, "abc" is 0; a key
 // that is missing or empty (or a missing file) gives the default.
 int readInt(const QString& file, const QString& section, const QString& key, int defaultValue = 0);
@@ -32,10 +36,16 @@ struct Entry {
     QString section;
     QString key;
     QString value;
+    // Set, the key is written only while the file still holds what the
+    // caller read of it before (readValue's answer then; nullopt for no key),
+    // checked within the write itself: a value another program put in
+    // meanwhile stands.
+    std::optional<std::optional<QString>> onlyWhileStill = std::nullopt;
 };
 // The same for keys of any sections, put in the order given (a key named
 // twice takes its last value): one write, or none at all, so that settings
-// saved together are never found half old, half new.
+// saved together are never found half old, half new. An entry whose
+// onlyWhileStill no longer holds is passed over, the others written.
 bool writeEntries(const QString& file, const QList<Entry>& entries);
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 // Removes the first section of that name when it holds nothing, not even a

@@ -125,8 +125,7 @@ void frmSaveLog::Btn_Save_Click() {
 
 void frmSaveLog::Form_QueryUnload() {
     const QString ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::LogTop, y() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::LogLeft, x() * kTwipsPerPixel);
+    RaravIni::Changes().set(RaravIni::LogTop, y() * kTwipsPerPixel).set(RaravIni::LogLeft, x() * kTwipsPerPixel).write(ini);
 }
 
 void frmSaveLog::done(int result) {

@@ -139,8 +139,12 @@ void SaveHTMLFiles(Shell::SharedState& s) {
     if (parts.failure) std::rethrow_exception(parts.failure);
     copyParts(s, parts.names, parts.alreadyThere);
 
-    if (!RaravIni::write(s.RaravIniFile, RaravIni::SaveFileName, s.FileName) ||
-        !RaravIni::write(s.RaravIniFile, RaravIni::SaveFilePath, s.FilePath))
+    // The page's name and folder in one write: half of them would name a
+    // page in a folder that does not hold it.
+    if (!RaravIni::Changes()
+             .set(RaravIni::SaveFileName, s.FileName)
+             .set(RaravIni::SaveFilePath, s.FilePath)
+             .write(s.RaravIniFile))
         throw RuntimeError(ErrorNumber::PermissionDenied,
                            QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));

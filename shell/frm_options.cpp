@@ -270,6 +270,8 @@ void frmOptions::Form_Load() {
     tick(chkRealtimeCust, RaravIni::CustomizeRealTime);
     txtPath_Zettik->setText(RaravIni::zettikPath(ini, s.MyPath));
 
+    shown_ = RaravIni::ShownSettings(ini, settingsShown(true, false));
+
     Btn_Apply->setEnabled(false);
     if (!s.IsTambourDll) chkFTP_PING->setEnabled(false);
     loading_ = false;
@@ -281,24 +283,7 @@ void frmOptions::MarkChanged() {
     Btn_Apply->setEnabled(true);
 }
 
-bool frmOptions::Btn_Apply_Click() {
-    const QString ini = iniFile();
-    auto& s = Shell::state();
-    const QString pass = txtFTP_Pass->text();
-    const bool passTyped = pass != storedPass_;
-    if (!Prompts::refuseLineBreaks({txtSaveFolder->text(), txtFTP_ID->text(), passTyped ? pass : QString(),
-                                    txtFTP_URL->text(), txtFTP_Folder->text(), txtFTPCompleteSound->text(),
-                                    txtMakeRaravFontSize->text(), txtPtagAdd->text(), txtPath_Zettik->text()}))
-        return false;
-    // A password the scrambling cannot carry would be read back wrong.
-    if (passTyped && !PubEncrypt::CanEncrypt(pass)) {
-        Prompts::MsgBox(QStringLiteral("パスワードに使用できない文字が含まれています。"), Prompts::vbCritical);
-        return false;
-    }
-    // One write for every setting of the window: written one by one, a write
-    // failing part-way (a full disk, a file another program replaced) left
-    // the first ones new and the rest old although the window told of a
-    // failure.
+RaravIni::Changes frmOptions::settingsShown(bool withFolder, bool withPass) const {
     RaravIni::Changes changes;
     auto put = [&changes](QCheckBox* box, const RaravIni::IntKey& k) { changes.set(k, box->isChecked() ? 1 : 0); };
 
@@ -310,18 +295,7 @@ bool frmOptions::Btn_Apply_Click() {
         changes.set(RaravIni::WindowPosition, 0);
     else if (optOpenWindowPos_Saved->isChecked())
         changes.set(RaravIni::WindowPosition, 2);
-
-    // A folder that does not exist would send every later save and preview
-    // nowhere, so it is refused and the old one kept.
-    const QString folder = txtSaveFolder->text();
-    // A user's pages, logs and parts kept in another user's folder would be
-    // that user's: sent up with that user's site. The single user's too: the
-    // listed users are all others to it.
-    const bool folderValid = Startup::isValidDataFolder(folder);
-    const QString folderRefused =
-        folderValid ? UserList::dataFolderRefusal(s.MyPath, s.IsLogin ? s.UserID : QString(), folder) : QString();
-    const bool folderOk = folderValid && folderRefused.isEmpty();
-    if (folderOk) changes.set(RaravIni::DataPath, folder);
+    if (withFolder) changes.set(RaravIni::DataPath, txtSaveFolder->text());
 
     put(chkClipWithHTML, RaravIni::ClipWithHTML);
     if (optMnuLanguageJap->isChecked())
@@ -330,7 +304,7 @@ bool frmOptions::Btn_Apply_Click() {
         changes.set(RaravIni::MenuLanguage, QStringLiteral("English"));
 
     changes.set(RaravIni::FtpID, txtFTP_ID->text());
-    if (passTyped) changes.set(RaravIni::FtpPass, PubEncrypt::EncryptString(pass));
+    if (withPass) changes.set(RaravIni::FtpPass, PubEncrypt::EncryptString(txtFTP_Pass->text()));
     changes.set(RaravIni::FtpURL, txtFTP_URL->text());
     changes.set(RaravIni::FtpStartFolder, txtFTP_Folder->text());
     put(chkHTMLOnlyUp, RaravIni::HTMLOnlyUpload);
@@ -348,13 +322,47 @@ bool frmOptions::Btn_Apply_Click() {
     changes.set(RaravIni::P_TagAdd, txtPtagAdd->text());
     put(chkRealtimeCust, RaravIni::CustomizeRealTime);
     changes.set(RaravIni::ZettikPath, txtPath_Zettik->text());
+    return changes;
+}
+
+bool frmOptions::Btn_Apply_Click() {
+    const QString ini = iniFile();
+    auto& s = Shell::state();
+    const QString pass = txtFTP_Pass->text();
+    const bool passTyped = pass != storedPass_;
+    if (!Prompts::refuseLineBreaks({txtSaveFolder->text(), txtFTP_ID->text(), passTyped ? pass : QString(),
+                                    txtFTP_URL->text(), txtFTP_Folder->text(), txtFTPCompleteSound->text(),
+                                    txtMakeRaravFontSize->text(), txtPtagAdd->text(), txtPath_Zettik->text()}))
+        return false;
+    // A password the scrambling cannot carry would be read back wrong.
+    if (passTyped && !PubEncrypt::CanEncrypt(pass)) {
+        Prompts::MsgBox(QStringLiteral("パスワードに使用できない文字が含まれています。"), Prompts::vbCritical);
+        return false;
+    }
+    // A folder that does not exist would send every later save and preview
+    // nowhere, so it is refused and the old one kept.
+    const QString folder = txtSaveFolder->text();
+    // A user's pages, logs and parts kept in another user's folder would be
+    // that user's: sent up with that user's site. The single user's too: the
+    // listed users are all others to it.
+    const bool folderValid = Startup::isValidDataFolder(folder);
+    const QString folderRefused =
+        folderValid ? UserList::dataFolderRefusal(s.MyPath, s.IsLogin ? s.UserID : QString(), folder) : QString();
+    const bool folderOk = folderValid && folderRefused.isEmpty();
+
+    // One write for every setting the user changed: written one by one, a
+    // write failing part-way (a full disk, a file another program replaced)
+    // left the first ones new and the rest old although the window told of
+    // a failure.
+    const RaravIni::Changes now = settingsShown(folderOk, passTyped);
 
     // The program goes on with the new values only once they are saved: a
     // failed write leaves it with the ones the settings file still holds.
-    if (!changes.write(ini)) {
+    if (!shown_.changesTo(now).write(ini)) {
         Prompts::MsgBox(QStringLiteral("書き込みできません。(%1)").arg(ini), Prompts::vbCritical);
         return false;
     }
+    shown_.written(now);
     storedPass_ = pass;
     if (folderOk) s.DataPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     if (Shell::hooks().setMenuBarString) Shell::hooks().setMenuBarString();

@@ -1,7 +1,10 @@
 #pragma once
 // The "Preference" window: the general settings of rarav.ini. Apply and OK
-// write them all back; a few take effect in the running program at once (data
-// folder, menu language, memo tool).
+// write back the ones the user changed (and those the file lacked); a few
+// take effect in the running program at once (data folder, menu language,
+// memo tool).
+#include "core/rarav_ini.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -65,6 +68,10 @@ private:
     void buildControls();
     void Form_Load();
     void MarkChanged();
+    // Every setting as the window would write it; the data folder and the
+    // password only where asked for (a refused folder and a password the
+    // user did not type are not written).
+    RaravIni::Changes settingsShown(bool withFolder, bool withPass) const;
 
     bool loading_ = false;
     bool changed_ = false;
@@ -73,4 +80,5 @@ private:
     // as it is, so a password another program stored unscrambled does not
     // keep every other option from being saved.
     QString storedPass_;
+    RaravIni::ShownSettings shown_;
 };

@@ -201,14 +201,16 @@ void fixSettingsFilePaths(Shell::SharedState& s) {
         {&s.HaloScanIniFile, &RaravIni::HaloScanIniFileName, s.DataPath + QStringLiteral("HaloScan.ini")},
         {&s.BlogIniFile, &RaravIni::BlogIniFileName, s.DataPath + QStringLiteral("Blog.ini")},
     };
+    RaravIni::Changes fixed;
     for (const Item& item : items) {
         QString value = RaravIni::read(s.RaravIniFile, *item.key);
         if (value.isEmpty() || !QFileInfo(value).isFile()) {
             value = item.fallback;
-            RaravIni::write(s.RaravIniFile, *item.key, value);
+            fixed.set(*item.key, value);
         }
         *item.variable = value;
     }
+    if (!fixed.entries().isEmpty()) fixed.write(s.RaravIniFile);
 }
 
 Plugins detectPlugins(const QString& myPath) {

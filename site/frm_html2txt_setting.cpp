@@ -187,6 +187,8 @@ void frmHTML2TXTSetting::Form_Load() {
     QStringList outOfRange;
     const bool loaded = LoadSettings(settingsFile(), outOfRange);
     if (!loaded) Prompts::MsgBox(tr8("設定ファイルの読み込みに失敗しました。"), Prompts::vbCritical);
+    shownAtOpen_.clear();
+    ShownValues([this](const QString& name, const QString& value) { shownAtOpen_.insert(name, value); });
     // A number out of range (a hand edit) is named; the window shows the rest
     // of the file, and that setting as it is when missing.
     for (const QString& what : std::as_const(outOfRange))
@@ -196,7 +198,9 @@ void frmHTML2TXTSetting::Form_Load() {
 
 bool frmHTML2TXTSetting::LoadSettings(const QString& path, QStringList& outOfRange) {
     clsHTML2TEXT converter;
+    opened_.LoadDefaults();
     if (!converter.Initialize(path, outOfRange)) return false;
+    opened_ = converter;
 
     const QString mode = converter.GetValue(QStringLiteral("MODE"));
     if (mode == QLatin1String("TEXT")) optMODE_TEXT->setChecked(true);
@@ -240,11 +244,11 @@ void frmHTML2TXTSetting::SetTagChecked(const QString& name, int value) {
     }
 }
 
-void frmHTML2TXTSetting::StoreTagChecks(clsHTML2TEXT& converter) const {
+void frmHTML2TXTSetting::StoreTagChecks(const Setter& set) const {
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        converter.SetValue(QStringLiteral("HTML_") + item->text(0),
-                           item->checkState(0) == Qt::Checked ? QStringLiteral("-1") : QStringLiteral("0"));
+        set(QStringLiteral("HTML_") + item->text(0),
+            item->checkState(0) == Qt::Checked ? QStringLiteral("-1") : QStringLiteral("0"));
     }
 }
 
@@ -255,6 +259,27 @@ void frmHTML2TXTSetting::TabStrip1_Click() {
     pages_->setCurrentWidget(Picture1[shown]);
 }
 
+void frmHTML2TXTSetting::ShownValues(const Setter& set) const {
+    if (optMODE_TEXT->isChecked()) set(QStringLiteral("MODE"), QStringLiteral("TEXT"));
+    else if (optMODE_HTML->isChecked()) set(QStringLiteral("MODE"), QStringLiteral("HTML"));
+
+    StoreTagChecks(set);
+
+    set(QStringLiteral("HR"), flagOf(chkHR));
+    if (!txtHR_NUM->text().trimmed().isEmpty()) set(QStringLiteral("HR_NUM"), txtHR_NUM->text());
+    set(QStringLiteral("BR"), flagOf(chkBR));
+    set(QStringLiteral("P"), flagOf(chkP));
+    set(QStringLiteral("IMG"), flagOf(chkIMG));
+    set(QStringLiteral("ANAME"), flagOf(chkANAME));
+    set(QStringLiteral("AHREF"), flagOf(chkAHREF));
+    set(QStringLiteral("AHREFSharp"), flagOf(chkAHREFSharp));
+    set(QStringLiteral("ENTER"), flagOf(chkENTER));
+
+    if (opt_A_LINK_TAG_TYPE0->isChecked()) set(QStringLiteral("A_LINK_TAG_TYPE"), QStringLiteral("0"));
+    else if (opt_A_LINK_TAG_TYPE1->isChecked()) set(QStringLiteral("A_LINK_TAG_TYPE"), QStringLiteral("1"));
+    else if (opt_A_LINK_TAG_TYPE2->isChecked()) set(QStringLiteral("A_LINK_TAG_TYPE"), QStringLiteral("2"));
+}
+
 bool frmHTML2TXTSetting::StoreSettings(const QString& path) {
     // Settings without a control (and a mode or link form left unchosen) keep
     // what the file held, or the converter's defaults when it is missing: a
@@ -263,26 +288,13 @@ bool frmHTML2TXTSetting::StoreSettings(const QString& path) {
     clsHTML2TEXT converter;
     QStringList outOfRange;
     if (!converter.Initialize(path, outOfRange)) converter.LoadDefaults();
-
-    if (optMODE_TEXT->isChecked()) converter.SetValue(QStringLiteral("MODE"), QStringLiteral("TEXT"));
-    else if (optMODE_HTML->isChecked()) converter.SetValue(QStringLiteral("MODE"), QStringLiteral("HTML"));
-
-    StoreTagChecks(converter);
-
-    converter.SetValue(QStringLiteral("HR"), flagOf(chkHR));
-    if (!txtHR_NUM->text().trimmed().isEmpty()) converter.SetValue(QStringLiteral("HR_NUM"), txtHR_NUM->text());
-    converter.SetValue(QStringLiteral("BR"), flagOf(chkBR));
-    converter.SetValue(QStringLiteral("P"), flagOf(chkP));
-    converter.SetValue(QStringLiteral("IMG"), flagOf(chkIMG));
-    converter.SetValue(QStringLiteral("ANAME"), flagOf(chkANAME));
-    converter.SetValue(QStringLiteral("AHREF"), flagOf(chkAHREF));
-    converter.SetValue(QStringLiteral("AHREFSharp"), flagOf(chkAHREFSharp));
-    converter.SetValue(QStringLiteral("ENTER"), flagOf(chkENTER));
-
-    if (opt_A_LINK_TAG_TYPE0->isChecked()) converter.SetValue(QStringLiteral("A_LINK_TAG_TYPE"), QStringLiteral("0"));
-    else if (opt_A_LINK_TAG_TYPE1->isChecked()) converter.SetValue(QStringLiteral("A_LINK_TAG_TYPE"), QStringLiteral("1"));
-    else if (opt_A_LINK_TAG_TYPE2->isChecked()) converter.SetValue(QStringLiteral("A_LINK_TAG_TYPE"), QStringLiteral("2"));
-
+    // A setting the user left as the window showed it keeps a value another
+    // program stored while the window was open; one the file still holds as
+    // it was read is written as the window shows it, as before.
+    ShownValues([&](const QString& name, const QString& value) {
+        if (shownAtOpen_.value(name) == value && converter.GetValue(name) != opened_.GetValue(name)) return;
+        converter.SetValue(name, value);
+    });
     return converter.SaveValue(path);
 }
 

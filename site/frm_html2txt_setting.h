@@ -1,9 +1,13 @@
 #pragma once
 // The settings window of the HTML-to-text converter: edits HTML2TXT.ini in the
 // program folder, the file the text export converts bodies with.
+#include "site/html2text.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -64,6 +68,14 @@ private:
     bool LoadSettings(const QString& path, QStringList& outOfRange);
     void FillTagList();
     void SetTagChecked(const QString& name, int value);
-    void StoreTagChecks(clsHTML2TEXT& converter) const;
+    using Setter = std::function<void(const QString& name, const QString& value)>;
+    void StoreTagChecks(const Setter& set) const;
+    // Every converter setting the window shows, as it would store it.
+    void ShownValues(const Setter& set) const;
     bool StoreSettings(const QString& path);
+
+    // The file as read when the window opened (the defaults where it could
+    // not be), and what the window showed of it then.
+    clsHTML2TEXT opened_;
+    QHash<QString, QString> shownAtOpen_;
 };

@@ -130,16 +130,16 @@ void clsHTML2TEXT::LoadDefaults() {
 bool clsHTML2TEXT::SaveValue(const QString& IniFilePath) const {
     const QString folder = PathParts::GetFolderPath(IniFilePath);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
-    bool ok = IniFile::WriteIniString(IniFilePath, kGeneral, kMode, mode_);
+    // One write: the settings are never found half old, half new.
+    QList<IniFile::Entry> entries{{kGeneral, kMode, mode_}};
     for (const char* section : kSectionOrder) {
         for (int i = 0; i < SettingCount; ++i) {
             const SettingInfo& s = kSettings[i];
             if (qstrcmp(s.section, section) != 0) continue;
-            ok = IniFile::WriteIniString(IniFilePath, QLatin1String(s.section), QLatin1String(s.key),
-                                         QString::number(values_[i])) && ok;
+            entries.append({QLatin1String(s.section), QLatin1String(s.key), QString::number(values_[i])});
         }
     }
-    return ok;
+    return IniFile::WriteIniStrings(IniFilePath, entries);
 }
 
 bool clsHTML2TEXT::SetValue(const QString& Parameter, const QString& Value) {

@@ -36,16 +36,3 @@ BlogAccount BlogAccount::load(const QString& blog) {
     return {read(blog, QStringLiteral("LoginID")), BlogAccounts::password(blog), read(blog, QStringLiteral("PostURL")),
             read(blog, QStringLiteral("NextURL")), read(blog, QStringLiteral("AccessURL"))};
 }
-
-bool BlogAccount::save(const QString& blog) const {
-    if (!PubEncrypt::CanEncrypt(Password)) return false;
-    // One write for the five keys: a write failing half-way (a full disk)
-    // would otherwise leave a new login name beside the old password, and the
-    // next post would log in with neither account.
-    return Profile::writeStrings(BlogAccounts::file(), blog,
-                                 {{QStringLiteral("LoginID"), LoginID},
-                                  {QStringLiteral("Password"), PubEncrypt::EncryptString(Password)},
-                                  {QStringLiteral("PostURL"), PostURL},
-                                  {QStringLiteral("NextURL"), NextURL},
-                                  {QStringLiteral("AccessURL"), AccessURL}});
-}

@@ -28,7 +28,4 @@ struct BlogAccount {
     QString LoginID, Password, PostURL, NextURL, AccessURL;  // Password unscrambled
 
     static BlogAccount load(const QString& blog);
-    // Writes all five keys in one write of the file; false, with the file
-    // as it was, when the password cannot be scrambled or a step failed.
-    bool save(const QString& blog) const;
 };

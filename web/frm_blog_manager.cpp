@@ -134,6 +134,18 @@ void frmBlogManager::cmbBlog_Click() {
     setAddressBox(txtPostURL, required("PostURL"), account.PostURL);
     setAddressBox(txtNextURL, required("NextURL"), account.NextURL);
     txtAccessURL->setText(account.AccessURL);
+    shown_ = chosen ? RaravIni::ShownSettings(BlogAccounts::file(), accountShown(blog, false)) : RaravIni::ShownSettings();
+    shownPassword_ = txtPassword->text();
+}
+
+RaravIni::Changes frmBlogManager::accountShown(const QString& blog, bool withPassword) const {
+    RaravIni::Changes account;
+    account.set({blog, QStringLiteral("LoginID"), txtLoginID->text()});
+    if (withPassword) account.set({blog, QStringLiteral("Password"), PubEncrypt::EncryptString(txtPassword->text())});
+    account.set({blog, QStringLiteral("PostURL"), txtPostURL->text()});
+    account.set({blog, QStringLiteral("NextURL"), txtNextURL->text()});
+    account.set({blog, QStringLiteral("AccessURL"), txtAccessURL->text()});
+    return account;
 }
 
 void frmBlogManager::MarkChanged() {
@@ -155,12 +167,16 @@ void frmBlogManager::Btn_Save_Click() {
         Prompts::MsgBox(BlogAccounts::kPasswordNotStorable, Prompts::vbCritical);
         return;
     }
-    const BlogAccount account{txtLoginID->text(), txtPassword->text(), txtPostURL->text(), txtNextURL->text(),
-                              txtAccessURL->text()};
-    if (!account.save(blog)) {
+    // One write for the keys: a write failing half-way (a full disk) would
+    // otherwise leave a new log-in name beside the old password, and the next
+    // post would log in with neither account.
+    const RaravIni::Changes now = accountShown(blog, txtPassword->text() != shownPassword_);
+    if (!shown_.changesTo(now).write(BlogAccounts::file())) {
         Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。"), Prompts::vbCritical);
         return;
     }
+    shown_.written(now);
+    shownPassword_ = txtPassword->text();
     Btn_Save->setEnabled(false);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The blog accounts window "Blog Manager": login name, password and the
 // addresses each blog leaves to the user, kept in BlogUserData.ini.
+#include "core/rarav_ini.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -38,6 +40,14 @@ private:
     void ListBlogTemplates();
     void MarkChanged();
     void setAddressBox(QLineEdit* box, bool required, const QString& text);
+    // The account as the boxes would save it; the password only where asked
+    // for (one the user did not type is left as stored).
+    RaravIni::Changes accountShown(const QString& blog, bool withPassword) const;
 
     bool loading_ = false;
+    // The chosen blog's account as read when it was chosen: Save writes only
+    // what the user changed, so that a log-in name or password the posting
+    // window stored meanwhile stands.
+    RaravIni::ShownSettings shown_;
+    QString shownPassword_;
 };

@@ -248,7 +248,6 @@ void frmExport::Btn_Cancel_Click() { reject(); }
 
 void frmExport::done(int result) {
     const QString& ini = Shell::state().RaravIniFile;
-    RaravIni::write(ini, RaravIni::ExportLeft, x() * kTwipsPerPixel);
-    RaravIni::write(ini, RaravIni::ExportTop, y() * kTwipsPerPixel);
+    RaravIni::Changes().set(RaravIni::ExportLeft, x() * kTwipsPerPixel).set(RaravIni::ExportTop, y() * kTwipsPerPixel).write(ini);
     QDialog::done(result);
 }

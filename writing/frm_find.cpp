@@ -197,8 +197,10 @@ void frmFind::Btn_Cancel_Click() { reject(); }
 void frmFind::Form_QueryUnload() {
     const QString ini = Shell::state().RaravIniFile;
     if (ini.isEmpty()) return;
-    RaravIni::write(ini, RaravIni::FindLeft, WindowPlace::toTwips(pos().x()));
-    RaravIni::write(ini, RaravIni::FindTop, WindowPlace::toTwips(pos().y()));
+    RaravIni::Changes()
+        .set(RaravIni::FindLeft, WindowPlace::toTwips(pos().x()))
+        .set(RaravIni::FindTop, WindowPlace::toTwips(pos().y()))
+        .write(ini);
 }
 
 void frmFind::done(int result) {

@@ -214,7 +214,14 @@ void frmHTMLMakeImage::Form_Load() {
     const QString ini = Shell::state().RaravIniFile;
     txt_AddDiv->setText(RaravIni::read(ini, RaravIni::AddDivText));
     txt_TagOther->setText(RaravIni::read(ini, RaravIni::TagOtherText));
+    texts_ = RaravIni::ShownSettings(ini, textsShown());
     BuildImageTag();
+}
+
+RaravIni::Changes frmHTMLMakeImage::textsShown() const {
+    return RaravIni::Changes()
+        .set(RaravIni::AddDivText, txt_AddDiv->text())
+        .set(RaravIni::TagOtherText, txt_TagOther->text());
 }
 
 void frmHTMLMakeImage::Btn_Open_Click() {
@@ -403,9 +410,7 @@ void frmHTMLMakeImage::Btn_OK_Click() {
         }
     }
     const QString ini = Shell::state().RaravIniFile;
-    const bool divKept = RaravIni::write(ini, RaravIni::AddDivText, txt_AddDiv->text());
-    const bool otherKept = RaravIni::write(ini, RaravIni::TagOtherText, txt_TagOther->text());
-    if (!ini.isEmpty() && !(divKept && otherKept))
+    if (!ini.isEmpty() && !texts_.changesTo(textsShown()).write(ini))
         Prompts::MsgBox(RaravIni::notSavedMessage(ini), Prompts::vbExclamation);
     Unload();
 }

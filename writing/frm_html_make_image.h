@@ -2,6 +2,8 @@
 // The image tag dialog: an image tag for a picture file with a preview,
 // inserted into the editor's body; the picture can be registered as a parts
 // file of the open entry.
+#include "core/rarav_ini.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -76,5 +78,9 @@ private:
     QString MakeAutoFileName(const QString& extension);
     void SetRenameFieldState();
     void setSrcByRenaming();
+    RaravIni::Changes textsShown() const;
     bool unloaded_ = false;
+    // The two remembered texts as read when the window opened: OK writes
+    // back only what the user changed.
+    RaravIni::ShownSettings texts_;
 };

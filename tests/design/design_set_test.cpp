@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -86,6 +87,22 @@ TEST(DesignSetFile, ReadsMissingKeysAsDefaultsAndNumbersByTheirLeadingDigits) {
     EXPECT_EQ(v["Body/TextColor"], "");
     EXPECT_EQ(v["Contents/TableWidth"], "0");
     EXPECT_EQ(read(tmp.file("missing.ini")).value("General/StyleSheetURL", "x"), "");
+}
+
+// A design set's settings go into its file in one write: one failing
+// part-way (a full disk) leaves the file as it was, where the first keys had
+// been stored new beside old ones while the window told of a failure.
+TEST(DesignSetFile, ASetIsWrittenWholeOrNotAtAll) {
+    TempFolder tmp;
+    const QString file = tmp.writeText("Set.ini", "[General]\nHPTitle=old\n[CalenderWindow]\nBGImage=old.gif\n");
+    const QByteArray before = tmp.read("Set.ini");
+    Values v;
+    v["General/HPTitle"] = "new";  // keeps the file's size
+    v["CalenderWindow/BGImage"] = QStringLiteral("〜¥−🍣 \"<&\\.gif");
+    EXPECT_FALSE(onFullDisk([&] { return write(file, v); }, before.size()));
+    EXPECT_EQ(tmp.read("Set.ini"), before);
+    ASSERT_TRUE(write(file, v));
+    EXPECT_EQ(read(file).value("CalenderWindow/BGImage"), v["CalenderWindow/BGImage"]);
 }
 
 TEST(DesignSetFile, WritingKeepsKeysItDoesNotOwnAndGroupsWithoutAChoice) {

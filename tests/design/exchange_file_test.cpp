@@ -232,6 +232,27 @@ TEST_F(ExchangeFiles, ExportDialogListsEverySetAndRemembersTheAuthorWhateverTheR
     EXPECT_EQ(tmp.read("rarav.ini"), before);
 }
 
+// The dialog remembers only the author fields the user changed: one another
+// program (or a second instance) stored while it was open stays.
+TEST_F(ExchangeFiles, TheExportDialogKeepsAnAuthorFieldAnotherProgramChanged) {
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    RaravIni::Changes()
+        .set(RaravIni::ExportCustName, "太郎")
+        .set(RaravIni::ExportCustURL, "http://old/")
+        .write(tmp.file("rarav.ini"));
+    ScopedPrompts p;
+    frmExportCust dialog;
+    dialog.Form_Load();
+    Profile::writeString(tmp.file("rarav.ini"), "ExportCustFile", "URL", "http://theirs.example.jp/");
+    Profile::writeString(tmp.file("rarav.ini"), "ExportCustFile", "E-Mail", "theirs@example.jp");
+    dialog.txtName->setText("花子" + odd);
+    p->expectSaveFile("");
+    dialog.Btn_Exec_Click();
+    EXPECT_EQ(ini(RaravIni::ExportCustName), "花子" + odd);
+    EXPECT_EQ(ini(RaravIni::ExportCustURL), "http://theirs.example.jp/");
+    EXPECT_EQ(ini(RaravIni::ExportCustEMail), "theirs@example.jp");
+}
+
 // A set whose file ends in ".INI" is the set of that name: an import under
 // its name, or a new name that is it, asks or gives up as for any set, and
 // the set stays the one the lists show under that name.

@@ -4,6 +4,8 @@
 #include "core/addresses.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+#include "design/site_settings.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -288,4 +290,31 @@ TEST_F(SiteSettingsWindow, AnEditorsChangeWhileOpenOutlivesAnApplyOfOtherSetting
     window->Btn_OK_Click();
     EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "窓の題");
     EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "150");
+}
+
+// Each settings file is written in one go: a write failing part-way (a full
+// disk) leaves the feed's file as it was, where its first keys had been
+// stored new beside old ones while the window told of a failure. The window
+// keeps the edits for the next Apply.
+TEST_F(SiteSettingsWindow, AFeedsSettingsAreSavedWholeOrNotAtAll) {
+    ASSERT_TRUE(SiteSettings::write(SiteSettings::read()));  // every key in every file
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    ASSERT_TRUE(Profile::writeString(tmp.file("RSS.ini"), "Setting", "Title", "old"));
+    const QByteArray before = tmp.read("RSS.ini");
+    ScopedPrompts p;
+    open();
+    window->txtRSS_Title->setText("new");  // keeps the file's size
+    window->txtRSS_WebMaster->setText("master " + odd);
+    p->expectMessage("設定ファイルを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    onFullDisk([&] {
+        window->Btn_Apply_Click();
+        return true;
+    }, before.size());
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_EQ(tmp.read("RSS.ini"), before);
+    EXPECT_TRUE(window->Btn_Apply->isEnabled());
+
+    window->Btn_Apply_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "new");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "RSS2.0", "WebMaster"), "master " + odd);
 }

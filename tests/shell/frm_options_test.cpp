@@ -120,7 +120,7 @@ TEST_F(OptionsTest, ApplyStoresWhatTheWindowShows) {
     EXPECT_EQ(captionCalls, 1);
     EXPECT_EQ(key("ALL", "DataPath"), t.path() + QStringLiteral("data"));
     EXPECT_EQ(key("FTP", "Pass"), QStringLiteral("ttbq") + QChar(0x664B));  // "新" is 0x9056 in CP932
-    EXPECT_EQ(key("FTP", "PING"), QStringLiteral("1"));  // disabled, written back unchanged
+    EXPECT_EQ(key("FTP", "PING"), QStringLiteral("1"));  // disabled, left as stored
     EXPECT_EQ(key("Initialize", "WindowPosition"), QStringLiteral("3"));
     EXPECT_EQ(key("RaravEditer", "ContentsFontSize"), QStringLiteral("12"));
     EXPECT_FALSE(memoEnabled);
@@ -324,6 +324,85 @@ TEST_F(OptionsTest, OkSavesEverySettingOrNone) {
     frmOptions again;
     EXPECT_EQ(again.txtFTP_Pass->text(), QStringLiteral("new!"));
     EXPECT_EQ(again.txtPtagAdd->text(), cases[17].now);
+}
+
+// OK writes only the settings the user changed: one another program (or a
+// second instance) changed while the window was open keeps that change,
+// where the window wrote back every value it showed. A setting the file
+// lacked is still added, but not over one that came in meanwhile; one the
+// user changed is the user's even where the other program changed it too.
+TEST_F(OptionsTest, AChangeAnotherProgramMadeWhileTheWindowWasOpenStands) {
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    t.write(QStringLiteral("theirs ") + odd + QStringLiteral("/.keep"), "");
+    const QString base = QStringLiteral("[Initialize]\nShowStartUpForm=0\nWindowPosition=1\n"
+                                        "[ALL]\nDataPath=%1data/\nMenuLanguage=Japanese\n"
+                                        "[FTP]\nID=old\nURL=ftp.old.jp\nPING=1\n"
+                                        "[RaravEditer]\nContentsFontSize=abc\n")
+                             .arg(t.path());
+    struct Case {
+        const char* section;
+        const char* key;
+        QString theirs;
+    };
+    const Case cases[] = {
+        {"FTP", "URL", QStringLiteral("ftp.例") + odd},
+        {"FTP", "PING", "0"},  // a box the window shows disabled
+        {"Initialize", "ShowStartUpForm", "1"},
+        {"Initialize", "WindowPosition", "2"},
+        {"ALL", "MenuLanguage", "English"},
+        {"ALL", "DataPath", t.path() + QStringLiteral("theirs ") + odd + QStringLiteral("/")},
+        {"RaravEditer", "ContentsFontSize", "16"},  // held as the window does not write it
+        {"Zettik", "Path", QStringLiteral("/memo ") + odd + QStringLiteral("/")},  // lacking when read
+        {"Browser", "FindHistory", "1"},                                          // lacking when read
+    };
+    const QString ours = QStringLiteral("花子") + odd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "." + c.key);
+        t.writeText(QStringLiteral("rarav.ini"), base);
+        frmOptions o;
+        o.show();
+        Profile::writeString(t.file(QStringLiteral("rarav.ini")), QLatin1String(c.section), QLatin1String(c.key), c.theirs);
+        Profile::writeString(t.file(QStringLiteral("rarav.ini")), "FTP", "ID", QStringLiteral("their id"));
+        o.txtFTP_ID->setText(ours + QStringLiteral("\r\n[FTP]\r\nURL=x"));
+        p->expectMessage(Prompts::kLineBreakRefused, Prompts::vbOK, Prompts::vbExclamation);
+        o.Btn_OK->click();
+        EXPECT_EQ(key("FTP", "ID"), QStringLiteral("their id"));
+        o.txtFTP_ID->setText(ours);
+        o.Btn_OK->click();
+        EXPECT_FALSE(o.isVisible());
+        EXPECT_TRUE(p->allAnswered());
+        EXPECT_EQ(key(c.section, c.key), c.theirs);
+        EXPECT_EQ(key("FTP", "ID"), ours);
+        // What the file lacked is added all the same.
+        EXPECT_EQ(key("ALL", "ClipWithHTML"), QStringLiteral("0"));
+        if (qstrcmp(c.key, "Path") != 0) EXPECT_EQ(key("Zettik", "Path"), t.path());
+    }
+}
+
+// With no other program's change, the file comes out as it always did:
+// every setting the file lacked or held in another form is written as the
+// window shows it, in the same order and places, and the rest keep their
+// bytes. Apply again writes only what changed since.
+TEST_F(OptionsTest, WithNoOtherChangeTheFileIsWrittenAsBefore) {
+    frmOptions o;
+    o.chkShowStartUpForm->click();
+    ASSERT_TRUE(o.Btn_Apply_Click());
+    const QByteArray expected = QStringLiteral(
+        "[Initialize]\r\nWindowPosition=3\r\nWindowMaximize=0\r\nShowStartUpForm=1\r\n"
+        "[FTP]\r\nPass=dcb\r\nPING=1\r\nID=\r\nURL=\r\nStartFolder=\r\nPASV=0\r\n"
+        "[ALL]\r\nDataPath=%1data/\r\nClipWithHTML=0\r\nMenuLanguage=Japanese\r\n"
+        "[FTP2]\r\nHTMLOnlyUpload=0\r\nSoundFile=\r\n"
+        "[Browser]\r\nFavoriteSort=0\r\nFindHistory=0\r\nURLHistory=0\r\n"
+        "[RaravEditer]\r\nContentsFontSize=12\r\nP_TagAdd=\r\n"
+        "[Customize]\r\nRealTime=0\r\n[Zettik]\r\nPath=%1\r\n").arg(t.path()).toUtf8();
+    EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), expected);
+
+    Profile::writeString(t.file(QStringLiteral("rarav.ini")), "Customize", "RealTime", "1");
+    o.chkURLHist->click();
+    ASSERT_TRUE(o.Btn_Apply_Click());
+    EXPECT_EQ(key("Browser", "URLHistory"), QStringLiteral("1"));
+    EXPECT_EQ(key("Customize", "RealTime"), QStringLiteral("1"));
+    EXPECT_EQ(key("Initialize", "ShowStartUpForm"), QStringLiteral("1"));
 }
 
 // Nothing of a failed Apply reaches the running program: the data folder,

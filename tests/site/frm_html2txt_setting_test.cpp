@@ -4,6 +4,7 @@
 #include "core/shared_state.h"
 #include "site/html2text.h"
 
+#include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -217,4 +218,40 @@ TEST_F(ConverterSettingsWindow, TabsShowOnePageAndDisableTheOthers) {
         EXPECT_EQ(w.pages_->currentWidget(), w.Picture1[tab]);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(w.Picture1[i]->isEnabled(), i == tab) << tab << " page " << i;
     }
+}
+
+// OK stores the settings in one write and leaves a setting the user did not
+// touch as another program stored it while the window was open: a write
+// failing part-way (a full disk) leaves the file as it was, with the window
+// open, where the mode alone had been stored; the user's changes go in
+// beside the other program's.
+TEST_F(ConverterSettingsWindow, OkKeepsAnotherProgramsChangeAndSavesWholeOrNothing) {
+    clsHTML2TEXT every;
+    every.LoadDefaults();
+    ASSERT_TRUE(every.SaveValue(ini));  // a complete file: only changed keys are written
+    ASSERT_TRUE(IniFile::WriteIniString(ini, "GENERAL", "MODE", "HTML"));
+    const QByteArray before = t.read("HTML2TXT.ini");
+    ScopedPrompts prompts;
+    frmHTML2TXTSetting w;
+    w.Form_Load();
+    w.optMODE_TEXT->setChecked(true);  // keeps the file's size
+    w.txtHR_NUM->setText("12345");
+    prompts->expectMessage("設定ファイルの保存に失敗しました。", Prompts::vbOK, Prompts::vbCritical);
+    onFullDisk([&] {
+        w.Btn_OK_Click();
+        return true;
+    }, before.size());
+    EXPECT_TRUE(prompts->allAnswered());
+    EXPECT_EQ(t.read("HTML2TXT.ini"), before);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+
+    ASSERT_TRUE(IniFile::WriteIniString(ini, "HTML", "BR", "1"));
+    w.chkENTER->setChecked(!w.chkENTER->isChecked());
+    const QString enter = w.chkENTER->isChecked() ? "1" : "0";
+    w.Btn_OK_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(read("GENERAL", "MODE"), "TEXT");
+    EXPECT_EQ(read("HR", "NUM"), "12345");
+    EXPECT_EQ(read("GENERAL", "ENTER"), enter);
+    EXPECT_EQ(read("HTML", "BR"), "1");
 }

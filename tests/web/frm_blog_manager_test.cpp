@@ -147,6 +147,29 @@ TEST_F(frmBlogManagerTest, AnAccountIsSavedWholeOrNotAtAll) {
     EXPECT_EQ(saved.AccessURL, w.txtAccessURL->text());
 }
 
+// Save writes only what the user changed: a log-in name and password the
+// posting stored (asked for at a post) while the manager stood open stay.
+TEST_F(frmBlogManagerTest, SaveKeepsWhatThePostingStoredMeanwhile) {
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    dir.writeText(QStringLiteral("BlogUserData.ini"),
+                  QStringLiteral("[alpha]\nLoginID=\nPassword=\nPostURL=http://post/\nNextURL=\nAccessURL=http://old/\n"));
+    ScopedPrompts prompts;
+    frmBlogManager w;
+    w.Form_Load();
+    w.cmbBlog->setCurrentText(QStringLiteral("alpha"));
+    ASSERT_TRUE(BlogAccounts::store(QStringLiteral("alpha"), QStringLiteral("LoginID"), QStringLiteral("theirs")));
+    ASSERT_TRUE(BlogAccounts::store(QStringLiteral("alpha"), QStringLiteral("Password"),
+                                    PubEncrypt::EncryptString(QStringLiteral("their pw"))));
+    w.txtAccessURL->setText(QStringLiteral("http://new/") + odd);
+    w.Btn_Save_Click();
+    EXPECT_FALSE(w.Btn_Save->isEnabled());
+    const BlogAccount saved = BlogAccount::load(QStringLiteral("alpha"));
+    EXPECT_EQ(saved.LoginID, QStringLiteral("theirs"));
+    EXPECT_EQ(saved.Password, QStringLiteral("their pw"));
+    EXPECT_EQ(saved.PostURL, QStringLiteral("http://post/"));
+    EXPECT_EQ(saved.AccessURL, QStringLiteral("http://new/") + odd);
+}
+
 // The window is modal: a place stored on a larger or a second display, or
 // written by hand, would put it out of sight and hold the whole program. It
 // opens where it can be seen, and that place is what it stores.

@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/writing/writing_fixture.h"
@@ -324,6 +325,42 @@ TEST_F(ImageDialog, AttributeTextsThatCannotBeRememberedAreToldAbout) {
     d->Btn_OK->click();
     EXPECT_EQ(body(), QStringLiteral("one <IMG SRC=\"\" class=\"a\">word two"));
     EXPECT_FALSE(frmHTMLMakeImage::current());
+}
+
+// OK remembers the two attribute texts in one write, and only the one the
+// user changed: a write failing part-way (a full disk) leaves both as they
+// were, where the first had been stored alone; a text another program stored
+// while the dialog was open stays.
+TEST_F(ImageDialog, TheAttributeTextsAreRememberedTogetherAndOnlyWhereChanged) {
+    const QString ini = Shell::state().RaravIniFile;
+    const QString odd = QStringLiteral("〜¥−🍣 \"<&\\");
+    RaravIni::Changes().set(RaravIni::AddDivText, "ab").set(RaravIni::TagOtherText, "cd").write(ini);
+    const QByteArray before = tmp.read(QStringLiteral("rarav.ini"));
+    {
+        frmHTMLMakeImage* d = openDialog();
+        ASSERT_TRUE(d);
+        d->chk_Resist->setChecked(false);
+        d->txt_AddDiv->setText(QStringLiteral("xy"));  // keeps the file's size
+        d->txt_TagOther->setText(QStringLiteral("class=\"") + odd + QStringLiteral("\""));
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("設定ファイルを保存できませんでした。"), Prompts::vbOK, Prompts::vbExclamation);
+        onFullDisk([&] {
+            d->Btn_OK->click();
+            return true;
+        }, before.size());
+        EXPECT_TRUE(p->allAnswered());
+        EXPECT_EQ(tmp.read(QStringLiteral("rarav.ini")), before);
+    }
+    editor->txtContents->setPlainText(QStringLiteral("one word two"));
+    frmHTMLMakeImage* d = openDialog();
+    ASSERT_TRUE(d);
+    d->chk_Resist->setChecked(false);
+    Profile::writeString(ini, "ImageTag", "TagOtherText", QStringLiteral("id=\"theirs\""));
+    d->txt_AddDiv->setText(QStringLiteral("title=\"") + odd + QStringLiteral("\""));
+    d->Btn_OK->click();
+    EXPECT_FALSE(frmHTMLMakeImage::current());
+    EXPECT_EQ(RaravIni::read(ini, RaravIni::AddDivText), QStringLiteral("title=\"") + odd + QStringLiteral("\""));
+    EXPECT_EQ(RaravIni::read(ini, RaravIni::TagOtherText), QStringLiteral("id=\"theirs\""));
 }
 
 // The entry deleted from the calendar while the dialog stands open: OK puts
