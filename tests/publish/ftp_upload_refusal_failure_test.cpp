@@ -145,12 +145,14 @@ TEST_F(FtpUploadTest, AnUnreadableListIsAFailureNotAnEmptySuccess) {
 // and the run says why the list is not, in the program's words.
 TEST_F(FtpUploadTest, AListOfTheSentPagesThatCannotBeKeptSaysWhy) {
     ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www"));
     saveSite({"index.htm"});
     ASSERT_TRUE(QDir().mkpath(userPath() + "uploadold.tmp"));
     EXPECT_EQ(upload(), FtpUpload::Ending::Failed);
     EXPECT_TRUE(progress.body.contains("書き込みできません。(" + userPath() + "uploadold.tmp)\r\n(同じ名前のフォルダーがあります。)"))
         << progress.body.toStdString();
     EXPECT_FALSE(holdsSystemsWords(progress.body)) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("www/index.htm"));
     EXPECT_TRUE(QFileInfo(userPath() + "uploadold.tmp").isDir());
 }
 

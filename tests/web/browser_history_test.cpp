@@ -154,7 +154,8 @@ TEST(BrowserHistory, AHistoryThatCannotBeWrittenStaysAndSaysWhy) {
     };
     const Case cases[] = {
         {"full disk", true, QStringLiteral("ディスクに空きがありません。")},
-        {"read-only folder", false, QStringLiteral("読み書きする権限がありません。")},
+        {"read-only folder", false,
+         QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

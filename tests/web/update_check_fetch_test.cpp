@@ -224,7 +224,8 @@ TEST(UpdateCheck, AnArchiveTheDiskCannotTakeIsToldWithTheReason) {
     };
     const Case cases[] = {
         {"full disk", true, QStringLiteral("ディスクに空きがありません。")},
-        {"read-only folder", false, QStringLiteral("読み書きする権限がありません。")},
+        {"read-only folder", false,
+         QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
