@@ -8,6 +8,7 @@
 #include "platform/search_index.h"
 #include "core/database_file.h"
 #include "core/db_version.h"
+#include "core/file_messages.h"
 #include "core/own_schema.h"
 #include "core/rebuild_check.h"
 #include "core/shared_state.h"
@@ -475,17 +476,17 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     const QFileInfo databaseInfo(database);
     if (databaseInfo.isSymLink()) {
         if (!Files::copyFile(newPath, database))
-            failWith(QStringLiteral("new.mdbをrarav.mdbに置き換えられません: ") + Files::lastWriteError());
+            failWith(QStringLiteral("new.mdbをrarav.mdbに置き換えられません: ") + FileMessages::lastWriteReason(database));
         syncFolder(QFileInfo(databaseInfo.canonicalFilePath()).absolutePath());
     } else {
         // The new file was made with the default permissions; a diary kept
         // from the machine's other accounts stays so.
         if (!DatabaseFile::takePermissions(database, newPath))
             failWith(QStringLiteral("new.mdbをrarav.mdbに置き換えられません: ") +
-                     QString::fromLocal8Bit(strerror(errno)));
+                     FileMessages::reasonText(errno, newPath));
         if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(database).constData()) != 0)
             failWith(QStringLiteral("new.mdbをrarav.mdbに置き換えられません: ") +
-                     QString::fromLocal8Bit(strerror(errno)));
+                     FileMessages::reasonText(errno, database));
         syncFolder(folders.userPath);
     }
     progress.log(QStringLiteral("復元完了。"));

@@ -41,6 +41,11 @@ QString reasonText(int errorNumber, const QString& what) {
     return reasonText(errorNumber);
 }
 
+QString reasonText(int errorNumber, const QString& what, const QString& systemsText) {
+    qWarning().noquote() << what << systemsText;
+    return reasonText(errorNumber != 0 ? errorNumber : EIO);
+}
+
 QString lastWriteReason(const QString& what) {
     const int number = Files::lastWriteErrorNumber();
     if (number == 0) return Files::lastWriteError();

@@ -13,6 +13,10 @@ QString reasonText(int errorNumber);
 // The same for a failure that errorNumber tells, its English logged with
 // what failed (the file's path).
 QString reasonText(int errorNumber, const QString& what);
+// The same for a failure a Qt class reported, errorNumber being the errno
+// its call left (0 where it left none, told as a failed read or write of
+// the disk); its text (Qt's or the system's English) is logged with what.
+QString reasonText(int errorNumber, const QString& what, const QString& systemsText);
 // Why the last failed write of this thread failed (Files::lastWriteError),
 // in the program's words; what the write was is logged with the system's
 // English. Words the writing layer chose itself are kept as they are.

@@ -257,15 +257,17 @@ bool writeText(const QString& path, const QString& text, bool asHtml, Sync sync)
 
 bool writeText(const QString& path, const QString& text, bool asHtml, Sync sync, QString* reason) {
     if (writeText(path, text, asHtml, sync)) return true;
-    if (reason) {
-        // The write's own reason, not errno: the conversion before it leaves
-        // one of its own there (EILSEQ for a character CP932 lacks). The name
-        // is checked first: the system's answer to a name that is too long
-        // names no file.
-        const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-        const long max = ::pathconf(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), _PC_NAME_MAX);
-        *reason = max > 0 && name.size() > max ? QString::fromLocal8Bit(::strerror(ENAMETOOLONG)) : writeError;
+    // The write's own reason, not errno: the conversion before it leaves one
+    // of its own there (EILSEQ for a character CP932 lacks). The name is
+    // checked first: the system's answer to a name that is too long names
+    // no file. lastWriteError() and its number then say the same.
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    const long max = ::pathconf(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), _PC_NAME_MAX);
+    if (max > 0 && name.size() > max) {
+        writeError = QString::fromLocal8Bit(::strerror(ENAMETOOLONG));
+        writeErrorNumber = ENAMETOOLONG;
     }
+    if (reason) *reason = writeError;
     return false;
 }
 

@@ -140,7 +140,8 @@ bool overwrite(const QString& path, const QByteArray& bytes);
 // after a byte-order mark; asHtml writes CP932 always, with numeric character
 // references for characters outside it.
 bool writeText(const QString& path, const QString& text, bool asHtml = false, Sync sync = Sync::ToDisk);
-// The same, telling why a write failed in reason (the system's words).
+// The same, telling why a write failed in reason (the system's words), as
+// lastWriteError() and lastWriteErrorNumber() tell it afterwards.
 bool writeText(const QString& path, const QString& text, bool asHtml, Sync sync, QString* reason);
 // name shortened at a character boundary before its extension so that it fits
 // the file system's limit for a name in folder, with room for the temporary

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -100,7 +101,8 @@ void frmSaveLog::Btn_Save_Click() {
             made = Publish::makeLog(txtYear->text(), txtMonth->currentText(), makeMonthPage_);
         } catch (const std::exception& e) {
             const auto* runtime = dynamic_cast<const RuntimeError*>(&e);
-            MsgBox(runtime ? runtime->description : QString::fromUtf8(e.what()), vbCritical);
+            if (!runtime) qWarning().noquote() << "Log making failed:" << e.what();
+            MsgBox(runtime ? runtime->description : QStringLiteral("エラーが発生しました。"), vbCritical);
             return;
         }
         Shell::setStatusText(made.LogMonth + QStringLiteral("の日記をLog化しました。"));

@@ -12,11 +12,13 @@
 #include "publish/upload_list_reader.h"
 #include "core/diary_messages.h"
 #include "core/file_names.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 #include "core/pub_encrypt.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QFileInfo>
@@ -125,7 +127,10 @@ FtpUpload::Ending FtpUpload::FTP_Execute() {
                                    : DiaryMessages::failureText(e, QStringLiteral("アップロード"), databasePath_);
         ending = Ending::Failed;
     } catch (const std::exception& e) {
-        reason_ = QString::fromLocal8Bit(e.what());
+        // The library's English (a thread the system would not start) is
+        // for the log.
+        qWarning().noquote() << "Upload failed:" << e.what();
+        reason_ = QStringLiteral("エラーが発生しました。");
         ending = Ending::Failed;
     }
     // The parts that went up before a failure are not sent again; should
@@ -274,11 +279,12 @@ FtpUpload::Ending FtpUpload::run() {
     // Replaced in one step: a list removed first and then not written would
     // leave the next run without the pages to remove.
     const QString oldList = userPath_ + QStringLiteral("uploadold.tmp");
-    if (!Files::copyFile(uploadList, oldList))
+    if (!Files::copyFile(uploadList, oldList)) {
+        const QString why = FileMessages::lastWriteReason(oldList);
         throw RuntimeError(ErrorNumber::PermissionDenied,
                            QStringLiteral("書き込みできません。(%1)").arg(oldList) +
-                               (Files::lastWriteError().isEmpty() ? QString()
-                                                                  : QStringLiteral("\r\n(") + Files::lastWriteError() + QStringLiteral(")")));
+                               (why.isEmpty() ? QString() : QStringLiteral("\r\n(") + why + QStringLiteral(")")));
+    }
 
     if (s.HTMLOnlyUpload == 0 && !putParts()) return Ending::Failed;
     // Parts registered for a month already made into a past log wait for

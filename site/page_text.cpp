@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "core/file_messages.h"
 #include "core/path_parts.h"
 
 #include <QThread>
@@ -19,12 +20,13 @@
 namespace {
 
 // A missing folder keeps the message it has always had; anything else (a
-// full disk, a folder without write permission) is said as it is.
+// full disk, a folder without write permission) is said in the program's
+// words.
 [[noreturn]] void pageNotWritten(const QString& path) {
     if (!Files::isFolder(PathParts::GetFolderPath(path)))
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
     throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ページを書き込めませんでした。(%1)\n%2")
-                                                          .arg(path, Files::lastWriteError()));
+                                                          .arg(path, FileMessages::lastWriteReason(path)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "core/ini_file.h"
+#include "core/file_messages.h"
 #include "core/path_parts.h"
 #include "core/shared_state.h"
 #include "site/feed_documents.h"
@@ -84,10 +85,10 @@ bool writeFeedFile(const QString& path, const QString& document) {
     if (!folder.isEmpty() && !Files::isFolder(folder)) {
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
     }
-    // The system's reason tells a full disk from a folder the user may not
-    // write to.
+    // The reason tells a full disk from a folder the user may not write to.
     QString text = QStringLiteral("書き込みできません。(%1)").arg(path);
-    if (const QString why = Files::lastWriteError(); !why.isEmpty()) text += QStringLiteral("\r\n(%1)").arg(why);
+    if (const QString why = FileMessages::lastWriteReason(path); !why.isEmpty())
+        text += QStringLiteral("\r\n(%1)").arg(why);
     throw RuntimeError(ErrorNumber::PermissionDenied, text);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "core/file_messages.h"
 #include "core/update_journal.h"
 #include "core/update_targets.h"
 
@@ -351,9 +352,15 @@ int Update::prepare(const QString& archivePath, const QString& folder, Report* r
         return CannotOpen;
     }
     if (const int read = readHeaders(archivePath, folder, members_, out); read != Extracted) return read;
+    errno = 0;
     work_ = std::make_unique<QTemporaryDir>(UpdateJournal::workFolderTemplate(folder));
     if (!work_->isValid()) {
-        out.reason = QStringLiteral("作業フォルダを作成できませんでした。(%1)").arg(work_->errorString());
+        // The making of the folder left errno: a program folder this
+        // account may not write, a full disk.
+        const int error = errno;
+        out.reason = QStringLiteral("作業フォルダを作成できませんでした。(%1)")
+                         .arg(FileMessages::reasonText(error, UpdateJournal::workFolderTemplate(folder),
+                                                       work_->errorString()));
         work_.reset();
         return CannotWrite;
     }

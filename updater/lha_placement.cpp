@@ -1,5 +1,7 @@
 #include "updater/lha_placement.h"
 
+#include "core/file_messages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ namespace LhaArchive {
 void (*stepHook)(int) = nullptr;
 
 QString systemReason(const QString& path, int error) {
-    return QStringLiteral("「%1」を書き込めませんでした。(%2)").arg(path, QString::fromLocal8Bit(strerror(error)));
+    return QStringLiteral("「%1」を書き込めませんでした。(%2)").arg(path, FileMessages::reasonText(error, path));
 }
 
 namespace {

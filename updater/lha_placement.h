@@ -10,7 +10,8 @@
 
 namespace LhaArchive {
 
-// Why path could not be written, in the system's words.
+// Why path could not be written, the system's reason (error) in the
+// program's words; its English goes to the log.
 QString systemReason(const QString& path, int error);
 
 // Called with the number of steps done after each one, once set.

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
 #include "core/program_files.h"
@@ -40,9 +41,15 @@ bool archivePresent(const QString& myPath, const QString& name) {
 
 void fail(const QString& text) { Prompts::MsgBox(text, Prompts::vbCritical, kApplicationTitle); }
 
+// The path and why a step of a copy failed, in the program's words: the
+// errno its call left, the system's or Qt's English going to the log.
+QString stepFailed(const QString& path, int error, const QString& systemsText) {
+    return path + QStringLiteral(": ") + FileMessages::reasonText(error, path, systemsText);
+}
+
 // Copies the program with its permissions, so that a copy stays executable;
-// the reason the system gave when it could not, else empty. The target is
-// written under another name and renamed only when complete.
+// why it could not, else empty. The target is written under another name and
+// renamed only when complete.
 QString copyProgram(const QString& from, const QString& to) {
     // A FIFO another program put there would hold the updater in its open
     // until something wrote to it, and then go over the program as an empty
@@ -53,31 +60,38 @@ QString copyProgram(const QString& from, const QString& to) {
     if (!error && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     if (error) {
         if (fd >= 0) ::close(fd);
-        return from + QStringLiteral(": ") + QString::fromLocal8Bit(::strerror(error));
+        return from + QStringLiteral(": ") + FileMessages::reasonText(error, from);
     }
     QFile in;
     if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return from + QStringLiteral(": ") + in.errorString();
+        return stepFailed(from, 0, in.errorString());
     }
+    // Each Qt call that fails leaves the system's errno: a folder this
+    // account may not write, a full disk, a size limit.
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return to + QStringLiteral(": ") + out.errorString();
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly)) return stepFailed(to, errno, out.errorString());
     while (!in.atEnd()) {
+        errno = 0;
         const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() && in.error() != QFile::NoError) return from + QStringLiteral(": ") + in.errorString();
+        if (block.isEmpty() && in.error() != QFile::NoError) return stepFailed(from, errno, in.errorString());
         // A short write carries no error of its own; writing the rest
         // brings out the reason (a full disk, a size limit).
         for (qint64 done = 0; done < block.size();) {
+            errno = 0;
             const qint64 n = out.write(block.constData() + done, block.size() - done);
-            if (n <= 0) return to + QStringLiteral(": ") + out.errorString();
+            if (n <= 0) return stepFailed(to, errno, out.errorString());
             done += n;
         }
     }
     // Qt's commit() can report success after a last flush that failed for
     // lack of room, so the flush is checked on its own.
-    if (!out.flush() || !out.commit()) return to + QStringLiteral(": ") + out.errorString();
+    errno = 0;
+    if (!out.flush() || !out.commit()) return stepFailed(to, errno, out.errorString());
+    errno = 0;
     if (!QFile::setPermissions(to, QFile::permissions(from)))
-        return to + QStringLiteral(": ") + QStringLiteral("cannot set permissions");
+        return stepFailed(to, errno, QStringLiteral("cannot set permissions"));
     return QString();
 }
 

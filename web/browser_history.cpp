@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "core/file_messages.h"
 
 #include <optional>
 
@@ -113,9 +114,9 @@ bool save(const QString& path, const QStringList& entries, QString* refused) {
     case Files::Rewrite::Written:
     case Files::Rewrite::LeftAlone: return true;
     case Files::Rewrite::Refused: break;
-    // With the system's reason: a full disk is told apart from a file kept read-only.
+    // With the reason: a full disk is told apart from a file kept read-only.
     case Files::Rewrite::Failed:
-        why = path + QStringLiteral(" に書き込めませんでした。(%1)").arg(Files::lastWriteError());
+        why = path + QStringLiteral(" に書き込めませんでした。(%1)").arg(FileMessages::lastWriteReason(path));
         break;
     case Files::Rewrite::KeptChanging: why = Files::lastWriteError(); break;
     }

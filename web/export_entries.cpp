@@ -8,6 +8,7 @@
 #include "platform/runtime_error.h"
 #include "core/database_file.h"
 #include "core/file_dialogs.h"
+#include "core/file_messages.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -199,8 +200,9 @@ void clsExport::write(const QString& path, const QString& text) const {
     const bool asHtml = eFormat == kHtml || suffix == QLatin1String("htm") || suffix == QLatin1String("html");
     if (DatabaseFile::isDatabaseOrLog(path, Shell::state().databasePath()))
         throw RuntimeError(ErrorNumber::PermissionDenied, u8("日記のデータベースには書き出せません。") + kCrLf + path);
-    QString reason;
-    if (!Files::writeText(path, text, asHtml, Files::Sync::ToDisk, &reason)) {
+    QString systemsWords;  // logged with the path by lastWriteReason
+    if (!Files::writeText(path, text, asHtml, Files::Sync::ToDisk, &systemsWords)) {
+        const QString reason = FileMessages::lastWriteReason(path);
         throw RuntimeError(ErrorNumber::PathNotFound, u8("ファイルの書き込みに失敗しました。") + kCrLf + path +
                                                           (reason.isEmpty() ? QString() : kCrLf + reason));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/shared_state.h"
 
 #include <QCoreApplication>
@@ -115,11 +116,11 @@ qint64 HttpDownload(HttpSource& http, const QString& address, const QString& loc
     }
     Shell::setStatusText(QStringLiteral("Can't download ") + address);
     // The disk refused the file or a part of it: the server is not to
-    // blame, and the user needs the system's reason.
+    // blame, and the user needs the disk's reason.
     const bool whole = result == HttpSource::Result::Complete && received > 0;
     if (!begun || diskError != 0 || whole) {
         const QString text = QStringLiteral("ダウンロードしたファイルを保存できませんでした。") + kCrLf + localPath + kCrLf +
-                             QStringLiteral("(") + Files::lastWriteError() + QStringLiteral(")");
+                             QStringLiteral("(") + FileMessages::lastWriteReason(localPath) + QStringLiteral(")");
         if (progress && begun) progress->finish(QStringLiteral("ダウンロード失敗") + kCrLf + text);
         Prompts::MsgBox(text, Prompts::vbCritical);
         return 0;

@@ -6,6 +6,7 @@
 #include "platform/runtime_error.h"
 #include "core/database_file.h"
 #include "core/file_dialogs.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 #include "core/pub_encrypt.h"
 #include "core/program_files.h"
@@ -45,7 +46,8 @@ void cannotCall(Library library, const RuntimeError& e) {
 
 void removeIfPresent(const QString& path) {
     if (Files::exists(path) && !Files::removeFile(path))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("cannot remove %1").arg(path));
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("前回の結果のページを削除できませんでした。(%1)\r\n%2")
+                                                              .arg(path, FileMessages::reasonText(errno, path)));
 }
 
 // The file an export replaces is set aside under a name of its own while the

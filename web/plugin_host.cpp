@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "core/program_files.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -25,9 +26,16 @@ QString pathOf(Library library) { return Shell::state().MyPath + fileName(librar
 LoadedLibrary::LoadedLibrary(const QString& path) {
     // QLibrary would also try other names and folders for a missing file;
     // only the file in the program folder counts.
-    if (!QFileInfo(path).isFile()) throw RuntimeError(Error::CannotLoad, QStringLiteral("%1 not found").arg(path));
+    if (!QFileInfo(path).isFile())
+        throw RuntimeError(Error::CannotLoad, QStringLiteral("ファイルが見つかりません。(%1)").arg(path));
     library_.setFileName(QFileInfo(path).absoluteFilePath());
-    if (!library_.load()) throw RuntimeError(Error::CannotLoad, library_.errorString());
+    // The loader's reason (a file of another machine, a library it needs
+    // that is missing) is its English: the user is told what failed, the
+    // log why.
+    if (!library_.load()) {
+        qWarning().noquote() << library_.errorString();
+        throw RuntimeError(Error::CannotLoad, QStringLiteral("プラグインとして読み込めませんでした。(%1)").arg(path));
+    }
 }
 
 LoadedLibrary::~LoadedLibrary() { library_.unload(); }
@@ -36,7 +44,7 @@ QFunctionPointer LoadedLibrary::resolve(const char* symbol) {
     QFunctionPointer f = library_.resolve(symbol);
     if (!f)
         throw RuntimeError(Error::MissingFunction,
-                           QStringLiteral("%1: %2 missing").arg(fileName(), QString::fromLatin1(symbol)));
+                           QStringLiteral("%1 に関数 %2 がありません。").arg(fileName(), QString::fromLatin1(symbol)));
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include "core/addresses.h"
 #include "core/c_execute.h"
 #include "core/file_names.h"
+#include "core/file_messages.h"
 #include "core/shared_state.h"
 #include "web/http_download.h"
 
@@ -41,7 +42,7 @@ void error(const QString& text) { Prompts::MsgBox(text, Prompts::vbCritical); }
 bool recordRunningVersion(const QString& descriptor, const QString& version) {
     if (UpdateDescriptor::writeCurrentVersion(descriptor, version)) return true;
     error(QStringLiteral("現在のバージョンを書き込めませんでした。") + kCrLf + descriptor + kCrLf + QStringLiteral("(") +
-          Files::lastWriteError() + QStringLiteral(")"));
+          FileMessages::lastWriteReason(descriptor) + QStringLiteral(")"));
     return false;
 }
 

@@ -61,6 +61,30 @@ TEST(UpgradeDatabase, ALinkedDatabaseIsRebuiltWhereTheLinkPoints) {
     EXPECT_EQ(QDir(f.tmp.file("〜¥−🍣")).entryList(QDir::Files), QStringList{"diary.mdb"});
 }
 
+// A linked diary kept in a folder the user may not write to cannot be
+// replaced: the rebuild says so with the reason in the program's words,
+// never the system's English, and the file the link leads to stays.
+TEST(UpgradeDatabase, ALinkedDatabaseThatCannotBeReplacedSaysWhy) {
+    Folders f;
+    ASSERT_TRUE(Files::makeFolder(f.tmp.file("〜¥−🍣 \"<&")));
+    makeOldDatabase(f.tmp.file("〜¥−🍣 \"<&/diary.mdb"), 210);
+    ASSERT_TRUE(QFile::link("〜¥−🍣 \"<&/diary.mdb", f.database()));
+    const QByteArray before = bytesOf(f.tmp.file("〜¥−🍣 \"<&/diary.mdb"));
+    Recorder progress;
+    try {
+        const ReadOnlyFolder kept(f.tmp.file("〜¥−🍣 \"<&"));
+        DatabaseUpgrade::UpgradeDatabase(210, progress, f.paths);
+        ADD_FAILURE() << "replaced in a read-only folder";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.contains(
+            "new.mdbをrarav.mdbに置き換えられません: ファイルまたはそのフォルダーを読み書きする権限がありません。"))
+            << e.description.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(e.description)) << e.description.toStdString();
+    }
+    EXPECT_EQ(bytesOf(f.tmp.file("〜¥−🍣 \"<&/diary.mdb")), before);
+    EXPECT_TRUE(QFileInfo(f.database()).isSymLink());
+}
+
 // A diary its owner keeps from other accounts of the machine stays so: the
 // rebuilt file has the permissions of the one it replaces.
 TEST(UpgradeDatabase, TheRebuiltDatabaseKeepsThePermissionsOfTheOldOne) {

@@ -3,6 +3,7 @@
 #include "publish/internet_error_text.h"
 #include "tests/publish/ftp_upload_fixture.h"
 #include "tests/support/ordinary_powers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 
@@ -137,6 +138,22 @@ TEST_F(FtpUploadTest, AnUnreadableListIsAFailureNotAnEmptySuccess) {
         EXPECT_FALSE(QFile::exists(userPath() + "uploadold.tmp"));
     }
     EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+// The list of the pages sent, which the next run deletes the stale ones by,
+// cannot be kept (a folder stands at its name): the pages are on the server,
+// and the run says why the list is not, in the program's words.
+TEST_F(FtpUploadTest, AListOfTheSentPagesThatCannotBeKeptSaysWhy) {
+    ASSERT_TRUE(server.running());
+    QDir().mkpath(remote("www"));
+    saveSite({"index.htm"});
+    ASSERT_TRUE(QDir().mkpath(userPath() + "uploadold.tmp"));
+    EXPECT_EQ(upload(), FtpUpload::Ending::Failed);
+    EXPECT_TRUE(progress.body.contains("書き込みできません。(" + userPath() + "uploadold.tmp)\r\n(同じ名前のフォルダーがあります。)"))
+        << progress.body.toStdString();
+    EXPECT_FALSE(holdsSystemsWords(progress.body)) << progress.body.toStdString();
+    EXPECT_TRUE(onServer("www/index.htm"));
+    EXPECT_TRUE(QFileInfo(userPath() + "uploadold.tmp").isDir());
 }
 
 // Each failure names its cause with the text of the error table, ends with

@@ -6,6 +6,7 @@
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -104,21 +105,60 @@ TEST_F(MonthPageFeeds, OfTwoFeedsThatFailTheEarlierIsReported) {
     EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
 }
 
-// A feed that finds no room says so in the system's words after its path:
-// a full disk is told apart from a folder the user may not write to.
-TEST_F(MonthPageFeeds, AFeedOnAFullDiskSaysWhy) {
-    QString description;
-    EXPECT_TRUE(onFullDisk([&] {
-        try {
-            save();
-        } catch (const RuntimeError& e) {
-            description = e.description;
+// A page or feed that cannot be written says so after its path with the
+// reason in the program's words, which tells a full disk from a folder the
+// user may not write to and from a name too long, never in the system's
+// English ("No space left on device", "Permission denied"). A feed's
+// failure is the one reported while both fail.
+TEST_F(MonthPageFeeds, APageOrFeedThatCannotBeWrittenSaysWhyInTheProgramsWords) {
+    const QString disk = QStringLiteral("ディスクに空きがありません。");
+    const QString refused = QStringLiteral("読み書きする権限がありません。");
+    const QString page = QStringLiteral("ページを書き込めませんでした。(%1)\n").arg(t.file("site/index.htm"));
+    const QString feed = QStringLiteral("書き込みできません。(") + t.file("site/index_");
+    enum class Failure { FullDisk, ReadOnlyFolder, NameTooLong };
+    struct Case {
+        const char* name;
+        bool feeds;
+        Failure failure;
+        QString startsWith;
+        QString reason;
+    };
+    const QString longName = t.file("site/") + QString(250, QLatin1Char('a')) + QStringLiteral("〜¥−🍣.htm");
+    const Case cases[] = {
+        {"feed, full disk", true, Failure::FullDisk, feed, disk},
+        {"feed, read-only folder", true, Failure::ReadOnlyFolder, feed, refused},
+        {"page, full disk", false, Failure::FullDisk, page, disk},
+        {"page, read-only folder", false, Failure::ReadOnlyFolder, page, refused},
+        {"page, name too long", false, Failure::NameTooLong,
+         QStringLiteral("ページを書き込めませんでした。(%1)\n").arg(longName), QStringLiteral("ファイルの名前が長すぎます。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.writeText("RSS.ini", QStringLiteral("[GENERAL]\nRSSOn=%1\n[Setting]\nRaravURL=http://example.jp/diary/index.htm\n")
+                                   .arg(c.feeds ? 1 : 0));
+        QString description;
+        const auto run = [&](const QString& pagePath) {
+            try {
+                HTML0::MakeMonthPage(pagePath, "2024/05", HTML0::CurrentMonth, true, false);
+            } catch (const RuntimeError& e) {
+                description = e.description;
+            }
+            return true;
+        };
+        switch (c.failure) {
+        case Failure::FullDisk: onFullDisk([&] { return run(t.file("site/index.htm")); }); break;
+        case Failure::ReadOnlyFolder: {
+            const ReadOnlyFolder readOnly(t.file("site"));
+            run(t.file("site/index.htm"));
+            break;
         }
-        return true;
-    }));
-    EXPECT_TRUE(description.startsWith(QStringLiteral("書き込みできません。("))) << description.toStdString();
-    EXPECT_TRUE(description.contains(QStringLiteral(".xml)\r\n(") + QString::fromLocal8Bit(strerror(EFBIG)) + ")"))
-        << description.toStdString();
+        case Failure::NameTooLong: run(longName); break;
+        }
+        EXPECT_TRUE(description.startsWith(c.startsWith)) << description.toStdString();
+        EXPECT_TRUE(description.contains(c.reason)) << description.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(description)) << description.toStdString();
+    }
+    EXPECT_EQ(QDir(t.file("site")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/runtime_error.h"
 #include "site/page_text.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -17,13 +18,13 @@
 TEST(PageWrite, AFailedWriteSaysWhyAndKeepsTheOldPage) {
     TempFolder t;
     const QString page = t.write("site/〜¥−🍣.htm", "old page");
-    const QString why = QString::fromLocal8Bit(strerror(EFBIG));
+    const QString why = QStringLiteral("ディスクに空きがありません。");
     EXPECT_TRUE(onFullDisk([&] {
         try {
             writePage(page, QStringLiteral("a new page longer than the disk allows"));
         } catch (const RuntimeError& e) {
             return e.number == ErrorNumber::PermissionDenied && e.description.contains("ページを書き込めませんでした。") &&
-                   e.description.contains(page) && e.description.contains(why);
+                   e.description.contains(page) && e.description.contains(why) && !holdsSystemsWords(e.description);
         }
         return false;
     }));
@@ -135,7 +136,8 @@ TEST(PageWrite, APageWrittenAPieceAtATimeIsTheWholePage) {
                 tooLong.writeTo(t.file("linked/findtmp.htm"), "head");
             } catch (const RuntimeError& e) {
                 return e.description.contains("ページを書き込めませんでした。") &&
-                       e.description.contains(QString::fromLocal8Bit(strerror(EFBIG)));
+                       e.description.contains(QStringLiteral("ディスクに空きがありません。")) &&
+                       !holdsSystemsWords(e.description);
             }
             return false;
         },

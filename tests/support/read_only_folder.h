@@ -6,6 +6,7 @@
 #include "tests/support/ordinary_powers.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <cerrno>
 #include <cstring>
@@ -34,11 +35,13 @@ private:
     std::optional<OrdinaryPowers> powers_;
 };
 
-// Whether a message holds the system's English for a failed write (a full
-// disk, a refused permission, a read-only disk), which the user is never
-// shown.
+// Whether a message holds the system's or Qt's English for a failed read or
+// write, which the user is never shown: the system's text for a reason the
+// program words itself ("No space left on device", "Permission denied"), or
+// any phrase of English words ("Unknown error", "Cannot load library").
 inline bool holdsSystemsWords(const QString& told) {
-    for (const int error : {ENOSPC, EFBIG, EACCES, EPERM, EROFS})
+    for (const int error : {ENOSPC, EFBIG, EDQUOT, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EISDIR, ENAMETOOLONG, EIO})
         if (told.contains(QString::fromLocal8Bit(::strerror(error)))) return true;
-    return false;
+    static const QRegularExpression phrase(QStringLiteral("[A-Za-z]{2,} +[A-Za-z]{2,}"));
+    return told.contains(phrase);
 }

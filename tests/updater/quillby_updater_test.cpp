@@ -6,6 +6,7 @@
 
 #include "core/ini_file.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/updater_lock_holder.h"
@@ -230,7 +231,7 @@ TEST(QuillbyUpdater, ArchiveThatFailsPartWayChangesNoProgramFile) {
 }
 
 // A backup that cannot be written stops the update before anything changes,
-// and the message says so, with the reason the system gave.
+// and the message says so, with the system's reason in the program's words.
 TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
     Folder f;
     f.t.write("Rarav", QByteArray(256 * 1024, 'p'));
@@ -256,7 +257,8 @@ TEST(QuillbyUpdater, BackupThatCannotBeWrittenIsReportedWithItsReason) {
         std::signal(SIGXFSZ, previous);
     }
     ASSERT_EQ(p->shown.size(), 1);
-    EXPECT_TRUE(p->shown[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << p->shown[0].toStdString();
+    EXPECT_TRUE(p->shown[0].contains(f.t.file("Rarav.bak") + ": ディスクに空きがありません。")) << p->shown[0].toStdString();
+    EXPECT_FALSE(holdsSystemsWords(p->shown[0])) << p->shown[0].toStdString();
     EXPECT_TRUE(p->shown[0].endsWith("アップデートを中止しました。プログラムは変更されていません。"));
     EXPECT_EQ(f.t.read("Rarav"), QByteArray(256 * 1024, 'p'));
     // The earlier backup stays whole, and no part of the copy is left.

@@ -6,6 +6,7 @@
 
 #include "core/update_journal.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/updater/killed_update_fixture.h"
 
@@ -53,8 +54,8 @@ TEST(InterruptedUpdate, FileSystemThatFillsHalfWayChangesNothingAndSaysWhy) {
     const QString shown = QString::fromUtf8(f.t.read("shown.txt"));
     EXPECT_TRUE(shown.startsWith("パッチファイルの解凍に失敗しました。\r\n")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("\r\nプログラムのフォルダは変更していません。")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("big.htm」を書き込めませんでした。(" + QString::fromLocal8Bit(strerror(EFBIG)) + ")"))
-        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("big.htm」を書き込めませんでした。(ディスクに空きがありません。")) << shown.toStdString();
+    EXPECT_FALSE(holdsSystemsWords(shown)) << shown.toStdString();
 }
 
 // Added files get the modes of the program's own files whatever the umask:

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 #include "web/browser_history.h"
 
@@ -140,13 +141,35 @@ TEST(BrowserHistory, WindowsClosedOneAfterTheOtherKeepEachOthersWords) {
     }
 }
 
-// A history that cannot grow (a full disk) stays as it was, and the window
-// is told why, not only that it was not written.
-TEST(BrowserHistory, AHistoryThatCannotGrowStaysAndSaysWhy) {
+// A history that cannot be written (a full disk, a folder the user may not
+// write to) stays as it was, and the window is told why in the program's
+// words, not only that it was not written.
+TEST(BrowserHistory, AHistoryThatCannotBeWrittenStaysAndSaysWhy) {
     TempFolder dir;
-    const QString path = dir.write(QStringLiteral("FindHist.txt"), "\x93\x8c\x8b\x9e\r\n");
-    QString refused;
-    EXPECT_FALSE(onFullDisk([&] { return BrowserHistory::save(path, {QString(600, QChar(u'〜'))}, &refused); }, 6));
-    EXPECT_EQ(refused, path + QStringLiteral(" に書き込めませんでした。(%1)").arg(QString::fromLocal8Bit(::strerror(EFBIG))));
-    EXPECT_EQ(dir.read(QStringLiteral("FindHist.txt")), QByteArray("\x93\x8c\x8b\x9e\r\n"));
+    const QString path = dir.write(QStringLiteral("〜¥−🍣/FindHist.txt"), "\x93\x8c\x8b\x9e\r\n");
+    struct Case {
+        const char* name;
+        bool fullDisk;  // else the history's folder is read-only
+        QString reason;
+    };
+    const Case cases[] = {
+        {"full disk", true, QStringLiteral("ディスクに空きがありません。")},
+        {"read-only folder", false,
+         QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString refused;
+        const auto save = [&] { return BrowserHistory::save(path, {QString(600, QChar(u'〜'))}, &refused); };
+        if (c.fullDisk) {
+            EXPECT_FALSE(onFullDisk(save, 6));
+        } else {
+            const ReadOnlyFolder readOnly(dir.file(QStringLiteral("〜¥−🍣")));
+            EXPECT_FALSE(save());
+        }
+        EXPECT_TRUE(refused.startsWith(path + QStringLiteral(" に書き込めませんでした。(") + c.reason))
+            << refused.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(refused)) << refused.toStdString();
+        EXPECT_EQ(dir.read(QStringLiteral("〜¥−🍣/FindHist.txt")), QByteArray("\x93\x8c\x8b\x9e\r\n"));
+    }
 }

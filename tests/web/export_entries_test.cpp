@@ -324,7 +324,7 @@ TEST_F(Export, WriteFailureReachesTheCaller) {
     } catch (const RuntimeError& err) {
         EXPECT_TRUE(err.description.contains("ファイルの書き込みに失敗しました。"));
         // The reason follows the path.
-        EXPECT_TRUE(err.description.contains(QString::fromLocal8Bit(strerror(ENOENT)))) << err.description.toStdString();
+        EXPECT_TRUE(err.description.endsWith(QStringLiteral("フォルダーが見つかりません。"))) << err.description.toStdString();
     }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Export, AMonthExportedToAFolderSaysWhy) {
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& err) {
         EXPECT_TRUE(err.description.contains("ファイルの書き込みに失敗しました。"));
-        EXPECT_TRUE(err.description.endsWith(QString::fromLocal8Bit(strerror(EISDIR)))) << err.description.toStdString();
+        EXPECT_TRUE(err.description.endsWith(QStringLiteral("同じ名前のフォルダーがあります。"))) << err.description.toStdString();
     }
     EXPECT_TRUE(QDir(t.file("out")).isEmpty());
 }

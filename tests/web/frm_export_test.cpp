@@ -4,11 +4,13 @@
 #include "platform/database.h"
 #include "core/ini_file.h"
 
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/web/export_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -33,6 +35,49 @@ protected:
 };
 
 }  // namespace
+
+// A target that cannot be written is told with its path and the reason in
+// the program's words, which tells a missing folder, a name too long and a
+// folder the user may not write to apart, never in the system's English
+// ("No such file or directory", "File name too long").
+TEST_F(ExportWindow, ATargetThatCannotBeWrittenSaysWhyInTheProgramsWords) {
+    t.writeText("HTML2TXT.ini", "[GENERAL]\nMODE=TEXT\n");
+    t.write("out 〜¥−🍣/keep.txt", "kept");
+    enum class Failure { None, ReadOnlyFolder };
+    struct Case {
+        const char* name;
+        QString target;
+        Failure failure;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"missing folder", t.file("gone 〜¥−🍣/a.txt"), Failure::None, QStringLiteral("フォルダーが見つかりません。")},
+        {"name too long", t.file("out 〜¥−🍣/") + QString(90, QChar(u'〜')) + ".txt", Failure::None,
+         QStringLiteral("ファイルの名前が長すぎます。")},
+        {"read-only folder", t.file("out 〜¥−🍣/\"<&.txt"), Failure::ReadOnlyFolder,
+         QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。")},
+    };
+    ScopedPrompts prompts;
+    frmExport w;
+    w.Form_Load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->expectSaveFile(c.target).expectMessage(
+            QStringLiteral("ファイルの書き込みに失敗しました。\r\n") + c.target + QStringLiteral("\r\n") + c.reason);
+        switch (c.failure) {
+        case Failure::None: w.Btn_OK_Click(); break;
+        case Failure::ReadOnlyFolder: {
+            const ReadOnlyFolder readOnly(t.file("out 〜¥−🍣"));
+            w.Btn_OK_Click();
+            break;
+        }
+        }
+        ASSERT_TRUE(prompts->allAnswered());
+        EXPECT_FALSE(holdsSystemsWords(prompts->shown.last())) << prompts->shown.last().toStdString();
+    }
+    EXPECT_EQ(t.read("out 〜¥−🍣/keep.txt"), "kept");
+    EXPECT_EQ(QDir(t.file("out 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
+}
 
 TEST_F(ExportWindow, OpensOnThePreviousMonthWithTheUserFormatsListed) {
     t.writeText("data/ExportFormat/Plain.TXT", "x");

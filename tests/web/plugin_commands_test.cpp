@@ -9,6 +9,7 @@
 #include "site/in_program_pages.h"
 
 #include "tests/support/broken_pairs.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/web/export_fixture.h"
 
@@ -72,21 +73,51 @@ TEST_F(PluginCommandsTest, VersionBoxesNameTheLibraryAndItsVersion) {
     PluginCommands::MnuQuillbyInfoDll_Click();
 }
 
+// Each is told in the program's words: the loader's reason ("invalid ELF
+// header") goes to the log.
 TEST_F(PluginCommandsTest, AMissingOrBrokenLibraryIsReportedNotFatal) {
-    QFile::remove(t.file("Tambour.so"));
+    QFile::remove(t.file("Fescue.so"));
     t.write("QuillbyInfo.so", "not a library");
     install("Brindle.so", "fake_plugin_version_only.so");
+    install("Tambour.so", "fake_plugin_version_only.so");
     t.write("out.txt", "keep");
     ScopedPrompts p;
-    p->expectMessage("Tambour.soを呼び出せませんでした。", Prompts::vbOK, Prompts::vbCritical)
-        .expectMessage("QuillbyInfo.soを呼び出せませんでした。")
+    p->expectMessage("Fescue.soを呼び出せませんでした。\r\nファイルが見つかりません。(" + t.file("Fescue.so") + ")",
+                     Prompts::vbOK, Prompts::vbCritical)
+        .expectMessage("QuillbyInfo.soを呼び出せませんでした。\r\nプラグインとして読み込めませんでした。(" +
+                       t.file("QuillbyInfo.so") + ")")
+        .expectMessage("Tambour.soを呼び出せませんでした。\r\n" + t.file("Tambour.so") + " に関数 ")
         .expectSaveFile(t.file("out.txt"), "MovableType形式の書き出し")
         .expectMessage(kTrap, Prompts::vbOK, Prompts::vbCritical);
-    PluginCommands::MnuTambourDll_Click();
+    PluginCommands::MnuFescueDll_Click();
     PluginCommands::MnuQuillbyInfoDll_Click();
+    // The library lacks the function that sends the pings.
+    PluginCommands::MnuPING_Click();
     // The library lacks its export: the chosen file must survive.
     PluginCommands::MnuMTExport_Click();
     EXPECT_EQ(t.read("out.txt"), "keep");
+    EXPECT_TRUE(calls().isEmpty());
+    for (const QString& text : p->shown) EXPECT_FALSE(holdsSystemsWords(text)) << text.toStdString();
+}
+
+// An earlier report that cannot be removed (its folder is read-only) stops
+// the report before the library runs, told with the reason in the program's
+// words.
+TEST_F(PluginCommandsTest, AnOldReportThatCannotBeRemovedSaysWhy) {
+    t.write("data/QuillbyInfo_result.htm", "old report");
+    ScopedPrompts p;
+    try {
+        const ReadOnlyFolder readOnly(t.file("data"));
+        PluginCommands::MnuQuillbyInfo_Click();
+        ADD_FAILURE() << "no failure reported";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.startsWith("前回の結果のページを削除できませんでした。(" +
+                                             t.file("data/QuillbyInfo_result.htm") +
+                                             ")\r\nファイルまたはそのフォルダーを読み書きする権限がありません。"))
+            << e.description.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(e.description)) << e.description.toStdString();
+    }
+    EXPECT_EQ(t.read("data/QuillbyInfo_result.htm"), "old report");
     EXPECT_TRUE(calls().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/local_servers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/web/check_environment.h"
@@ -206,26 +207,46 @@ TEST(UpdateCheck, ASlowDownloadKeepsTheWindowResponsiveAndRefusesASecondCheck) {
     EXPECT_FALSE(QFileInfo::exists(t.file("QuillbyUpTmp")));
 }
 
-// An archive that arrived whole but finds no room on the disk: the message
-// gives the file and the system's reason, never blames the server, and the
-// earlier file stays as it was.
-TEST(UpdateCheck, AnArchiveTheDiskCannotTakeIsToldWithTheSystemsReason) {
+// An archive that arrived whole but that the disk cannot take (no room, a
+// folder the user may not write to): the message gives the file and the
+// reason in the program's words, never the system's English, never blames
+// the server, and the earlier file stays as it was.
+TEST(UpdateCheck, AnArchiveTheDiskCannotTakeIsToldWithTheReason) {
     TempFolder t;
     MainWindow top;
-    const QString archive = t.write("full 〜¥−🍣.lzh", "earlier archive");
+    const QString archive = t.write("〜¥−🍣/full \"<&.lzh", "earlier archive");
     FakeHttpSource http;
     http.replies[kReleaseAddress] = {HttpSource::Result::Complete, {QByteArray(64 * 1024, 'a')}};
-    ScopedPrompts p;
-    p->expectMessage("ダウンロードしたファイルを保存できませんでした。", Prompts::vbOK, Prompts::vbCritical);
-    const bool refused =
-        onFullDisk([&] { return UpdateDownload::HttpDownload(http, kReleaseAddress, archive, nullptr) == 0; }, 16 * 1024);
-    const QStringList shown = p->shown;
-    EXPECT_TRUE(refused);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(archive)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << shown[0].toStdString();
-    EXPECT_FALSE(shown[0].contains("混んでいる"));
-    EXPECT_EQ(t.read("full 〜¥−🍣.lzh"), "earlier archive");
+    struct Case {
+        const char* name;
+        bool fullDisk;  // else the archive's folder is read-only
+        QString reason;
+    };
+    const Case cases[] = {
+        {"full disk", true, QStringLiteral("ディスクに空きがありません。")},
+        {"read-only folder", false,
+         QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedPrompts p;
+        p->expectMessage("ダウンロードしたファイルを保存できませんでした。", Prompts::vbOK, Prompts::vbCritical);
+        const auto download = [&] { return UpdateDownload::HttpDownload(http, kReleaseAddress, archive, nullptr) == 0; };
+        bool refused = false;
+        if (c.fullDisk) {
+            refused = onFullDisk(download, 16 * 1024);
+        } else {
+            const ReadOnlyFolder readOnly(t.file("〜¥−🍣"));
+            refused = download();
+        }
+        const QStringList shown = p->shown;
+        EXPECT_TRUE(refused);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(archive + "\r\n(" + c.reason)) << shown[0].toStdString();
+        EXPECT_FALSE(holdsSystemsWords(shown[0])) << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains("混んでいる"));
+        EXPECT_EQ(t.read("〜¥−🍣/full \"<&.lzh"), "earlier archive");
+    }
 }
 
 // An update.txt without end (a broken or hostile server) is broken off once

@@ -11,6 +11,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/local_servers.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/web/check_environment.h"
@@ -248,11 +249,14 @@ TEST(UpdateCheck, ARunningVersionThatCannotBeRecordedStopsTheHandOver) {
     const QByteArray served = descriptor() + "[CurrentVersion]\r\nversion=1.6\r\n";
     FakeHttpSource http;
     http.replies[kDescriptorAddress] = {HttpSource::Result::Complete, {served}};
-    const QString refusal = "現在のバージョンを書き込めませんでした。\r\n" + t.file("update.txt");
+    // The reason in the program's words, never the system's English.
+    const QString refusal = "現在のバージョンを書き込めませんでした。\r\n" + t.file("update.txt") +
+                            "\r\n(ディスクに空きがありません。";
     {
         ScopedPrompts p;
         p->expectMessage(refusal, Prompts::vbOK, Prompts::vbCritical);
         onFullDisk([&] { UpdateCheck::MnuUpdateCheck_Click(environment(t, http)); return true; }, served.size());
+        EXPECT_FALSE(holdsSystemsWords(p->shown.join("\n"))) << p->shown.join("\n").toStdString();
     }
     EXPECT_EQ(top.updaterMenu, false);
     EXPECT_EQ(http.requested, QStringList({kDescriptorAddress}));
