@@ -1,6 +1,5 @@
 #include "web/blog_accounts.h"
 
-#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "core/pub_encrypt.h"
@@ -18,14 +17,7 @@ bool write(const QString& blog, const QString& key, const QString& value) {
 
 QString nameRefusal(const QString& blog) {
     if (Profile::isSectionName(blog)) return {};
-    // Half a surrogate pair (a name pasted broken) is shown as U+FFFD, and
-    // named as what keeps the account from being saved: the name holds
-    // neither "]" nor a blank at either end.
-    const QString shown = QString::fromUtf8(Codepage::utf8Bytes(blog));
-    if (shown != blog && !blog.contains(QLatin1Char(']')) && blog.trimmed() == blog)
-        return QStringLiteral("「") + shown +
-               QStringLiteral("」は、途中で切れた文字（「\uFFFD」の所）を含むため、アカウントを保存できません。別の名前にして下さい。");
-    return QStringLiteral("「") + shown + QStringLiteral("」は、「]」や前後の空白を含むため、アカウントを保存できません。");
+    return QStringLiteral("「") + blog + QStringLiteral("」は、「]」や前後の空白を含むため、アカウントを保存できません。");
 }
 
 bool store(const QString& blog, const QString& key, const QString& value) {

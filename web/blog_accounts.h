@@ -10,8 +10,8 @@ QString read(const QString& blog, const QString& key);
 // False when the file could not be written.
 bool write(const QString& blog, const QString& key, const QString& value);
 // "" when the blog's account can be kept under its name; otherwise the
-// message telling why not (no section reads back under a name holding "]",
-// edge blanks or half a surrogate pair).
+// message telling why not (no section reads back under a name holding "]"
+// or edge blanks).
 QString nameRefusal(const QString& blog);
 // write() for an answer the user typed into a prompt: a failure is told, so
 // that being asked again does not come as a surprise.

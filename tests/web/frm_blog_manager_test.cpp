@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 #include "core/pub_encrypt.h"
 #include "core/shared_state.h"
-#include "tests/support/broken_pairs.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
@@ -109,15 +108,6 @@ TEST_F(frmBlogManagerTest, RefusesWhatTheAccountFileCouldNotReadBack) {
         w.txtLoginID->setText(QStringLiteral("me"));
         prompts->expectMessage(QStringLiteral("」は、「]」や前後の空白を含むため、アカウントを保存できません。"),
                                Prompts::vbOK, Prompts::vbCritical);
-        w.Btn_Save_Click();
-    }
-    // A name pasted with half an emoji is told as what it is, shown with
-    // U+FFFD where the half was: it has no "]" and no blank to take away.
-    for (const BrokenPair& c : brokenPairs()) {
-        w.cmbBlog->setCurrentText(c.text);
-        w.txtLoginID->setText(QStringLiteral("me"));
-        prompts->expectMessage(QStringLiteral("「") + c.kept + QStringLiteral("」は、途中で切れた文字"), Prompts::vbOK,
-                               Prompts::vbCritical);
         w.Btn_Save_Click();
     }
     EXPECT_EQ(dir.read(QStringLiteral("BlogUserData.ini")), before);
