@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -65,9 +66,11 @@ QString backupPath(const QString& myPath) { return myPath + QStringLiteral("Cust
 QString sessionRoot(const QString& myPath) { return myPath + QStringLiteral("Customize.session/"); }
 // One folder for each data folder: the users who share the program folder
 // each have their own, and one's session never gives back, nor takes over,
-// files in another's folder.
+// files in another's folder. Known by the folder's name as the disk holds
+// it: half a surrogate pair is U+FFFD there, where UTF-8 from Qt would make
+// it a "?" and the name of another user's folder.
 QString sessionFolder(const QString& myPath, const QString& dataPath) {
-    const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(dataPath).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(dataPath)), QCryptographicHash::Sha256);
     return sessionRoot(myPath) + QString::fromLatin1(key.toHex().left(16)) + QLatin1Char('/');
 }
 

@@ -1,5 +1,7 @@
 #include "platform/browser_address.h"
 
+#include "platform/codepage.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -28,7 +30,11 @@ QUrl fileUrl(const QString& path) {
 }  // namespace
 
 QUrl fromTarget(const QString& target) {
-    const QString text = target.trimmed();
+    // Half a surrogate pair (a path or address pasted broken) is U+FFFD, as
+    // the file of that name is on the disk and as the program sends such an
+    // address itself: QUrl would spell the half's own bytes, which name no
+    // file and which a server reads as no text.
+    const QString text = QString::fromUtf8(Codepage::utf8Bytes(target.trimmed()));
     if (text.isEmpty()) return QUrl();
     if (text.startsWith(QLatin1Char('/'))) return fileUrl(text);
     static const QRegularExpression withScheme(

@@ -31,9 +31,10 @@ const QString kIndexTables =
 // How the pairs are spelt (search_pairs.h). An index spelt otherwise names
 // other words for the same texts: it is built afresh, however well its rows'
 // hashes agree with Contents. A file in UTF-16 has its pairs spelt from the
-// UTF-8 of its texts, which earlier builds did not do.
+// UTF-8 of its texts as Like reads them, halves of pairs included, which
+// earlier builds did not do.
 const QString kSpelling =
-    QStringLiteral("(CASE (SELECT encoding FROM pragma_encoding) WHEN 'UTF-8' THEN 2 ELSE 3 END)");
+    QStringLiteral("(CASE (SELECT encoding FROM pragma_encoding) WHEN 'UTF-8' THEN 2 ELSE 4 END)");
 
 // Every table and trigger of the index is there, and nothing of the index of
 // earlier builds.
@@ -136,26 +137,60 @@ qint64 hashOf(const QByteArray& title, const QByteArray& contents) {
 // the bytes they stand in, those that are no UTF-8 too, which the pairs
 // take as they are; a file another tool made in UTF-16 gives its UTF-16,
 // whose pairs are no keyword's, while Like and instr read it as text.
-enum class Stored { Utf8, Utf16LE, Utf16BE };
+struct Stored {
+    enum { Utf8, Utf16LE, Utf16BE } encoding = Utf8;
+    // Whether SQLite, reading UTF-16 as text, takes half a pair together
+    // with the unit after it, whatever that is, as one character (as it is
+    // built unless told to make such a half U+FFFD).
+    bool joinsHalves = false;
+};
 
 Stored storedAs(Database& db) {
     const QString encoding = db.scalar(QStringLiteral("PRAGMA encoding")).toString();
-    if (encoding.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0) return Stored::Utf16LE;
-    if (encoding.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0) return Stored::Utf16BE;
-    return Stored::Utf8;
+    Stored stored;
+    if (encoding.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0) stored.encoding = Stored::Utf16LE;
+    else if (encoding.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0) stored.encoding = Stored::Utf16BE;
+    else return stored;
+    // Asked of the SQLite at hand: a high half before an "A".
+    stored.joinsHalves =
+        db.scalar(stored.encoding == Stored::Utf16LE ? QStringLiteral("SELECT length(CAST(X'3CD84100' AS TEXT))")
+                                                     : QStringLiteral("SELECT length(CAST(X'D83C0041' AS TEXT))"))
+            .toInt() == 1;
+    return stored;
 }
 
-// A text read through CAST AS BLOB, in the UTF-8 the search reads it in. A
-// UTF-16 unit is taken whole, as SQLite takes the text, and a lone
-// surrogate becomes the replacement character Like reads it as.
+// A text read through CAST AS BLOB, in the UTF-8 the search reads it in: the
+// characters Like reads from it. Half a pair that SQLite joins to the unit
+// after it is the one character SQLite makes of the two, which the entry
+// shows and a keyword copied from it holds; half a pair at the end is the
+// U+FFFD that Like reads it as, and that a half pasted into a keyword is.
 QByteArray searchedBytes(const QVariant& value, Stored stored) {
     const QByteArray bytes = value.toByteArray();
-    if (stored == Stored::Utf8) return bytes;
-    QString text(bytes.size() / 2, Qt::Uninitialized);
+    if (stored.encoding == Stored::Utf8) return bytes;
+    const qsizetype n = bytes.size() / 2;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(stored == Stored::Utf16LE ? qFromLittleEndian<quint16>(p + 2 * i)
-                                                  : qFromBigEndian<quint16>(p + 2 * i));
+    const auto unit = [&](qsizetype i) {
+        return stored.encoding == Stored::Utf16LE ? qFromLittleEndian<quint16>(p + 2 * i)
+                                                  : qFromBigEndian<quint16>(p + 2 * i);
+    };
+    QString text;
+    text.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = unit(i);
+        if (QChar::isSurrogate(c) && i + 1 < n && (stored.joinsHalves || (QChar::isHighSurrogate(c) &&
+                                                                         QChar::isLowSurrogate(unit(i + 1))))) {
+            // SQLite's own arithmetic, which for a true pair is the pair's.
+            const char32_t c2 = unit(++i);
+            c = (c2 & 0x03FF) + ((c & 0x003F) << 10) + (((c & 0x03C0) + 0x0040) << 10);
+        }
+        if (QChar::isSurrogate(c)) c = QChar::ReplacementCharacter;
+        if (QChar::requiresSurrogates(c)) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(char16_t(c));
+        }
+    }
     return storedUtf8(text);
 }
 

@@ -140,7 +140,7 @@ void writeListEnd(Page& page, bool listed) {
     line(page, QStringLiteral("</div><hr>\r\n"));
 }
 
-bool caseCannotMatter(const QString& keyword);
+bool instrFindsAsLike(const QString& keyword);
 SearchMarkup::Markup<QString> searchMarkup(const PageStyle& s, const QString& keyword);
 
 // The search page written from the index (indexed_search_page.cpp): whether

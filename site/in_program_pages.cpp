@@ -151,11 +151,19 @@ namespace InProgramPages {
 // Like ignores the case of ASCII letters only: a keyword without them (and
 // without a NUL, where Like's text ends) is found by Like exactly where it
 // occurs as it stands, and SQLite's Like walks every character of an entry
-// for a pattern that starts outside ASCII.
-bool caseCannotMatter(const QString& keyword) {
-    for (const QChar c : keyword) {
-        const char16_t u = c.unicode();
-        if (u == 0 || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z')) return false;
+// for a pattern that starts outside ASCII. Like also reads as U+FFFD what
+// stands in the text otherwise: half a surrogate pair that a diary kept in
+// UTF-16 ends with reaches it as the half's own three bytes, which instr
+// compares as they are, and so do U+FFFE and U+FFFF. A keyword holding a
+// character Like reads so (half a pair is sent as U+FFFD) is left to Like.
+bool instrFindsAsLike(const QString& keyword) {
+    for (qsizetype i = 0; i < keyword.size(); ++i) {
+        const char16_t u = keyword[i].unicode();
+        if (u == 0 || ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') || u >= 0xFFFD) return false;
+        if (QChar::isHighSurrogate(u) && i + 1 < keyword.size() && keyword[i + 1].isLowSurrogate())
+            ++i;
+        else if (QChar::isSurrogate(u))
+            return false;
     }
     return true;
 }
@@ -290,7 +298,7 @@ int MakeSearchResultPage(const QString& PagePath, const QString& Keyword, bool U
     // memory. The title, short, is tried first.
     QString sql = QStringLiteral("SELECT Day, Number, Title, Genre, rowid FROM Contents WHERE ");
     QVariantList params;
-    if (caseCannotMatter(Keyword)) {
+    if (instrFindsAsLike(Keyword)) {
         sql += QStringLiteral("(instr(Title, ?1) > 0 OR instr(Contents, ?1) > 0)");
         params << Keyword;
     } else {

@@ -25,7 +25,7 @@ public:
         : db_(db), q_(q), s_(s), bytes_(SearchMarkup::utf8(searchMarkup(s, q.keyword))) {}
 
     static bool applies(const SearchRequest& q, const PageStyle& s) {
-        if (!caseCannotMatter(q.keyword) || !q.keyword.isValidUtf16() || (s.htmlType != 0 && s.htmlType != 1))
+        if (!instrFindsAsLike(q.keyword) || !q.keyword.isValidUtf16() || (s.htmlType != 0 && s.htmlType != 1))
             return false;
         // Text the bytes would hold otherwise than the page's text does.
         const SearchMarkup::Markup<QString> m = searchMarkup(s, q.keyword);

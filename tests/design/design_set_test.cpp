@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
@@ -140,6 +141,22 @@ TEST(DesignSetFolder, ListsSetsAndBlocksByName) {
     EXPECT_EQ(DesignSets::setPath(tmp.path(), "new"), tmp.file("Customize/new.ini"));
     tmp.write("Customize/Up.HTM", "");
     EXPECT_EQ(TextBlocks::path(tmp.path(), "Up"), tmp.file("Customize/Up.HTM"));
+}
+
+// A data folder named with half an emoji pasted into its name is the folder
+// with U+FFFD there, and has that folder's session; another user's folder
+// with a "?" there has its own, whose leftover files this one never gives
+// back nor takes over.
+TEST(DesignSetFolder, AFolderNamedWithHalfASurrogatePairHasItsOwnSession) {
+    const QString my = QStringLiteral("/prog/");
+    for (const BrokenPair& c : brokenPairs()) {
+        const QString folder = QStringLiteral("/home/u/") + c.text + QLatin1Char('/');
+        EXPECT_EQ(DesignSets::sessionFolder(my, folder), DesignSets::sessionFolder(my, "/home/u/" + c.kept + "/"))
+            << c.what;
+        EXPECT_NE(DesignSets::sessionFolder(my, folder),
+                  DesignSets::sessionFolder(my, "/home/u/" + withQuestionMarks(c.text) + "/"))
+            << c.what;
+    }
 }
 
 TEST(TextBlockFile, ShowingAndSavingABlockKeepsItsBytes) {

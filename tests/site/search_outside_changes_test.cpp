@@ -1,6 +1,7 @@
 // Other programs change the diary in ways the index's triggers or its stamp
 // may not see; the search still finds exactly what Like finds.
 #include "tests/site/search_fixture.h"
+#include "tests/support/broken_pairs.h"
 
 namespace {
 
@@ -113,4 +114,47 @@ TEST_F(SearchOutsideChanges, KeywordsWithHalfASurrogatePairFindWhereItWasPasted)
         EXPECT_EQ(shown(k), QStringList{QStringLiteral("2006/02/01_1")}) << k.toUtf8().toHex().toStdString();
         EXPECT_EQ(shown(k), byLike(k)) << k.toUtf8().toHex().toStdString();
     }
+}
+
+// A diary another program keeps in UTF-16 may hold half a pair as it stands.
+// Last in a text, Like reads it as U+FFFD and finds it with the same broken
+// text pasted into the Find window; instr, given the half's own bytes as
+// SQLite spells them, did not. Within a text SQLite joins the half to the
+// unit after it into one character, which the entry shows: a keyword copied
+// from what is shown finds it, as Like does, where the index had read U+FFFD
+// and the unit after it. Never a "?" in the half's place.
+TEST_F(SearchOutsideChanges, HalvesOfPairsStoredInUtf16AreFoundAsLikeFindsThem) {
+    const Outside dump = outside(QStringLiteral(".dump"));
+    ASSERT_EQ(dump.exitCode, 0);
+    ASSERT_TRUE(QFile::remove(ctx.databasePath));
+    ASSERT_EQ(outside(QStringLiteral("PRAGMA encoding = 'UTF-16le';\n") + dump.output).exitCode, 0);
+    const QList<BrokenPair>& cases = brokenPairs();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        QByteArray units;
+        for (const QChar u : cases[i].text) units += char(u.unicode() & 0xFF), units += char(u.unicode() >> 8);
+        ASSERT_EQ(outside(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES "
+                                         "('2006/03/%1', 1, '', CAST(X'%2' AS TEXT));")
+                              .arg(i + 1, 2, 10, QLatin1Char('0'))
+                              .arg(QString::fromLatin1(units.toHex())))
+                      .exitCode,
+                  0);
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const BrokenPair& c = cases[i];
+        if (c.text.back().isSurrogate())
+            EXPECT_TRUE(shown(c.text).contains(QStringLiteral("2006/03/%1_1").arg(i + 1, 2, 10, QLatin1Char('0'))))
+                << c.what;
+        // The text pasted whole, and pieces of it as the entry shows it.
+        const QString seen =
+            Database(ctx.databasePath)
+                .scalar(QStringLiteral("SELECT Contents FROM Contents WHERE Day = ?"),
+                        {QStringLiteral("2006/03/%1").arg(i + 1, 2, 10, QLatin1Char('0'))})
+                .toString();
+        QStringList keywords{c.text, c.kept, withQuestionMarks(c.text), c.text.right(2), seen};
+        for (qsizetype at = 0; at + 1 < seen.size(); ++at) keywords << seen.mid(at, 2) << seen.mid(at, 3);
+        for (const QString& k : keywords)
+            EXPECT_EQ(shown(k), byLike(k)) << c.what << ": " << QByteArray::fromRawData(
+                reinterpret_cast<const char*>(k.utf16()), k.size() * 2).toHex(' ').constData();
+    }
+    expectSound();
 }
