@@ -386,13 +386,23 @@ bool reserveId(const QString& listFile, const QString& user) {
     return Profile::writeStrings(listFile, user, {{kPass, kPendingPass}, {kId, user}});
 }
 
+namespace {
+// The ID and the password in one write: the ID taken out and the write of
+// the password failing would leave that password behind, no one's, in the
+// list.
+bool withdrawKeys(const QString& listFile, const QString& user) {
+    Profile::Entry id{user, kId, QString()}, pass{user, kPass, QString()};
+    id.removes = pass.removes = true;
+    return Profile::writeEntries(listFile, {id, pass});
+}
+}  // namespace
+
 bool isHalfMade(const QString& listFile, const QString& user) {
     return userExists(listFile, user) && Profile::readString(listFile, user, kPass) == kPendingPass;
 }
 
 void withdrawId(const QString& listFile, const QString& user) {
-    Profile::deleteKey(listFile, user, kId);
-    Profile::deleteKey(listFile, user, kPass);
+    withdrawKeys(listFile, user);
     // A section the making added leaves no trace; one with a Path (a user
     // deleted earlier and made again) keeps it.
     Profile::deleteEmptySection(listFile, user);
@@ -410,9 +420,7 @@ bool setPassword(const QString& listFile, const QString& user, const QString& pa
     return Profile::writeString(listFile, user, kPass, PubEncrypt::EncryptString(password));
 }
 
-bool removeUser(const QString& listFile, const QString& user) {
-    return Profile::deleteKey(listFile, user, kId) && Profile::deleteKey(listFile, user, kPass);
-}
+bool removeUser(const QString& listFile, const QString& user) { return withdrawKeys(listFile, user); }
 
 bool setUserFolder(const QString& listFile, const QString& user, const QString& folder) {
     return Profile::writeString(listFile, user, kPath, withSlash(folder));

@@ -336,7 +336,7 @@ bool frmSetting::applySettings() {
         return false;
     }
     const SiteSettings::Values shown = shownValues();
-    if (!SiteSettings::write(SiteSettings::keepingOthersChanges(shown, synced_, SiteSettings::read()))) {
+    if (!SiteSettings::write(shown, synced_)) {
         // The window stays open with Apply enabled, so nothing typed is lost.
         Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。"), Prompts::vbExclamation);
         Btn_Apply->setEnabled(true);

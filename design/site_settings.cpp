@@ -3,6 +3,7 @@
 #include "design/design_set.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
+#include "platform/profile_cache.h"
 
 #include <QHash>
 
@@ -87,58 +88,100 @@ Values keepingOthersChanges(const Values& shown, const Values& synced, const Val
     return v;
 }
 
-bool write(const Values& v) {
+namespace {
+
+// The keys to write; synced, when given, is what the window showed when the
+// files were last read or written. A setting the user left as it was takes
+// what the files hold now and goes in only while its file still holds what
+// this reading found, checked within the write itself: another program's
+// change made between the reading and the write stands.
+bool writeValues(const Values& shown, const Values* synced) {
     const Shell::SharedState& s = Shell::state();
+    // One reading of each file for the values kept and for the check.
+    const ProfileCache::Operation reading;
+    const Values v = synced ? keepingOthersChanges(shown, *synced, read()) : shown;
     // Each file in one write, so that none is found half old, half new (the
     // feed's title new and its address old) after a write that failed
     // part-way; the files in the order their keys come.
     QStringList files;
     QHash<QString, QList<IniFile::Entry>> entries;
-    auto put = [&](const QString& file, const char* section, const char* key, const QString& value) {
+    auto put = [&](const QString& file, const char* section, const char* key, const QString& value, bool mine) {
         if (!entries.contains(file)) files << file;
-        entries[file].append({QString::fromLatin1(section), QString::fromLatin1(key), oneLine(value)});
+        IniFile::Entry e{QString::fromLatin1(section), QString::fromLatin1(key), oneLine(value)};
+        if (!mine) e.onlyWhileStill = Profile::readValue(file, e.section, e.key);
+        entries[file].append(e);
+    };
+    auto mine = [&](auto Values::*f) { return !synced || shown.*f != synced->*f; };
+    auto putText = [&](const QString& file, const char* section, const char* key, QString Values::*f) {
+        put(file, section, key, v.*f, mine(f));
     };
     // A flag whose box shows what the stored value already means keeps that
     // value: the frameset leaves out an attribute for Scrolling=2 or
     // Resize=-1, and an Apply made for another edit is not to put one in.
-    auto putFlag = [&](const QString& file, const char* section, const char* key, bool on) {
-        if (!DesignSet::keepsStoredFlag(file, QString::fromLatin1(section), QString::fromLatin1(key), on,
-                                        DesignSet::FlagReading::OnlyOne))
-            put(file, section, key, flag(on));
+    auto putFlag = [&](const QString& file, const char* section, const char* key, bool Values::*f,
+                       DesignSet::FlagReading flagReading = DesignSet::FlagReading::OnlyOne, int defaultValue = 0) {
+        if (!DesignSet::keepsStoredFlag(file, QString::fromLatin1(section), QString::fromLatin1(key), v.*f,
+                                        flagReading, defaultValue))
+            put(file, section, key, flag(v.*f), mine(f));
     };
-    putFlag(s.FrameIniFile, "Divide", "RaravDivide", v.RaravDivide);
-    put(s.FrameIniFile, "Divide", "RaravTerm", v.RaravTerm);
-    putFlag(s.FrameIniFile, "Divide", "RaravOnTop", v.RaravOnTop);
-    put(s.FrameIniFile, "Divide", "TopLink", v.TopLinkToTopPage ? QStringLiteral("TopPage") : QStringLiteral("PageTop"));
-    putFlag(s.FrameIniFile, "Divide", "LogDivide", v.LogDivide);
-    putFlag(s.FrameIniFile, "Divide", "UseFileName2Day", v.UseFileName2Day);
-    putFlag(s.FrameIniFile, "Frame", "FrameOn", v.FrameOn);
-    put(s.FrameIniFile, "Frame", "CalenderFrameSize", v.CalenderFrameSize);
-    put(s.FrameIniFile, "Frame", "Border", v.Border);
-    putFlag(s.FrameIniFile, "Frame", "Scrolling", v.Scrolling);
-    putFlag(s.FrameIniFile, "Frame", "Resize", v.Resize);
-    putFlag(s.RSSIniFile, "General", "RSSOn", v.RSSOn);
-    put(s.RSSIniFile, "Setting", "Title", v.Title);
-    put(s.RSSIniFile, "Setting", "HPURL", v.HPURL);
-    put(s.RSSIniFile, "Setting", "RaravURL", v.RaravURL);
-    put(s.RSSIniFile, "Setting", "Description", v.Description);
-    put(s.RSSIniFile, "RSS2.0", "ManagingAuthor", v.ManagingAuthor);
-    put(s.RSSIniFile, "RSS2.0", "WebMaster", v.WebMaster);
-    put(s.RSSIniFile, "ATOM", "Author", v.AtomAuthor);
-    putFlag(s.HaloScanIniFile, "GENERAL", "HaloScanOn", v.HaloScanOn);
-    put(s.HaloScanIniFile, "GENERAL", "UserName", v.HaloScanUserName);
-    auto putBlogFlag = [&](const char* section, const char* key, bool on, DesignSet::FlagReading reading) {
-        if (!DesignSet::keepsStoredFlag(s.BlogIniFile, QString::fromLatin1(section), QString::fromLatin1(key), on,
-                                        reading, 1))
-            put(s.BlogIniFile, section, key, flag(on));
-    };
-    putBlogFlag("SIMPLE", "Status", v.BlogStatus, DesignSet::FlagReading::NotZero);
-    putBlogFlag("SIMPLE", "AcceptComment", v.BlogAcceptComment, DesignSet::FlagReading::NotZero);
-    putBlogFlag("SIMPLE", "AcceptTrackBack", v.BlogAcceptTrackBack, DesignSet::FlagReading::NotZero);
-    putBlogFlag("PandBRTag", "Type", v.BlogPandBRTag, DesignSet::FlagReading::OnlyOne);
-    bool ok = true;
-    for (const QString& file : std::as_const(files)) ok = IniFile::WriteIniStrings(file, entries.value(file)) && ok;
-    return ok;
+    putFlag(s.FrameIniFile, "Divide", "RaravDivide", &Values::RaravDivide);
+    putText(s.FrameIniFile, "Divide", "RaravTerm", &Values::RaravTerm);
+    putFlag(s.FrameIniFile, "Divide", "RaravOnTop", &Values::RaravOnTop);
+    put(s.FrameIniFile, "Divide", "TopLink", v.TopLinkToTopPage ? QStringLiteral("TopPage") : QStringLiteral("PageTop"),
+        mine(&Values::TopLinkToTopPage));
+    putFlag(s.FrameIniFile, "Divide", "LogDivide", &Values::LogDivide);
+    putFlag(s.FrameIniFile, "Divide", "UseFileName2Day", &Values::UseFileName2Day);
+    putFlag(s.FrameIniFile, "Frame", "FrameOn", &Values::FrameOn);
+    putText(s.FrameIniFile, "Frame", "CalenderFrameSize", &Values::CalenderFrameSize);
+    putText(s.FrameIniFile, "Frame", "Border", &Values::Border);
+    putFlag(s.FrameIniFile, "Frame", "Scrolling", &Values::Scrolling);
+    putFlag(s.FrameIniFile, "Frame", "Resize", &Values::Resize);
+    putFlag(s.RSSIniFile, "General", "RSSOn", &Values::RSSOn);
+    putText(s.RSSIniFile, "Setting", "Title", &Values::Title);
+    putText(s.RSSIniFile, "Setting", "HPURL", &Values::HPURL);
+    putText(s.RSSIniFile, "Setting", "RaravURL", &Values::RaravURL);
+    putText(s.RSSIniFile, "Setting", "Description", &Values::Description);
+    putText(s.RSSIniFile, "RSS2.0", "ManagingAuthor", &Values::ManagingAuthor);
+    putText(s.RSSIniFile, "RSS2.0", "WebMaster", &Values::WebMaster);
+    putText(s.RSSIniFile, "ATOM", "Author", &Values::AtomAuthor);
+    putFlag(s.HaloScanIniFile, "GENERAL", "HaloScanOn", &Values::HaloScanOn);
+    putText(s.HaloScanIniFile, "GENERAL", "UserName", &Values::HaloScanUserName);
+    // The blog posting takes any value but 0 as on, a missing key as 1.
+    putFlag(s.BlogIniFile, "SIMPLE", "Status", &Values::BlogStatus, DesignSet::FlagReading::NotZero, 1);
+    putFlag(s.BlogIniFile, "SIMPLE", "AcceptComment", &Values::BlogAcceptComment, DesignSet::FlagReading::NotZero, 1);
+    putFlag(s.BlogIniFile, "SIMPLE", "AcceptTrackBack", &Values::BlogAcceptTrackBack, DesignSet::FlagReading::NotZero,
+            1);
+    putFlag(s.BlogIniFile, "PandBRTag", "Type", &Values::BlogPandBRTag, DesignSet::FlagReading::OnlyOne, 1);
+    // The files are written one after another: when one fails, those written
+    // before it take back what the user changed in them, so that the window's
+    // telling of a failure holds for all four (a change another program made
+    // to such a key since stands).
+    QHash<QString, QList<IniFile::Entry>> undo;
+    for (const QString& file : std::as_const(files)) {
+        for (const IniFile::Entry& e : std::as_const(entries[file])) {
+            if (e.onlyWhileStill) continue;
+            const std::optional<QString> before = Profile::readValue(file, e.section, e.key);
+            IniFile::Entry back{e.section, e.key, before.value_or(QString()), std::optional<QString>(e.value)};
+            back.removes = !before;
+            undo[file].append(back);
+        }
+    }
+    QStringList written;
+    for (const QString& file : std::as_const(files)) {
+        if (!IniFile::WriteIniStrings(file, entries.value(file))) {
+            for (const QString& w : std::as_const(written))
+                if (!undo.value(w).isEmpty()) IniFile::WriteIniStrings(w, undo.value(w));
+            return false;
+        }
+        written << file;
+    }
+    return true;
 }
+
+}  // namespace
+
+bool write(const Values& v) { return writeValues(v, nullptr); }
+
+bool write(const Values& shown, const Values& synced) { return writeValues(shown, &synced); }
 
 }  // namespace SiteSettings

@@ -49,7 +49,14 @@ Values keepingOthersChanges(const Values& shown, const Values& synced, const Val
 // Writes all 25 keys, whatever changed, each text on one line (line breaks
 // become blanks), except a blog flag whose stored value already means what
 // the box shows: it keeps that value. Each file takes its keys in one write,
-// all or none. False when any write failed.
+// all or none. False when a write failed: the files written before it then
+// take back what was put in them (unless changed again meanwhile).
 bool write(const Values& v);
+// The same for a window that showed synced when the files were last read or
+// written: a setting the user left as it was keeps what the files hold now
+// (keepingOthersChanges), and goes in only while its file still holds what
+// was read, checked within the write: another program's change made between
+// the reading and the write stands.
+bool write(const Values& shown, const Values& synced);
 
 }  // namespace SiteSettings

@@ -431,7 +431,14 @@ bool writeEntries(const QString& file, const QList<Entry>& entries) {
         bool any = false;
         for (const Entry& e : entries) {
             if (e.onlyWhileStill && valueIn(lines, e.section, e.key) != *e.onlyWhileStill) continue;
-            putKey(lines, origin, e.section, e.key, e.value);
+            if (e.removes) {
+                const Location loc = locate(lines, e.section, e.key);
+                if (loc.keyLine < 0) continue;
+                lines.removeAt(loc.keyLine);
+                origin.removeAt(loc.keyLine);
+            } else {
+                putKey(lines, origin, e.section, e.key, e.value);
+            }
             any = true;
         }
         return any;

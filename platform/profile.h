@@ -41,6 +41,9 @@ struct Entry {
     // checked within the write itself: a value another program put in
     // meanwhile stands.
     std::optional<std::optional<QString>> onlyWhileStill = std::nullopt;
+    // Set, the key is taken out instead (value unused), so that a write can
+    // put some keys back as they were and remove those that were missing.
+    bool removes = false;
 };
 // The same for keys of any sections, put in the order given (a key named
 // twice takes its last value): one write, or none at all, so that settings

@@ -1,5 +1,6 @@
 #include "site/frm_html2txt_setting.h"
 
+#include "platform/profile_cache.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
@@ -285,17 +286,22 @@ bool frmHTML2TXTSetting::StoreSettings(const QString& path) {
     // what the file held, or the converter's defaults when it is missing: a
     // number out of range elsewhere in it, which the opening named, must not
     // cost the others.
+    // One reading for the values kept and for the check within the write.
+    const ProfileCache::Operation reading;
     clsHTML2TEXT converter;
     QStringList outOfRange;
     if (!converter.Initialize(path, outOfRange)) converter.LoadDefaults();
     // A setting the user left as the window showed it keeps a value another
     // program stored while the window was open; one the file still holds as
-    // it was read is written as the window shows it, as before.
+    // it was read is written as the window shows it, as before, but only
+    // while the file holds it so: a change made just after this reading stands.
+    QSet<QString> changed;
     ShownValues([&](const QString& name, const QString& value) {
-        if (shownAtOpen_.value(name) == value && converter.GetValue(name) != opened_.GetValue(name)) return;
+        if (shownAtOpen_.value(name) != value) changed.insert(name);
+        else if (converter.GetValue(name) != opened_.GetValue(name)) return;
         converter.SetValue(name, value);
     });
-    return converter.SaveValue(path);
+    return converter.SaveChanges(path, changed);
 }
 
 void frmHTML2TXTSetting::Btn_OK_Click() {

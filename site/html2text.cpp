@@ -127,16 +127,28 @@ void clsHTML2TEXT::LoadDefaults() {
     for (int i = 0; i < SettingCount; ++i) values_[i] = kSettings[i].defaultValue;
 }
 
-bool clsHTML2TEXT::SaveValue(const QString& IniFilePath) const {
+bool clsHTML2TEXT::SaveValue(const QString& IniFilePath) const { return save(IniFilePath, nullptr); }
+
+bool clsHTML2TEXT::SaveChanges(const QString& IniFilePath, const QSet<QString>& changed) const {
+    return save(IniFilePath, &changed);
+}
+
+bool clsHTML2TEXT::save(const QString& IniFilePath, const QSet<QString>* changed) const {
     const QString folder = PathParts::GetFolderPath(IniFilePath);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
     // One write: the settings are never found half old, half new.
-    QList<IniFile::Entry> entries{{kGeneral, kMode, mode_}};
+    QList<IniFile::Entry> entries;
+    const auto put = [&](const QString& name, const QString& section, const QString& key, const QString& value) {
+        IniFile::Entry e{section, key, value};
+        if (changed && !changed->contains(name)) e.onlyWhileStill = Profile::readValue(IniFilePath, section, key);
+        entries.append(e);
+    };
+    put(kMode, kGeneral, kMode, mode_);
     for (const char* section : kSectionOrder) {
         for (int i = 0; i < SettingCount; ++i) {
             const SettingInfo& s = kSettings[i];
             if (qstrcmp(s.section, section) != 0) continue;
-            entries.append({QLatin1String(s.section), QLatin1String(s.key), QString::number(values_[i])});
+            put(QLatin1String(s.name), QLatin1String(s.section), QLatin1String(s.key), QString::number(values_[i]));
         }
     }
     return IniFile::WriteIniStrings(IniFilePath, entries);

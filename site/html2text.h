@@ -2,6 +2,7 @@
 // The converter that turns a diary body (text with HTML tags) into plain text
 // or into HTML with chosen tags removed, for the feeds, the text export and
 // the blog posting. Its rules come from a converter settings file.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,6 +27,11 @@ public:
     void LoadDefaults();
     // False when the file's folder is missing or any write failed.
     bool SaveValue(const QString& IniFilePath) const;
+    // The same, but a setting not named in changed goes in only while the
+    // file still holds what the last reading of it found (the caller keeps
+    // one ProfileCache::Operation over Initialize and this), checked within
+    // the write: another program's change made since that reading stands.
+    bool SaveChanges(const QString& IniFilePath, const QSet<QString>& changed) const;
     // Names are exact, letter case included. False only for an empty name; an
     // unknown name changes nothing. Numbers are rounded as the old integer
     // conversion did (a half to the even neighbour); a value that is not a
@@ -48,6 +54,7 @@ public:
 
 private:
     bool read(const QString& IniFilePath, QStringList* outOfRange);
+    bool save(const QString& IniFilePath, const QSet<QString>* changed) const;
     QString convertTextTag(const QString& tag, QString& linkHref) const;
     QString convertHtmlTag(QString tag, QString& result) const;
     QString GetImgText(const QString& tag) const;

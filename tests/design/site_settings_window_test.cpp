@@ -1,6 +1,7 @@
 #include "design/frm_setting.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/profile_cache.h"
 #include "core/addresses.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,4 +319,59 @@ TEST_F(SiteSettingsWindow, AFeedsSettingsAreSavedWholeOrNotAtAll) {
     window->Btn_Apply_Click();
     EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "new");
     EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "RSS2.0", "WebMaster"), "master " + odd);
+}
+
+// OK reads the files again before it writes; a change another program makes
+// just after that reading (here: while the reading is still taken as the
+// file's) stands, since a setting the user left alone is written only while
+// its file still holds what was read. The user's own change goes in.
+TEST_F(SiteSettingsWindow, AnEditorsChangeAtTheMomentOfOkStands) {
+    tmp.writeText("RSS.ini", "[General]\nRSSOn=1\n[Setting]\nTitle=窓の題\nHPURL=http://old/\n");
+    tmp.writeText("Frame.ini", "[Frame]\nCalenderFrameSize=100\n");
+    ScopedPrompts p;
+    open();
+    window->txtRSS_HPURL->setText("http://example.com/〜¥−🍣\"<&\\");
+    const ProfileCache::Operation reading;
+    ASSERT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "窓の題");
+    ASSERT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "100");
+    tmp.writeText("RSS.ini", "[General]\nRSSOn=0\n[Setting]\nTitle=手で直した題〜🍣\nHPURL=http://old/\n");
+    tmp.writeText("Frame.ini", "[Frame]\nCalenderFrameSize=150\n");
+    window->Btn_OK_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "手で直した題〜🍣");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "General", "RSSOn"), "0");
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "150");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "HPURL"), "http://example.com/〜¥−🍣\"<&\\");
+    // Keys the files lacked are put in as before.
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Description"), "日記です。");
+}
+
+// The four files are written one after another. When a later one cannot be
+// written (a folder stands in the place of the blog's file), those written
+// before it take back the user's change, so that the failure the window
+// tells of holds for all of them; a key the file lacked goes again. Once the file may be written,
+// Apply saves every change.
+TEST_F(SiteSettingsWindow, AFailingLaterFileLeavesTheEarlierOnesAsTheyWere) {
+    tmp.writeText("Frame.ini", "[Frame]\nCalenderFrameSize=100\n");
+    tmp.writeText("RSS.ini", "[Setting]\nTitle=窓の題\n");
+    ASSERT_TRUE(QDir().mkdir(tmp.file("Blog.ini")));
+    ScopedPrompts p;
+    open();
+    window->txtCalenderFrameSize->setText("150");
+    window->txtRSS_Title->setText("新しい題〜¥−🍣\"<&\\");
+    window->txtRSS_WebMaster->setText("master");
+    window->chkBlog_Status->setChecked(false);
+    p->expectMessage("設定ファイルを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    window->Btn_OK_Click();
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "100");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "窓の題");
+    EXPECT_FALSE(Profile::readValue(tmp.file("RSS.ini"), "RSS2.0", "WebMaster").has_value());
+    EXPECT_TRUE(window->Btn_Apply->isEnabled());
+
+    ASSERT_TRUE(QDir().rmdir(tmp.file("Blog.ini")));
+    window->Btn_OK_Click();
+    EXPECT_EQ(Profile::readString(tmp.file("Frame.ini"), "Frame", "CalenderFrameSize"), "150");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "新しい題〜¥−🍣\"<&\\");
+    EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "RSS2.0", "WebMaster"), "master");
+    EXPECT_EQ(Profile::readString(tmp.file("Blog.ini"), "SIMPLE", "Status"), "0");
 }

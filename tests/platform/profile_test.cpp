@@ -356,3 +356,37 @@ TEST(Profile, AcceptsLfOnlyFiles) {
 }
 
 }  // namespace
+
+// A write that takes keys out, or puts them in only while the file still
+// holds what was read, in a file another program saved: UTF-8 without a
+// mark, LF line ends, a section named twice, names in another case. The
+// check reads the key where a read finds it (the first section of the
+// name), and a key taken out or left alone keeps every other line's bytes.
+TEST(Profile, EntriesTakeKeysOutAndWriteOnlyWhileTheFileHoldsWhatWasRead) {
+    TempFolder t;
+    const QByteArray before = "[user]\nid=〜🍣\npass=x\n[USER]\nID=second\n[other]\nID=o\n";
+    const QString ini = t.write(QStringLiteral("list.ini"), before);
+    Profile::Entry gone{"User", "ID", QString()}, stays{"User", "Pass", QString(), std::optional<QString>("y")};
+    gone.removes = stays.removes = true;
+    Profile::Entry missing{"User", "Nothing", QString()};
+    missing.removes = true;
+    ASSERT_TRUE(Profile::writeEntries(ini, {gone, stays, missing}));
+    EXPECT_EQ(t.read("list.ini"), "[user]\npass=x\n[USER]\nID=second\n[other]\nID=o\n");
+    EXPECT_EQ(Profile::readValue(ini, "user", "ID"), std::nullopt);
+
+    struct Case {
+        std::optional<QString> whileStill;
+        QString stored;
+    };
+    for (const Case& c : {Case{QStringLiteral("x"), QStringLiteral("〜¥−🍣\"<&\\")}, Case{QStringLiteral("X"), "x"},
+                          Case{std::nullopt, "x"}}) {
+        ASSERT_TRUE(Profile::writeEntries(ini, {{"USER", "PASS", QStringLiteral("〜¥−🍣\"<&\\"), c.whileStill}}));
+        EXPECT_EQ(Profile::readString(ini, "user", "pass"), c.stored);
+        ASSERT_TRUE(Profile::writeString(ini, "user", "pass", "x"));
+    }
+    // Nothing to write leaves the file as it is, and is no failure.
+    const QByteArray now = t.read("list.ini");
+    ASSERT_TRUE(Profile::writeEntries(ini, {{"user", "pass", "z", std::optional<QString>("y")}}));
+    EXPECT_EQ(t.read("list.ini"), now);
+    EXPECT_FALSE(now.startsWith("\xEF\xBB\xBF"));
+}

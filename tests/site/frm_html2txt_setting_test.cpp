@@ -1,6 +1,7 @@
 #include "site/frm_html2txt_setting.h"
 
 #include "core/ini_file.h"
+#include "platform/profile_cache.h"
 #include "core/shared_state.h"
 #include "site/html2text.h"
 
@@ -254,4 +255,30 @@ TEST_F(ConverterSettingsWindow, OkKeepsAnotherProgramsChangeAndSavesWholeOrNothi
     EXPECT_EQ(read("HR", "NUM"), "12345");
     EXPECT_EQ(read("GENERAL", "ENTER"), enter);
     EXPECT_EQ(read("HTML", "BR"), "1");
+}
+
+// OK reads the file again before it writes; a setting another program
+// stores just after that reading (here: while the reading is still taken as
+// the file's) stands, as does one it removes: only what the user changed,
+// and what the file still holds as read, is written.
+TEST_F(ConverterSettingsWindow, AnotherProgramsChangeAtTheMomentOfOkStands) {
+    clsHTML2TEXT every;
+    every.LoadDefaults();
+    ASSERT_TRUE(every.SaveValue(ini));
+    ScopedPrompts prompts;
+    frmHTML2TXTSetting w;
+    w.Form_Load();
+    w.txtHR_NUM->setText("12");
+    const ProfileCache::Operation reading;
+    ASSERT_EQ(read("HTML", "BR"), "1");
+    QByteArray bytes = t.read("HTML2TXT.ini");
+    const qsizetype br = bytes.indexOf("BR=1", bytes.indexOf("[HTML]"));
+    ASSERT_GT(br, 0);
+    bytes.replace(br, 4, "BR=0").replace("ENTER=", "Gone=");
+    t.write("HTML2TXT.ini", bytes);
+    w.Btn_OK_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(read("HTML", "BR"), "0");
+    EXPECT_EQ(read("GENERAL", "ENTER"), "missing");
+    EXPECT_EQ(read("HR", "NUM"), "12");
 }
