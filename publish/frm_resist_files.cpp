@@ -70,12 +70,12 @@ frmResistFiles::frmResistFiles(QWidget* parent) : QDialog(parent) {
     Form_Load();
 }
 
-void frmResistFiles::ResistFile(const QString& iptFileFullPath, const QString& ResistDay, int ResistDayNumber) {
+void frmResistFiles::ResistFile(const QString& iptFileFullPath, const QString& ResistDay, qint64 ResistDayNumber) {
     Publish::ResistFile(iptFileFullPath, ResistDay, ResistDayNumber);
 }
 
 void frmResistFiles::ResistFile2(const QString& iptFileFullPath, const QString& renamedFileName,
-                                 const QString& ResistDay, int ResistDayNumber) {
+                                 const QString& ResistDay, qint64 ResistDayNumber) {
     Publish::ResistFile2(iptFileFullPath, renamedFileName, ResistDay, ResistDayNumber);
 }
 
@@ -117,17 +117,20 @@ void frmResistFiles::BtnResist_Click() {
     if (txtOpenFile->text().isEmpty()) return;
     const QString typed = cmbResisterdDay->currentText().trimmed();
     QString day = typed;
-    int number = 0;
+    qint64 number = 0;
     if (typed != QLatin1String("ALL")) {
-        static const QRegularExpression form(QStringLiteral("^(\\d{4}/\\d{2}/\\d{2})\\s*:\\s*(\\d{1,5})$"));
+        // Every number the list offers: another client stores numbers past
+        // 32767, and past an int, which cut short named another entry.
+        static const QRegularExpression form(QStringLiteral("^(\\d{4}/\\d{2}/\\d{2})\\s*:\\s*(-?\\d{1,19})$"));
         const auto match = form.match(typed);
-        if (!match.hasMatch() || match.captured(2).toInt() > 32767) {
+        bool whole = false;
+        if (match.hasMatch()) number = match.captured(2).toLongLong(&whole);
+        if (!whole) {
             Prompts::MsgBox(QStringLiteral("登録する日は「ALL」か一覧の「日付 : 番号」を選んでください。"),
                             Prompts::vbExclamation, kTitle);
             return;
         }
         day = match.captured(1);
-        number = match.captured(2).toInt();
     }
     try {
         BusyPointer busy;
@@ -147,7 +150,7 @@ void frmResistFiles::BtnDelete_Click() {
     const QStringList parts = item->data(Qt::UserRole).toStringList();
     try {
         BusyPointer busy;
-        Publish::removePartRegistration({parts.value(0), parts.value(1).toInt(), parts.value(2), parts.value(3).toLongLong()});
+        Publish::removePartRegistration({parts.value(0), parts.value(1).toLongLong(), parts.value(2), parts.value(3).toLongLong()});
     } catch (const RuntimeError& e) {
         MsgBox(DiaryMessages::failureText(e, QStringLiteral("削除"), Shell::state().databasePath()), vbCritical, kTitle);
         return;

@@ -15,9 +15,9 @@ public:
     explicit frmResistFiles(QWidget* parent = nullptr);
 
     // For the windows that register without showing this one.
-    static void ResistFile(const QString& iptFileFullPath, const QString& ResistDay, int ResistDayNumber);
+    static void ResistFile(const QString& iptFileFullPath, const QString& ResistDay, qint64 ResistDayNumber);
     static void ResistFile2(const QString& iptFileFullPath, const QString& renamedFileName,
-                            const QString& ResistDay, int ResistDayNumber);
+                            const QString& ResistDay, qint64 ResistDayNumber);
 
     QLineEdit* txtOpenFile;
     QToolButton* BtnOpenFolder;

@@ -100,7 +100,7 @@ QString nameDifferingInCaseOnly(Database& db, const QString& name) {
 
 // File names are matched as the file system does, letter case included, so
 // that every row names a stored copy of exactly that name.
-void registerPart(const QString& path, const QString& name, const QString& day, int number) {
+void registerPart(const QString& path, const QString& name, const QString& day, qint64 number) {
     using namespace Prompts;
     if (path.isEmpty()) return;
     if (const QString refused = partRegistrationRefusal(name); !refused.isEmpty())
@@ -121,7 +121,7 @@ void registerPart(const QString& path, const QString& name, const QString& day, 
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const bool logged = rows.integer(r, QStringLiteral("LoggedFlag")) != 0;
         openRows = openRows || !logged;
-        if (!repeat && rows.text(r, QStringLiteral("Day")) == day && rows.integer(r, QStringLiteral("Number")) == number) {
+        if (!repeat && rows.text(r, QStringLiteral("Day")) == day && rows.value(r, QStringLiteral("Number")).toLongLong() == number) {
             repeat = true;
             repeatLogged = logged;
         }
@@ -203,12 +203,12 @@ QString PartRegistration::line() const {
     return Day + QStringLiteral(" : ") + QString::number(Number) + QStringLiteral(" : ") + FileName;
 }
 
-void ResistFile(const QString& iptFileFullPath, const QString& ResistDay, int ResistDayNumber) {
+void ResistFile(const QString& iptFileFullPath, const QString& ResistDay, qint64 ResistDayNumber) {
     registerPart(iptFileFullPath, PathParts::GetFileName(IniFile::TrimNull(iptFileFullPath)), ResistDay, ResistDayNumber);
 }
 
 void ResistFile2(const QString& iptFileFullPath, const QString& renamedFileName, const QString& ResistDay,
-                 int ResistDayNumber) {
+                 qint64 ResistDayNumber) {
     registerPart(iptFileFullPath, renamedFileName, ResistDay, ResistDayNumber);
 }
 
@@ -218,7 +218,7 @@ QStringList registeredDays() {
         "SELECT Day, Number FROM Contents GROUP BY Day, Number ORDER BY Day DESC, Number"));
     QStringList days{QStringLiteral("ALL")};
     for (qsizetype r = 0; r < rs.size(); ++r)
-        days << rs.text(r, QStringLiteral("Day")) + QStringLiteral(" : ") + QString::number(rs.integer(r, QStringLiteral("Number")));
+        days << rs.text(r, QStringLiteral("Day")) + QStringLiteral(" : ") + QString::number(rs.value(r, QStringLiteral("Number")).toLongLong());
     return days;
 }
 
@@ -228,7 +228,7 @@ QList<PartRegistration> partRegistrations() {
         db.query(QStringLiteral("SELECT Day, Number, FileName, FileID FROM FileDB ORDER BY Day, Number, FileName"));
     QList<PartRegistration> list;
     for (qsizetype r = 0; r < rs.size(); ++r)
-        list.append({rs.text(r, QStringLiteral("Day")), rs.integer(r, QStringLiteral("Number")),
+        list.append({rs.text(r, QStringLiteral("Day")), rs.value(r, QStringLiteral("Number")).toLongLong(),
                      rs.text(r, QStringLiteral("FileName")), rs.value(r, QStringLiteral("FileID")).toLongLong()});
     return list;
 }

@@ -10,7 +10,9 @@ namespace Publish {
 
 struct PartRegistration {
     QString Day;
-    int Number = 0;
+    // As Contents holds it: another client stores numbers past an int, and
+    // one cut short named another entry.
+    qint64 Number = 0;
     QString FileName;
     // The row itself; 0 for the row of Day, Number and FileName. A row
     // another program left without a number, or with a word for its number
@@ -24,10 +26,10 @@ struct PartRegistration {
 // messages go through the prompts layer; a name that is no single file name
 // of the parts folder, a failing copy or a database step throws RuntimeError,
 // and the copy comes before the row.
-void ResistFile(const QString& iptFileFullPath, const QString& ResistDay, int ResistDayNumber);
+void ResistFile(const QString& iptFileFullPath, const QString& ResistDay, qint64 ResistDayNumber);
 // The same under another name for the stored copy and the row.
 void ResistFile2(const QString& iptFileFullPath, const QString& renamedFileName, const QString& ResistDay,
-                 int ResistDayNumber);
+                 qint64 ResistDayNumber);
 
 // "" when a registered name is a bare file name of the parts folders; else
 // why not. Rows written by another program may hold a path ("../x.gif"),

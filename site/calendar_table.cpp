@@ -83,7 +83,8 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
     const int type = ctx.design("Calender", "Type");
     const int cellPadding = ctx.design("Calender", "CellPadding");
 
-    // The days that have entries, oldest first, walked once as the cells go.
+    // The days that have entries, oldest shown first, walked once as the
+    // cells go.
     QStringList days = entryDays(entries);
     std::reverse(days.begin(), days.end());
     qsizetype cursor = 0;
@@ -118,11 +119,14 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
     auto dateCell = [&](int d) {
         const QString dateText = monthPrefix + QLatin1Char('/') + twoDigits(d);
         QString cell = QStringLiteral("<td>");
-        // A day stored in another form ("2006/05/05 ", "2006/05/4") sorts
-        // elsewhere: passed over, it keeps the later days from their links,
-        // and its day links where the pages hold it under its stored name.
-        while (cursor < days.size() && days[cursor] < dateText) ++cursor;
-        const bool usualForm = cursor < days.size() && days[cursor] == dateText;
+        // The days come in the order of the days they are shown on; one
+        // stored in another form ("2006/05/4") links where the pages hold it
+        // under its stored name, unless the day has an entry in the usual
+        // form too.
+        while (cursor < days.size() && dayOfMonthOf(days[cursor]) < d) ++cursor;
+        bool usualForm = false;
+        for (qsizetype k = cursor; k < days.size() && dayOfMonthOf(days[k]) == d; ++k)
+            usualForm = usualForm || days[k] == dateText;
         const QString anchor = usualForm ? dateText : map.storedDay(d);
         if (!anchor.isEmpty()) {
             const int page = map[d];
@@ -135,7 +139,6 @@ QString WriteCalendar(const SiteContext& ctx, const QString& pagePath, int year,
             else
                 href = QLatin1String("./") + pageAddress(baseName + QLatin1String(".htm")) + QLatin1Char('#') + anchor;
             cell += QLatin1String("<a href=") + attributeValue(href) + target + QString::number(d) + QLatin1String("</a>");
-            if (usualForm) ++cursor;
         } else {
             cell += QString::number(d);
         }

@@ -76,6 +76,7 @@ MonthEntries readMonthEntries(const QString& databasePath, const QString& monthP
         e.isPrivate = row[7].toInt() != 0;
         if (e.dayOfMonth() != 0) entries.append(e);
     }
+    orderByDayShown(entries, [](const MonthEntry& e) -> const QString& { return e.day; });
     return entries;
 }
 

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class Database;
 
@@ -55,6 +57,29 @@ public:
 
 // The days that have entries, each once, newest first.
 QStringList entryDays(const MonthEntries& entries);
+
+// Puts items (read newest stored day first) in the order a person reads the
+// pages in: newest day shown first. A day another client stored in another
+// form ("2005/03/4") sorts as text above the 31st; it takes the place of the
+// day it is shown on. Items shown on one day, and those shown on none, keep
+// the order they came in, so a month of days in the usual form is left as
+// it was read.
+template <typename T, typename DayOf>
+void orderByDayShown(QList<T>& items, DayOf&& dayOf) {
+    std::vector<std::pair<int, qsizetype>> places;
+    places.reserve(size_t(items.size()));
+    bool inOrder = true;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        places.emplace_back(dayOfMonthOf(dayOf(items[i])), i);
+        if (i > 0 && places[size_t(i)].first > places[size_t(i - 1)].first) inOrder = false;
+    }
+    if (inOrder) return;
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<T> ordered;
+    ordered.reserve(items.size());
+    for (const auto& place : places) ordered.append(std::move(items[place.second]));
+    items = std::move(ordered);
+}
 
 // Ranges of stored days [from, to), an empty bound open.
 using DayRanges = QList<std::pair<QString, QString>>;

@@ -142,9 +142,16 @@ void clsRSSreader::ReadEntries() {
                     .toString();
     if (NewestDay.isEmpty()) return;
     const QVariantList month = Sql::monthBounds(NewestDay.left(7));
+    // The newest items as the month's page shows them: cut by SQLite's
+    // order of text, "2006/05/4" took a place above the 31st and a day the
+    // pages leave off ("2006/05/ab") a place of the ten, each pushing out a
+    // newer entry.
     rows_ = db.query(QStringLiteral("SELECT Day, Number, Title, Contents, Genre, PublishTime FROM Contents"
-                                    " WHERE Day >= ? AND Day < ? AND Private = 0 ORDER BY Day DESC, Number DESC LIMIT ?"),
-                     month + QVariantList{ItemLimit});
+                                    " WHERE Day >= ? AND Day < ? AND Private = 0 ORDER BY Day DESC, Number DESC"),
+                     month);
+    rows_.rows.removeIf([](const QVariantList& row) { return dayOfMonthOf(row[0].toString()) == 0; });
+    orderByDayShown(rows_.rows, [](const QVariantList& row) { return row[0].toString(); });
+    if (rows_.rows.size() > ItemLimit) rows_.rows.resize(ItemLimit);
     division_ = FeedUrls::readDivision(context_.frameIniFile);
     if (division_.divided) {
         const Recordset days = db.query(QStringLiteral("SELECT Day FROM Contents WHERE Day >= ? AND Day < ? AND Private = 0"
@@ -152,6 +159,8 @@ void clsRSSreader::ReadEntries() {
                                         month);
         QStringList newestFirst;
         for (qsizetype i = 0; i < days.size(); ++i) newestFirst << days.text(i, QStringLiteral("Day"));
+        // Mapped as the month's page maps them, or an item led to another page.
+        orderByDayShown(newestFirst, [](const QString& day) -> const QString& { return day; });
         pages_ = buildDayPageMap(newestFirst, division_.term, division_.onTop);
     }
 }

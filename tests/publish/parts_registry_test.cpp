@@ -6,6 +6,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/hostile_names.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/sqlite_shell.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -138,6 +139,38 @@ TEST_F(PartsRegistryTest, WindowListsRegistersAndRemoves) {
     w.txtOpenFile->clear();
     w.reject();
     EXPECT_EQ(IniFile::GetIniString(iniFile(), "FileResist", "DefaultLoadPath", "unset"), "");
+}
+
+// Entries and rows the sqlite3 shell numbered past 32767 and past an int are
+// listed by their own numbers and a file is registered to the entry chosen:
+// cut to an int, 4294967297 was listed as 1, and choosing it registered the
+// file to the entry numbered 1 (or asked to overwrite that one's); 40000 was
+// listed and then refused.
+TEST_F(PartsRegistryTest, NumbersPastAnIntAreListedAndRegisteredAsStored) {
+    sqliteShell(databasePath(), "INSERT INTO Contents (Day, Number) VALUES ('2006/05/01', 1), ('2006/05/01', 4294967297), "
+                                "('2006/05/01', 40000);"
+                                "INSERT INTO FileDB (FileName, Day, Number) VALUES ('a.gif', '2006/05/01', 1)");
+    data.write("RaravParts/a.gif", "a");
+    frmResistFiles w;
+    QStringList days;
+    for (int i = 0; i < w.cmbResisterdDay->count(); ++i) days << w.cmbResisterdDay->itemText(i);
+    EXPECT_EQ(days, (QStringList{"ALL", "2006/05/01 : 1", "2006/05/01 : 40000", "2006/05/01 : 4294967297"}));
+    for (const char* number : {"4294967297", "40000"}) {
+        w.cmbResisterdDay->setCurrentText(QStringLiteral("2006/05/01 : ") + QLatin1String(number));
+        w.txtOpenFile->setText(pictures.write("a.gif", "new"));
+        w.BtnResist_Click();
+    }
+    EXPECT_EQ(listed(w), (QStringList{"2006/05/01 : 1 : a.gif", "2006/05/01 : 40000 : a.gif",
+                                      "2006/05/01 : 4294967297 : a.gif"}));
+    QList<qint64> numbers;
+    for (const QVariantList& row : fileRows("Number")) numbers << row.value(0).toLongLong();
+    EXPECT_EQ(numbers, (QList<qint64>{1, 4294967297LL, 40000}));
+
+    ScopedPrompts prompts;
+    prompts->expectMessage("本当に削除しますか？", Prompts::vbYes);
+    select(w, "2006/05/01 : 4294967297 : a.gif");
+    w.BtnDelete_Click();
+    EXPECT_EQ(listed(w), (QStringList{"2006/05/01 : 1 : a.gif", "2006/05/01 : 40000 : a.gif"}));
 }
 
 // A diary that refuses the change (here a trigger another client left, with

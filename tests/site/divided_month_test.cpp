@@ -130,7 +130,7 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
     const char* numbered = "[Divide]\nRaravDivide=1\nRaravTerm=2\nRaravOnTop=1\n";
     struct Case {
         const char* frame;
-        std::vector<const char*> days;  // newest first, as they sort
+        std::vector<const char*> days;  // newest first, as SQLite sorts them
         std::vector<const char*> onTop, listed, leftOff;
     };
     const Case cases[] = {
@@ -141,10 +141,11 @@ TEST_F(MonthPage, DayPagesAreListedUnderTheNamesTheyWereWrittenBy) {
          {"2005/03/4 "}},
         {numbered, {"2005/03/10", "2005/03/04", "2005/03/+4", "2005/03/01"}, {"2005/03/10", "2005/03/04", "2005/03/+4"},
          {"index.htm", "index_01.htm"}, {}},
-        {byDay, {"2005/03/ab", "2005/03/4", "2005/03/32", "2005/03/10", "2005/03/04", "2005/03/00"},
-         {"2005/03/4", "2005/03/04"}, {"index.htm", "2005_03_10.htm"}, {"2005/03/ab", "2005/03/32", "2005/03/00"}},
+        // "2005/03/4" sorts above the 10th as text, and is shown below it.
+        {byDay, {"2005/03/ab", "2005/03/4", "2005/03/32", "2005/03/10", "2005/03/04", "2005/03/00"}, {"2005/03/10"},
+         {"index.htm", "2005_03_4.htm"}, {"2005/03/ab", "2005/03/32", "2005/03/00"}},
         {byDayBelowTop, {"2005/03/4", "2005/03/32", "2005/03/10", "2005/03/00"}, {},
-         {"index.htm", "2005_03_4.htm", "2005_03_10.htm"}, {"2005/03/32", "2005/03/00"}},
+         {"index.htm", "2005_03_10.htm", "2005_03_4.htm"}, {"2005/03/32", "2005/03/00"}},
         // A blank, a line break or a tab around the digits made a page named
         // with it, and links to it and to its entries carried it.
         {byDayBelowTop, {"2005/03/4\r\n", "2005/03/4 ", "2005/03/\t5", "2005/03/ 6", "2005/03/10", "2005/03/04"}, {},

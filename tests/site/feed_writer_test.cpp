@@ -386,8 +386,33 @@ TEST_F(FeedWriterTest, DaysStoredAlikeLinkThePageTheyShare) {
     EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "link"),
               (QStringList{"http://example.jp/diary/index.htm#2005/05/10_1",
                            "http://example.jp/diary/2005_05_04.htm#2005/05/04_1",
-                           "http://example.jp/diary/2005_05_01.htm#2005/05/01_1",
-                           "http://example.jp/diary/2005_05_04.htm#2005/05/+4_1"}));
+                           "http://example.jp/diary/2005_05_04.htm#2005/05/+4_1",
+                           "http://example.jp/diary/2005_05_01.htm#2005/05/01_1"}));
+}
+
+// The ten items are the newest as the month's page shows them, in its order,
+// and each leads to the page that holds it: cut by the order of the stored
+// text, "2005/05/4" (above the 31st) and a day the pages leave off
+// ("2005/05/ab") took places of the ten from the newest entries, and the 4th
+// was mapped to the top page, which does not hold it.
+TEST_F(FeedWriterTest, TheNewestItemsAreTheNewestDaysShown) {
+    for (int d = 21; d <= 31; ++d)
+        add({QStringLiteral("2005/05/%1").arg(d).toUtf8().constData(), 1, QStringLiteral("t"), QStringLiteral("b"), ""});
+    for (const char* day : {"2005/05/4", "2005/05/ab", "2005/05/+9"})
+        add({day, 1, QStringLiteral("t"), QStringLiteral("b"), ""});
+    dir.writeText(QStringLiteral("Frame.ini"), QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=11\nRaravOnTop=1\n"));
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+    QStringList expected;
+    for (int d = 31; d >= 22; --d) expected << QStringLiteral("http://example.jp/diary/index.htm#2005/05/%1_1").arg(d);
+    EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "link"), expected);
+
+    Database(db).exec(QStringLiteral("DELETE FROM Contents WHERE Day GLOB '2005/05/2[2-9]' OR Day GLOB '2005/05/3?'"));
+    dir.writeText(QStringLiteral("Frame.ini"), QStringLiteral("[Divide]\nRaravDivide=1\nRaravTerm=1\nRaravOnTop=1\n"));
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+    EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "link"),
+              (QStringList{"http://example.jp/diary/index.htm#2005/05/21_1",
+                           "http://example.jp/diary/index_01.htm#2005/05/+9_1",
+                           "http://example.jp/diary/index_02.htm#2005/05/4_1"}));
 }
 
 // A day another client stored past any month's end ("2005/05/99") or with a

@@ -291,3 +291,47 @@ TEST_F(MonthPage, ABlockNameThatLeavesTheSetFolderReadsNothing) {
     EXPECT_FALSE(page.contains(QStringLiteral("notes-of-data")));
     EXPECT_TRUE(page.contains(QStringLiteral("<p>下</p>")));
 }
+
+// A month's entries are read in the order of the days they are shown on, as
+// a person reads the days: a day another client stored in another form
+// ("2005/03/4", "2005/03/+9") sorts as text above the 31st or below the 1st,
+// and came there on the page, in its day list, on the divided pages and the
+// day files, while its date and anchor were right. Days of one date keep
+// together; the calendar links each day all the same, the usual form where a
+// day has it.
+TEST_F(MonthPage, EntriesOfDaysInAnotherFormAreInTheOrderOfTheirDates) {
+    design(QString::fromUtf8(kDesign).replace(QStringLiteral("[Calender]\nUse=0"), QStringLiteral("[Calender]\nUse=1")));
+    for (const auto& [day, number] : std::vector<std::pair<const char*, int>>{
+             {"2005/03/01", 1}, {"2005/03/4", 1}, {"2005/03/31", 1}, {"2005/03/+9", 1}, {"2005/03/04", 2},
+             {"2005/03/10", 1}, {"2005/03/31", 3}})
+        entry(day, number, day);
+    const QStringList anchors{"2005/03/31_3", "2005/03/31_1", "2005/03/10_1", "2005/03/+9_1",
+                              "2005/03/4_1",  "2005/03/04_2", "2005/03/01_1"};
+    static const QRegularExpression named(QStringLiteral("<A NAME=\"([^\"]+)\">")),
+        listed(QStringLiteral("<a href=\"[^\"#]*#([^\"]+)\">2005")),
+        calendar(QStringLiteral("<a href=\\./[^ #]*(?:#([^ ]+))? target=\"_self\">(\\d+)</a>"));
+    const auto captured = [](const QRegularExpression& re, const QString& text, int group = 1) {
+        QStringList found;
+        for (auto m = re.globalMatch(text); m.hasNext();) found << m.next().captured(group);
+        return found;
+    };
+    for (const char* divide : {"RaravDivide=0", "RaravDivide=1\nRaravTerm=1\nRaravOnTop=1\nUseFileName2Day=1",
+                               "RaravDivide=1\nRaravTerm=2\nRaravOnTop=0"}) {
+        SCOPED_TRACE(divide);
+        QDir(site).removeRecursively();
+        Files::makeFolder(site);
+        frame(QStringLiteral("[Divide]\n") + QString::fromLatin1(divide) + QStringLiteral("\n"));
+        make(QStringLiteral("200503.htm"));
+        QStringList found;
+        for (const QString& l : upload())
+            found << captured(named, linesOf(site + l.section(QLatin1Char(','), 1)).join(QLatin1Char('\n')));
+        EXPECT_EQ(found, anchors);
+        const QString top = linesOf(site + QStringLiteral("200503.htm")).join(QLatin1Char('\n'));
+        EXPECT_EQ(captured(listed, top), anchors);
+        EXPECT_EQ(captured(calendar, top, 2), QStringList({"1", "4", "9", "10", "31"}));
+        if (QByteArray(divide) == "RaravDivide=0") {
+            EXPECT_EQ(captured(calendar, top),
+                      QStringList({"2005/03/01", "2005/03/04", "2005/03/+9", "2005/03/10", "2005/03/31"}));
+        }
+    }
+}
