@@ -234,6 +234,13 @@ bool clsExport::Execute() {
     }
 
     const QList<ExportRow> rows = readEntries(s.databasePath());
+    // A period without entries would replace the chosen file with an empty
+    // one, or make no file at all, and still be reported done: the user is
+    // told, and the file they chose stays as it was.
+    if (rows.isEmpty()) {
+        Prompts::MsgBox(u8("指定した期間の日記がないため、書き出しませんでした。"), Prompts::vbExclamation);
+        return false;
+    }
     if (writesOneFile()) {
         QString out;
         for (const ExportRow& row : rows) out += FillTemplate(templateText, row, converter);

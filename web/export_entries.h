@@ -36,8 +36,8 @@ public:
     // Asks for the target; true when one was chosen.
     bool GetFilePath();
     // Writes the output. False, after telling the user, when the converter
-    // settings or a template that is there cannot be read (nothing is
-    // written then). A database that
+    // settings or a template that is there cannot be read, or when the
+    // period holds no entry (nothing is written then). A database that
     // cannot be read or a file that cannot be written throws RuntimeError;
     // files written before it stay.
     bool Execute();

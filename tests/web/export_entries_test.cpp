@@ -186,11 +186,19 @@ TEST_F(Export, OneFileHoldsEveryEntryWholeWithConvertedOrRawBodies) {
     ASSERT_TRUE(e.Execute());
     EXPECT_EQ(out("all.htm"), "<h2>smile &#x1F600; ～</h2>x&amp;y<br>z\r\n");
 
-    // A period without entries leaves an empty file.
-    e.Period1 = e.Period2 = "2001/01/01";
-    ASSERT_TRUE(e.Execute());
-    EXPECT_TRUE(QFile::exists(t.file("out/all.htm")));
-    EXPECT_EQ(t.read("out/all.htm"), QByteArray());
+    // A period without entries is told, never done, and the chosen file
+    // keeps the last export: emptied, it was lost for a "done".
+    ScopedPrompts prompts;
+    const QByteArray before = t.read("out/all.htm");
+    for (const int period : {1, 2, 3}) {
+        e.Period = period;
+        e.Period1 = period == 2 ? "2001" : "2001/01/01";
+        e.Period2 = period == 2 ? "1" : "2001/01/01";
+        prompts->expectMessage("指定した期間の日記がないため、書き出しませんでした。");
+        EXPECT_FALSE(e.Execute()) << period;
+        EXPECT_EQ(t.read("out/all.htm"), before) << period;
+    }
+    EXPECT_TRUE(prompts->allAnswered());
 }
 
 TEST_F(Export, OneFilePerEntryIsNamedByDayOrTitle) {
@@ -218,11 +226,17 @@ TEST_F(Export, OneFilePerEntryIsNamedByDayOrTitle) {
               QStringList({"2006_05_03.htm", "a_b.htm", "first.htm", "last.htm", "second.htm"}));
     EXPECT_EQ(out("a_b.htm"), "<p>a/b</p>\r\n<p>a_b</p>\r\n");
 
-    // No entries, no files; a missing template gives an empty line per entry.
+    // No entries, no files, and the user is told so; a missing template
+    // gives an empty line per entry.
     QDir(e.FileFullPath).removeRecursively();
     QDir().mkpath(e.FileFullPath);
     e.Period2 = "7";
-    ASSERT_TRUE(e.Execute());
+    {
+        ScopedPrompts prompts;
+        prompts->expectMessage("指定した期間の日記がないため、書き出しませんでした。");
+        EXPECT_FALSE(e.Execute());
+        EXPECT_TRUE(prompts->allAnswered());
+    }
     EXPECT_TRUE(QDir(e.FileFullPath).entryList(QDir::Files).isEmpty());
     e.Period2 = "4";
     e.eFormat = "gone.txt";
