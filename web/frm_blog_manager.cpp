@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/pub_encrypt.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -158,7 +159,11 @@ void frmBlogManager::Btn_Save_Click() {
     const BlogAccount account{txtLoginID->text(), txtPassword->text(), txtPostURL->text(), txtNextURL->text(),
                               txtAccessURL->text()};
     if (!account.save(blog)) {
-        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。"), Prompts::vbCritical);
+        // With why: a full disk is told apart from a data folder this
+        // account may not write.
+        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。") + QStringLiteral("\r\n(%1)")
+                                                   .arg(FileMessages::lastWriteReason(BlogAccounts::file())),
+                        Prompts::vbCritical);
         return;
     }
     Btn_Save->setEnabled(false);
