@@ -24,8 +24,8 @@ QString nameRefusal(const QString& blog) {
 bool store(const QString& blog, const QString& key, const QString& value) {
     if (write(blog, key, value)) return true;
     const QString refused = nameRefusal(blog);
-    Prompts::MsgBox(refused.isEmpty() ? file() + QStringLiteral(" に書き込めませんでした。\r\n(%1)")
-                                                   .arg(FileMessages::lastWriteReason(file()))
+    Prompts::MsgBox(refused.isEmpty() ? file() + QStringLiteral(" に書き込めませんでした。\r\n(") +
+                                            FileMessages::lastWriteReason(file()) + QStringLiteral(")")
                                       : refused,
                     Prompts::vbCritical);
     return false;

@@ -161,8 +161,8 @@ void frmBlogManager::Btn_Save_Click() {
     if (!account.save(blog)) {
         // With why: a full disk is told apart from a data folder this
         // account may not write.
-        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。") + QStringLiteral("\r\n(%1)")
-                                                   .arg(FileMessages::lastWriteReason(BlogAccounts::file())),
+        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。\r\n(") +
+                            FileMessages::lastWriteReason(BlogAccounts::file()) + QStringLiteral(")"),
                         Prompts::vbCritical);
         return;
     }
