@@ -174,6 +174,9 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     ScopedPrompts prompts;
     frmExport w;
     w.Form_Load();
+    // A range that holds entries: one without any is told before a write.
+    w.DTPickerStart->setDate(QDate(2006, 12, 1));
+    w.DTPickerEnd->setDate(QDate(2006, 12, 31));
 
     // Cancelled target.
     prompts->expectSaveFile("").expectMessage("キャンセルしました");
