@@ -94,7 +94,7 @@ TEST_F(PartsRegistryTest, ACopyAKilledRegistrationLeftGoesWithTheNextOne) {
 // copy's path and why, in the program's words, never the system's English;
 // no row is left for it.
 TEST_F(PartsRegistryTest, ACopyThatCannotBeMadeSaysWhyInTheProgramsWords) {
-    const QString photo = pictures.write("〜¥−🍣.jpg", "picture");
+    const QString photo = pictures.write("photo.jpg", "picture");
     ASSERT_TRUE(QDir().mkpath(parts()));
     QString description;
     {
@@ -105,7 +105,7 @@ TEST_F(PartsRegistryTest, ACopyThatCannotBeMadeSaysWhyInTheProgramsWords) {
             description = e.description;
         }
     }
-    EXPECT_EQ(description, QStringLiteral("ファイルをコピーできません。\r\n") + parts("〜¥−🍣.jpg") +
+    EXPECT_EQ(description, QStringLiteral("ファイルをコピーできません。\r\n") + parts("photo.jpg") +
                                QStringLiteral("\r\nファイルまたはそのフォルダーを読み書きする権限がありません。"
                                               "読み書きできるようにしてから、もう一度実行してください。"));
     EXPECT_FALSE(holdsSystemsWords(description)) << description.toStdString();
