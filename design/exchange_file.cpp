@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/file_dialogs.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -49,8 +50,10 @@ QString startFolder(const RaravIni::TextKey& key) {
 
 void refuse(const QString& text) { Prompts::MsgBox(text, Prompts::vbExclamation); }
 
-QString notWritten(const QString& path) {
-    return QStringLiteral("カスタマイズファイルを書き込めませんでした。\n") + path;
+// why: the reason in the program's words, when one is known.
+QString notWritten(const QString& path, const QString& why) {
+    return QStringLiteral("カスタマイズファイルを書き込めませんでした。\n") + path +
+           (why.isEmpty() ? QString() : QStringLiteral("\n") + why);
 }
 
 }  // namespace
@@ -130,7 +133,7 @@ bool ImportCustomizeFile() {
         target = folder + answer + QStringLiteral(".ini");
     }
     if (!Files::copyFile(chosen, target)) {
-        refuse(notWritten(target));
+        refuse(notWritten(target, FileMessages::lastWriteReason(target)));
         return false;
     }
     RaravIni::write(s.RaravIniFile, RaravIni::LoadCustPath, PathParts::GetFolderPath(chosen));
@@ -182,7 +185,9 @@ bool ExportCustomizeFile(const QString& setName, const QString& kind, const QStr
          IniFile::WriteIniString(draft, author, QStringLiteral("URL"), authorURL) &&
          IniFile::WriteIniString(draft, author, QStringLiteral("E-mail"), authorEmail) && Files::copyFile(draft, target);
     if (!ok) {
-        refuse(notWritten(target));
+        // The draft's folder that could not be made leaves no reason of the
+        // writing layer's; any step after it does.
+        refuse(notWritten(target, work.isValid() ? FileMessages::lastWriteReason(target) : QString()));
         return false;
     }
     RaravIni::write(s.RaravIniFile, RaravIni::SaveCustPath, PathParts::GetFolderPath(target));

@@ -13,6 +13,7 @@
 #include "publish/parts_registry.h"
 #include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
+#include "core/file_messages.h"
 #include "core/diary_messages.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
@@ -38,7 +39,8 @@ namespace {
 // the page.
 void copyReplacing(const QString& from, const QString& to) {
     if (!Files::copyFile(from, to, Files::Sync::None))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + to);
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + to +
+                                                              QStringLiteral("\r\n") + FileMessages::lastWriteReason(to));
 }
 
 // A parts file's copy: one a killed run was making left its temporary beside

@@ -6,6 +6,7 @@
 #include "platform/runtime_error.h"
 #include "publish/site_save.h"
 #include "publish/upload_list_reader.h"
+#include "core/file_messages.h"
 #include "core/file_names.h"
 #include "core/path_parts.h"
 #include "core/shared_state.h"
@@ -44,9 +45,12 @@ void copyInto(const QString& source, const QString& folder, const QString& name)
     if (!QFileInfo(source).isFile())
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("ファイルが見つかりません。\r\n") + source);
     // The site folder has no log folder until a first log is made.
-    if (!Files::makeFolder(folder) || !Files::copyFile(source, folder + QLatin1Char('/') + name))
-        throw RuntimeError(ErrorNumber::PermissionDenied,
-                           QStringLiteral("ファイルをコピーできません。\r\n") + folder + QLatin1Char('/') + name);
+    if (!Files::makeFolder(folder))
+        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("フォルダを作成できません。\r\n") + folder);
+    const QString target = folder + QLatin1Char('/') + name;
+    if (!Files::copyFile(source, target))
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + target +
+                                                              QStringLiteral("\r\n") + FileMessages::lastWriteReason(target));
 }
 
 void removeCopy(const QString& path) {

@@ -5,6 +5,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/file_messages.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -37,7 +38,8 @@ void copyInto(const QString& source, const QString& target) {
     // pages looks.
     Files::removeLeftoverTemporariesOf(target);
     if (!Files::copyFile(source, target))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + target);
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + target +
+                                                              QStringLiteral("\r\n") + FileMessages::lastWriteReason(target));
 }
 
 // A day of a month already made into a past log: its pages use the parts in

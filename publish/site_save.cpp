@@ -5,6 +5,7 @@
 #include "platform/profile_cache.h"
 #include "platform/prompts.h"
 #include "platform/runtime_error.h"
+#include "core/file_messages.h"
 #include "core/browser_pages.h"
 #include "core/file_dialogs.h"
 #include "core/file_names.h"
@@ -50,8 +51,11 @@ void copyPart(const Shell::SharedState& s, const QString& name, const QSet<QStri
     // or beside the file a link there leads to, where no clearing of pages
     // looks.
     Files::removeLeftoverTemporariesOf(target);
+    // With the reason: a full disk is told apart from a site folder this
+    // account may not write.
     if (!Files::copyFile(source, target))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(target));
+        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)\r\n(%2)")
+                                                              .arg(target, FileMessages::lastWriteReason(target)));
 }
 
 // The registered parts in the order they are copied: the month's, then all.

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/file_dialogs.h"
 #include "shell/frm_login.h"
 #include "core/pub_encrypt.h"
@@ -21,9 +22,13 @@ const QString kWrongPassword = QStringLiteral("パスワードが一致しませ
 
 void refuse(const QString& text) { MsgBox(text, Prompts::vbCritical); }
 void inform(const QString& text) { MsgBox(text, Prompts::vbInformation); }
-// A user list that could not be written is said so: the change did not happen.
-void refuseUnwritten(const QString& listFile) {
-    refuse(QStringLiteral("書き込みできません。(%1)").arg(listFile));
+// A user list that could not be written is said so, with why: the change
+// did not happen. The reason is taken before anything else writes the list
+// (a withdrawn name), which would leave its own.
+QString unwrittenReason(const QString& listFile) { return FileMessages::lastWriteReason(listFile); }
+void refuseUnwritten(const QString& listFile, const QString& why) {
+    refuse(QStringLiteral("書き込みできません。(%1)").arg(listFile) +
+           (why.isEmpty() ? QString() : QStringLiteral("\r\n(%1)").arg(why)));
 }
 
 // Names become INI sections and folder names: characters that would break
@@ -128,8 +133,9 @@ void frmUserManager::Btn_MakeUser_Click() {
         return;
     }
     if (!UserList::reserveId(list, name)) {
+        const QString why = unwrittenReason(list);
         UserList::withdrawId(list, name);
-        refuseUnwritten(list);
+        refuseUnwritten(list, why);
         RefreshUserList();
         return;
     }
@@ -146,8 +152,9 @@ void frmUserManager::Btn_MakeUser_Click() {
     } else {
         const QString folder = Shell::state().MyPath + name + QLatin1Char('/');
         if (!UserList::setPassword(list, name, dialog.Password)) {
+            const QString why = unwrittenReason(list);
             UserList::withdrawId(list, name);
-            refuseUnwritten(list);
+            refuseUnwritten(list, why);
             RefreshUserList();
             return;
         }
@@ -161,8 +168,9 @@ void frmUserManager::Btn_MakeUser_Click() {
             return;
         }
         if (!UserList::setUserFolder(list, name, folder)) {
+            const QString why = unwrittenReason(list);
             UserList::withdrawId(list, name);
-            refuseUnwritten(list);
+            refuseUnwritten(list, why);
         } else {
             inform(QStringLiteral("新しいユーザー「") + name + QStringLiteral("」を作成しました。"));
         }
@@ -188,7 +196,7 @@ void frmUserManager::Btn_ChangePassword_Click() {
         if (UserList::setPassword(listFile(), user, dialog.Password))
             inform(QStringLiteral("パスワードの変更が完了しました！"));
         else
-            refuseUnwritten(listFile());
+            refuseUnwritten(listFile(), unwrittenReason(listFile()));
     }
 }
 
@@ -203,7 +211,7 @@ void frmUserManager::Btn_DeleteUser_Click() {
         refuse(kWrongPassword + QStringLiteral("ユーザーの削除を中止します。"));
     } else if (check == 1 && !UserList::removeUser(listFile(), user) && UserList::userExists(listFile(), user)) {
         // The user can still log in; a password left behind alone is no one's.
-        refuseUnwritten(listFile());
+        refuseUnwritten(listFile(), unwrittenReason(listFile()));
     } else if (check == 1) {
         inform(QStringLiteral("ユーザーの削除が完了しました。") + kCrLf +
                QStringLiteral("ユーザーフォルダはご自分で削除してください。"));
@@ -248,7 +256,7 @@ void frmUserManager::Btn_ChangeUserPath_Click() {
     if (UserList::setUserFolder(listFile(), user, folder))
         inform(QStringLiteral("ユーザーパスの変更が完了しました。"));
     else
-        refuseUnwritten(listFile());
+        refuseUnwritten(listFile(), unwrittenReason(listFile()));
 }
 
 void frmUserManager::Btn_SingleToComplex_Click() {

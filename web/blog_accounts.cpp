@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/pub_encrypt.h"
 #include "core/shared_state.h"
 
@@ -23,7 +24,10 @@ QString nameRefusal(const QString& blog) {
 bool store(const QString& blog, const QString& key, const QString& value) {
     if (write(blog, key, value)) return true;
     const QString refused = nameRefusal(blog);
-    Prompts::MsgBox(refused.isEmpty() ? file() + QStringLiteral(" に書き込めませんでした。") : refused, Prompts::vbCritical);
+    Prompts::MsgBox(refused.isEmpty() ? file() + QStringLiteral(" に書き込めませんでした。\r\n(") +
+                                            FileMessages::lastWriteReason(file()) + QStringLiteral(")")
+                                      : refused,
+                    Prompts::vbCritical);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/pub_encrypt.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -172,7 +173,11 @@ void frmBlogManager::Btn_Save_Click() {
     // post would log in with neither account.
     const RaravIni::Changes now = accountShown(blog, txtPassword->text() != shownPassword_);
     if (!shown_.changesTo(now).write(BlogAccounts::file())) {
-        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。"), Prompts::vbCritical);
+        // With why: a full disk is told apart from a data folder this
+        // account may not write.
+        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。\r\n(") +
+                            FileMessages::lastWriteReason(BlogAccounts::file()) + QStringLiteral(")"),
+                        Prompts::vbCritical);
         return;
     }
     shown_.written(now);

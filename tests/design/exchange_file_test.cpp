@@ -6,10 +6,12 @@
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
 #include "tests/support/fifo_writer.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -159,6 +161,57 @@ TEST_F(ExchangeFiles, BackupCopyKeepsItsNameAndOverwritesOnlyWhenAllowed) {
     p->expectSaveFile(tmp.file("out/hand.ini"));
     ASSERT_TRUE(ExchangeFile::ExportCustomizeFile("Hand", "INI", "", "", ""));
     EXPECT_EQ(Profile::readString(tmp.file("out/hand.ini"), "General", "HPTitle"), "hand");
+}
+
+// A copy that cannot be written says why in the program's words (a folder
+// this account may not write, a folder in the file's place, a name too
+// long), never in the system's English, and leaves no file of its own.
+TEST_F(ExchangeFiles, ACopyThatCannotBeWrittenSaysWhyInTheProgramsWords) {
+    ASSERT_TRUE(Files::makeFolder(tmp.file("out/〜¥−🍣 \"<&.ini")));
+    const QString denied = QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。");
+    struct Case {
+        const char* name;
+        QString target;
+        bool readOnly;
+        bool asked;  // the name is taken: the user is asked to replace it
+        QString reason;
+    };
+    const Case cases[] = {
+        {"read-only folder", tmp.file("out/a.ini"), true, false, denied},
+        {"a folder in its place", tmp.file("out/〜¥−🍣 \"<&.ini"), false, true,
+         QStringLiteral("同じ名前のフォルダーがあります。")},
+        {"name too long", tmp.file("out/") + QString(84, QChar(u'〜')) + ".ini", false, false,
+         QStringLiteral("ファイルの名前が長すぎます。")},
+    };
+    ScopedPrompts p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->expectSaveFile(c.target);
+        if (c.asked) p->expectMessage("上書きしますか？", Prompts::vbYes, Prompts::vbYesNo);
+        p->expectMessage(QStringLiteral("カスタマイズファイルを書き込めませんでした。\n") + c.target + "\n" + c.reason);
+        if (c.readOnly) {
+            const ReadOnlyFolder readOnly(tmp.file("out"));
+            EXPECT_FALSE(ExchangeFile::ExportCustomizeFile("A", "INI", "", "", ""));
+        } else {
+            EXPECT_FALSE(ExchangeFile::ExportCustomizeFile("A", "INI", "", "", ""));
+        }
+        ASSERT_TRUE(p->allAnswered());
+        EXPECT_FALSE(holdsSystemsWords(p->shown.last())) << p->shown.last().toStdString();
+    }
+    EXPECT_EQ(QDir(tmp.file("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // An import into a set folder this account may not write.
+    tmp.writeText("out/b.ini", "[General]\nHPTitle=b\n");
+    p->expectOpenFile(tmp.file("out/b.ini"))
+        .expectMessage(QStringLiteral("カスタマイズファイルを書き込めませんでした。\n") + tmp.file("data/Customize/b.ini") +
+                       "\n" + denied);
+    {
+        const ReadOnlyFolder readOnly(tmp.file("data/Customize"));
+        EXPECT_FALSE(ExchangeFile::ImportCustomizeFile());
+    }
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_FALSE(holdsSystemsWords(p->shown.last())) << p->shown.last().toStdString();
+    EXPECT_FALSE(setFiles().contains("b.ini"));
 }
 
 TEST_F(ExchangeFiles, FilesThatAreNoDesignSetAreRefusedAndNothingIsWritten) {

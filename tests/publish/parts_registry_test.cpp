@@ -5,10 +5,12 @@
 #include "tests/publish/publish_fixture.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/hostile_names.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,6 +89,28 @@ TEST_F(PartsRegistryTest, ACopyAKilledRegistrationLeftGoesWithTheNextOne) {
     EXPECT_FALSE(QFile::exists(left));
     EXPECT_EQ(data.read("RaravParts/photo.png"), "picture");
     EXPECT_EQ(data.read("RaravParts/photo.png notes.~1"), "the user's");
+}
+
+// A picture that cannot be copied into the parts folder is told with the
+// copy's path and why, in the program's words, never the system's English;
+// no row is left for it.
+TEST_F(PartsRegistryTest, ACopyThatCannotBeMadeSaysWhyInTheProgramsWords) {
+    const QString photo = pictures.write("photo.jpg", "picture");
+    ASSERT_TRUE(QDir().mkpath(parts()));
+    QString description;
+    {
+        const ReadOnlyFolder readOnly(parts());
+        try {
+            Publish::ResistFile(photo, "2006/05/01", 1);
+        } catch (const RuntimeError& e) {
+            description = e.description;
+        }
+    }
+    EXPECT_EQ(description, QStringLiteral("ファイルをコピーできません。\r\n") + parts("photo.jpg") +
+                               QStringLiteral("\r\nファイルまたはそのフォルダーを読み書きする権限がありません。"
+                                              "読み書きできるようにしてから、もう一度実行してください。"));
+    EXPECT_FALSE(holdsSystemsWords(description)) << description.toStdString();
+    EXPECT_TRUE(fileRows().isEmpty());
 }
 
 TEST_F(PartsRegistryTest, WindowListsRegistersAndRemoves) {

@@ -10,6 +10,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_names.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include <QDir>
 #include <QFile>
@@ -187,6 +188,30 @@ TEST_F(SiteSave_, FullDiskFailsAndKeepsEveryOldFile) {
     // Once there is room again, the copy that could not be made is made.
     SiteSave::SaveHTMLFiles(Shell::state());
     EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts/march.png")), QByteArray("changed"));
+}
+
+// A part that cannot be copied into the site is told with its path and why,
+// in the program's words: a folder this account may not write is told apart
+// from a full disk, and the system's English ("Permission denied") is not
+// shown.
+TEST_F(SiteSave_, APartThatCannotBeCopiedSaysWhyInTheProgramsWords) {
+    SiteSave::SaveHTMLFiles(Shell::state());
+    ASSERT_TRUE(QFile::remove(site + QStringLiteral("RaravParts/march.png")));
+    QString description;
+    {
+        const ReadOnlyFolder readOnly(site + QStringLiteral("RaravParts"));
+        try {
+            SiteSave::SaveHTMLFiles(Shell::state());
+        } catch (const RuntimeError& e) {
+            description = e.description;
+        }
+    }
+    EXPECT_EQ(description, QStringLiteral("書き込みできません。(%1)\r\n(%2)")
+                               .arg(site + QStringLiteral("RaravParts/march.png"),
+                                    QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。"
+                                                   "読み書きできるようにしてから、もう一度実行してください。")));
+    EXPECT_FALSE(holdsSystemsWords(description)) << description.toStdString();
+    EXPECT_FALSE(Files::exists(site + QStringLiteral("RaravParts/march.png")));
 }
 
 // A site folder whose path CP932 cannot hold is saved, listed and remembered

@@ -275,7 +275,9 @@ TEST_F(UserManagerTest, AnUnwrittenPasswordIsNotAnnouncedAsChanged) {
     frmUserManager m;
     ASSERT_TRUE(QFile::rename(list(), list() + QStringLiteral(".kept")));
     ASSERT_TRUE(QDir().mkdir(list()));
-    p->expectMessage(QStringLiteral("書き込みできません。"), Prompts::vbOK, Prompts::vbCritical);
+    // With why, in the program's words.
+    p->expectMessage(QStringLiteral("書き込みできません。(%1)\r\n(同じ名前のフォルダーがあります。)").arg(list()),
+                     Prompts::vbOK, Prompts::vbCritical);
     answerPassword(QStringLiteral("new"), QStringLiteral("new"));
     m.Btn_ChangePassword_Click();
     ASSERT_TRUE(QDir().rmdir(list()));
@@ -289,7 +291,8 @@ TEST_F(UserManagerTest, AnUnwrittenDeletionIsNotAnnouncedAsDone) {
     addUser(QStringLiteral("taro"), QStringLiteral("pw"));
     frmUserManager m;
     m.txtUID->setCurrentText(QStringLiteral("taro"));
-    p->expectMessage(QStringLiteral("書き込みできません。"), Prompts::vbOK, Prompts::vbCritical);
+    p->expectMessage(QStringLiteral("書き込みできません。(%1)\r\n(ディスクに空きがありません。").arg(list()),
+                     Prompts::vbOK, Prompts::vbCritical);
     answerPassword(QStringLiteral("pw"), QString());
     onFullDisk([&] {
         m.Btn_DeleteUser_Click();

@@ -130,7 +130,9 @@ TEST_F(frmBlogManagerTest, AnAccountIsSavedWholeOrNotAtAll) {
     w.txtLoginID->setText(QStringLiteral("new"));
     w.txtPassword->setText(QStringLiteral("pw2"));
     w.txtAccessURL->setText(QStringLiteral("http://new/") + QString(200, QLatin1Char('a')));
-    prompts->expectMessage(QStringLiteral("BlogUserData.ini に書き込めませんでした。"), Prompts::vbOK, Prompts::vbCritical);
+    // With why, in the program's words.
+    prompts->expectMessage(QStringLiteral("BlogUserData.ini に書き込めませんでした。\r\n(ディスクに空きがありません。"),
+                           Prompts::vbOK, Prompts::vbCritical);
     onFullDisk([&] {
         w.Btn_Save_Click();
         return true;

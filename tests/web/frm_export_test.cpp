@@ -4,6 +4,7 @@
 #include "platform/database.h"
 #include "core/ini_file.h"
 
+#include "tests/support/full_disk.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/web/export_fixture.h"
@@ -37,13 +38,17 @@ protected:
 }  // namespace
 
 // A target that cannot be written is told with its path and the reason in
-// the program's words, which tells a missing folder, a name too long and a
-// folder the user may not write to apart, never in the system's English
-// ("No such file or directory", "File name too long").
+// the program's words, which tells a missing folder, a name too long, a
+// folder the user may not write to, a folder in the file's place and a full
+// disk apart, never in the system's English ("No such file or directory",
+// "File name too long"), and never as done. The month the window proposes
+// holds entries: a period without any writes an empty file, which even a
+// full disk takes.
 TEST_F(ExportWindow, ATargetThatCannotBeWrittenSaysWhyInTheProgramsWords) {
     t.writeText("HTML2TXT.ini", "[GENERAL]\nMODE=TEXT\n");
     t.write("out 〜¥−🍣/keep.txt", "kept");
-    enum class Failure { None, ReadOnlyFolder };
+    ASSERT_TRUE(QDir().mkpath(t.file("out 〜¥−🍣/folder.txt")));
+    enum class Failure { None, ReadOnlyFolder, FullDisk };
     struct Case {
         const char* name;
         QString target;
@@ -54,12 +59,17 @@ TEST_F(ExportWindow, ATargetThatCannotBeWrittenSaysWhyInTheProgramsWords) {
         {"missing folder", t.file("gone 〜¥−🍣/a.txt"), Failure::None, QStringLiteral("フォルダーが見つかりません。")},
         {"name too long", t.file("out 〜¥−🍣/") + QString(90, QChar(u'〜')) + ".txt", Failure::None,
          QStringLiteral("ファイルの名前が長すぎます。")},
+        {"a folder in its place", t.file("out 〜¥−🍣/folder.txt"), Failure::None,
+         QStringLiteral("同じ名前のフォルダーがあります。")},
         {"read-only folder", t.file("out 〜¥−🍣/\"<&.txt"), Failure::ReadOnlyFolder,
          QStringLiteral("ファイルまたはそのフォルダーを読み書きする権限がありません。")},
+        {"full disk", t.file("out 〜¥−🍣/keep.txt"), Failure::FullDisk,
+         QStringLiteral("ディスクに空きがありません。ディスクに空きを作ってから、もう一度実行してください。")},
     };
     ScopedPrompts prompts;
     frmExport w;
     w.Form_Load();
+    w.optPeriod_Month->setChecked(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts->expectSaveFile(c.target).expectMessage(
@@ -71,9 +81,12 @@ TEST_F(ExportWindow, ATargetThatCannotBeWrittenSaysWhyInTheProgramsWords) {
             w.Btn_OK_Click();
             break;
         }
+        case Failure::FullDisk: onFullDisk([&] { w.Btn_OK_Click(); return true; }); break;
         }
         ASSERT_TRUE(prompts->allAnswered());
         EXPECT_FALSE(holdsSystemsWords(prompts->shown.last())) << prompts->shown.last().toStdString();
+        EXPECT_FALSE(prompts->shown.contains(QStringLiteral("完了！")));
+        EXPECT_EQ(w.result(), 0);
     }
     EXPECT_EQ(t.read("out 〜¥−🍣/keep.txt"), "kept");
     EXPECT_EQ(QDir(t.file("out 〜¥−🍣")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
@@ -140,6 +153,9 @@ TEST_F(ExportWindow, RefusalsAndFailuresKeepTheWindowOpen) {
     ScopedPrompts prompts;
     frmExport w;
     w.Form_Load();
+    // A range that holds entries: one without any is told before a write.
+    w.DTPickerStart->setDate(QDate(2006, 12, 1));
+    w.DTPickerEnd->setDate(QDate(2006, 12, 31));
 
     // Cancelled target.
     prompts->expectSaveFile("").expectMessage("キャンセルしました");
