@@ -21,13 +21,15 @@ QString nameRefusal(const QString& blog) {
     return QStringLiteral("「") + blog + QStringLiteral("」は、「]」や前後の空白を含むため、アカウントを保存できません。");
 }
 
+QString notWrittenText() {
+    return file() + QStringLiteral(" に書き込めませんでした。\r\n(") + FileMessages::lastWriteReason(file()) +
+           QStringLiteral(")");
+}
+
 bool store(const QString& blog, const QString& key, const QString& value) {
     if (write(blog, key, value)) return true;
     const QString refused = nameRefusal(blog);
-    Prompts::MsgBox(refused.isEmpty() ? file() + QStringLiteral(" に書き込めませんでした。\r\n(") +
-                                            FileMessages::lastWriteReason(file()) + QStringLiteral(")")
-                                      : refused,
-                    Prompts::vbCritical);
+    Prompts::MsgBox(refused.isEmpty() ? notWrittenText() : refused, Prompts::vbCritical);
     return false;
 }
 

@@ -13,6 +13,9 @@ bool write(const QString& blog, const QString& key, const QString& value);
 // message telling why not (no section reads back under a name holding "]"
 // or edge blanks).
 QString nameRefusal(const QString& blog);
+// What the user is told when the accounts file could not be written, with
+// the last write's reason in the program's words.
+QString notWrittenText();
 // write() for an answer the user typed into a prompt: a failure is told, so
 // that being asked again does not come as a surprise.
 bool store(const QString& blog, const QString& key, const QString& value);

@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
-#include "core/file_messages.h"
 #include "core/pub_encrypt.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -175,9 +174,7 @@ void frmBlogManager::Btn_Save_Click() {
     if (!shown_.changesTo(now).write(BlogAccounts::file())) {
         // With why: a full disk is told apart from a data folder this
         // account may not write.
-        Prompts::MsgBox(BlogAccounts::file() + u8(" に書き込めませんでした。\r\n(") +
-                            FileMessages::lastWriteReason(BlogAccounts::file()) + QStringLiteral(")"),
-                        Prompts::vbCritical);
+        Prompts::MsgBox(BlogAccounts::notWrittenText(), Prompts::vbCritical);
         return;
     }
     shown_.written(now);
