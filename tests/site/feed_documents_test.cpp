@@ -1,0 +1,191 @@
+// What the four feeds say: channels, items, escaping, summaries and dates.
+#include "tests/site/feed_writer_fixture.h"
+
+TEST_F(FeedWriterTest, FourFeedsHoldTheTenNewestPublicEntriesOfTheNewestPublicMonth) {
+    // Twelve public entries in May, an older month, and a private entry in
+    // June that must not pull the feeds into June.
+    for (int d = 10; d <= 15; ++d) {
+        for (int n = 1; n <= 2; ++n) {
+            add({QStringLiteral("2005/05/%1").arg(d).toUtf8().constData(), n,
+                 QStringLiteral("記事 %1-%2").arg(d).arg(n), QStringLiteral("<p>本文 %1</p>").arg(d),
+                 "2005/05/15 09:05:03"});
+        }
+    }
+    add({"2005/04/30", 1, QStringLiteral("old"), QStringLiteral("old"), "2005/04/30 10:00:00"});
+    add({"2005/06/01", 1, QStringLiteral("private"), QStringLiteral("secret"), "2005/06/01 10:00:00", true});
+
+    const Feeds::PageFeeds feeds = Feeds::writePageFeeds(page, rssIni, context);
+    ASSERT_TRUE(feeds.on);
+    EXPECT_EQ(feeds.linkBase, QStringLiteral("http://example.jp/diary/index"));
+    const QString folder = dir.path() + QStringLiteral("site");
+    EXPECT_EQ(feeds.uploadLines, (QStringList{folder + ",index_RSS091.xml", folder + ",index_RSS100.xml",
+                                               folder + ",index_RSS200.xml", folder + ",index_ATOM.xml"}));
+
+    QStringList expected;
+    for (int d = 15; d >= 11; --d) {
+        for (int n = 2; n >= 1; --n) {
+            expected << QStringLiteral("http://example.jp/diary/index.htm#2005/05/%1_%2").arg(d).arg(n);
+        }
+    }
+    EXPECT_EQ(texts(feed("_RSS091.xml"), "item", "link"), expected);
+    EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "link"), expected);
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "guid"), expected);
+    EXPECT_EQ(texts(feed("_ATOM.xml"), "entry", "id"), expected);
+    EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "dc:date").value(0), QStringLiteral("2005-05-15T09:05:03+09:00"));
+    EXPECT_EQ(texts(feed("_ATOM.xml"), "entry", "modified").value(0), QStringLiteral("2005-05-15T09:05:03+09:00"));
+    EXPECT_EQ(texts(feed("_ATOM.xml"), "entry", "issued").value(0), QStringLiteral("2005-06-02T10:20:30+09:00"));
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "pubDate").value(0), QStringLiteral("Sun, 15 May 2005 09:05:03 +0900"));
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "channel", "lastBuildDate").value(0),
+              QStringLiteral("Thu, 2 Jun 2005 10:20:30 +0900"));
+    EXPECT_EQ(texts(feed("_RSS091.xml"), "item", "description").value(0), QStringLiteral("本文 15"));
+    for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"}) {
+        EXPECT_TRUE(feed(suffix).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n")) << suffix;
+        EXPECT_EQ(texts(feed(suffix), suffix == std::string("_ATOM.xml") ? "feed" : "channel", "title").value(0),
+                  QStringLiteral("日記 & <メモ>"))
+            << suffix;
+    }
+}
+
+TEST_F(FeedWriterTest, OneEntryDocumentsAreExact) {
+    add({"2005/05/15", 2, QStringLiteral("A & B <i>"), QStringLiteral("<b>太字</b>\r\n\"引用\" & 続き"),
+         "2005/05/15 09:05:03", false, "日常&雑記"});
+    clsRSSreader writer(context);
+    ASSERT_TRUE(writer.Initialize(rssIni));
+    writer.SetFilePath(page);
+    writer.MakeRSS();
+
+    const QString a = QStringLiteral("http://example.jp/diary/index.htm#2005/05/15_2");
+    const QString channel = QStringLiteral("<title>日記 &amp; &lt;メモ&gt;</title>\r\n"
+                                           "<link>http://example.jp/diary/index.htm</link>\r\n"
+                                           "<description>説明</description>\r\n");
+    const QString summary = QStringLiteral("太字\"引用\" &amp; 続き");
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+    const QString version = Shell::versionText();
+
+    EXPECT_EQ(QString::fromUtf8(feed("_RSS091.xml")).toStdString(),
+              (head + "<rss version=\"0.91\">\r\n<channel>\r\n" + channel +
+               "<language>ja</language>\r\n<lastBuildDate>Thu, 2 Jun 2005 10:20:30 +0900</lastBuildDate>\r\n"
+               "<docs>http://backend.userland.com/stories/rss091</docs>\r\n"
+               "<item>\r\n<title>A &amp; B &lt;i&gt;</title>\r\n<link>" + a + "</link>\r\n<description>" + summary +
+               "</description>\r\n</item>\r\n</channel>\r\n</rss>").toStdString());
+
+    EXPECT_EQ(QString::fromUtf8(feed("_RSS100.xml")).toStdString(),
+              (head + "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+                      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns=\"http://purl.org/rss/1.0/\" xml:lang=\"ja\">\r\n"
+                      "<channel rdf:about=\"http://example.jp/\">\r\n" + channel +
+               "<items>\r\n<rdf:Seq>\r\n<rdf:li rdf:resource=\"" + a + "\" /></rdf:Seq>\r\n</items>\r\n</channel>\r\n"
+               "<item rdf:about=\"" + a + "\">\r\n<title>A &amp; B &lt;i&gt;</title>\r\n<link>" + a +
+               "</link>\r\n<description>" + summary + "</description>\r\n"
+               "<dc:date>2005-05-15T09:05:03+09:00</dc:date>\r\n</item>\r\n</rdf:RDF>").toStdString());
+
+    EXPECT_EQ(QString::fromUtf8(feed("_RSS200.xml")).toStdString(),
+              (head + "<rss version=\"2.0\">\r\n<channel>\r\n" + channel +
+               "<language>ja</language>\r\n<managingEditor>me@example.jp</managingEditor>\r\n<webMaster></webMaster>\r\n"
+               "<lastBuildDate>Thu, 2 Jun 2005 10:20:30 +0900</lastBuildDate>\r\n"
+               "<generator>Quillby v" + version + "</generator>\r\n"
+               "<docs>http://blogs.law.harvard.edu/tech/rss</docs>\r\n"
+               "<item>\r\n<title>A &amp; B &lt;i&gt;</title>\r\n<link>" + a + "</link>\r\n<description>" + summary +
+               "</description>\r\n<author>me@example.jp</author><category>日常&amp;雑記</category><guid>" + a +
+               "</guid><pubDate>Sun, 15 May 2005 09:05:03 +0900</pubDate></item>\r\n</channel>\r\n</rss>").toStdString());
+
+    EXPECT_EQ(QString::fromUtf8(feed("_ATOM.xml")).toStdString(),
+              (head + "<feed xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"0.3\" xml:lang=\"ja\" "
+                      "xmlns=\"http://purl.org/atom/ns#\">\r\n"
+                      "<title>日記 &amp; &lt;メモ&gt;</title>\r\n"
+                      "<link rel=\"alternate\" type=\"text/html\" href=\"http://example.jp/diary/index.htm\" "
+                      "title=\"日記 &amp; &lt;メモ&gt;\"/>\r\n"
+                      "<modified>2005-06-02T10:20:30+09:00</modified>\r\n"
+                      "<tagline>http://example.jp/diary/index.htm</tagline>\r\n"
+                      "<generator>Quillby v" + version + "</generator>\r\n"
+                      "<author>\r\n<name>私</name>\r\n<email>me@example.jp</email>\r\n</author>\r\n"
+                      "<id>http://example.jp/diary/index.htm</id><entry>\r\n"
+                      "<title>A &amp; B &lt;i&gt;</title>\r\n<dc:subject>日常&amp;雑記</dc:subject>\r\n"
+                      "<link rel=\"alternate\" type=\"text/html\" href=\"" + a + "\" title=\"A &amp; B &lt;i&gt;\"/>\r\n"
+                      "<id>" + a + "</id><modified>2005-05-15T09:05:03+09:00</modified>"
+                      "<issued>2005-06-02T10:20:30+09:00</issued>"
+                      "<summary mode=\"escaped\" type=\"text/html\">" + summary + "</summary>\r\n"
+                      "<content mode=\"escaped\" type=\"text/html\" xml:lang=\"ja\">&lt;b&gt;太字&lt;/b&gt;\r\n"
+                      "\"引用\" &amp; 続き</content>\r\n</entry>\r\n</feed>").toStdString());
+}
+
+// Save times in a zone with summer time: one the zone skips moves forward by
+// the gap, one it repeats is its first occurrence; every date is whole.
+TEST_F(FeedWriterTest, DatesAreWholeInZonesWithSummerTime) {
+    const struct {
+        const char* zone;
+        const char* saved;
+        const char* stamp;
+        const char* mail;
+    } cases[] = {
+        {"Europe/Berlin", "2026/03/29 02:30:00", "2026-03-29T03:30:00+02:00", "Sun, 29 Mar 2026 03:30:00 +0200"},
+        {"Europe/Berlin", "2026/10/25 02:30:00", "2026-10-25T02:30:00+02:00", "Sun, 25 Oct 2026 02:30:00 +0200"},
+        {"Europe/Berlin", "2026/10/25 03:30:00", "2026-10-25T03:30:00+01:00", "Sun, 25 Oct 2026 03:30:00 +0100"},
+        {"Europe/Berlin", "2026/07/01 12:00:00", "2026-07-01T12:00:00+02:00", "Wed, 1 Jul 2026 12:00:00 +0200"},
+        {"America/New_York", "2026/03/08 02:30:00", "2026-03-08T03:30:00-04:00", "Sun, 8 Mar 2026 03:30:00 -0400"},
+        {"America/New_York", "2026/11/01 01:30:00", "2026-11-01T01:30:00-04:00", "Sun, 1 Nov 2026 01:30:00 -0400"},
+        {"America/New_York", "2026/01/15 23:59:59", "2026-01-15T23:59:59-05:00", "Thu, 15 Jan 2026 23:59:59 -0500"},
+        {"Asia/Tokyo", "2026/03/29 02:30:00", "2026-03-29T02:30:00+09:00", "Sun, 29 Mar 2026 02:30:00 +0900"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.saved);
+        ZoneTime zone(c.zone);
+        Database(db).exec(QStringLiteral("DELETE FROM Contents"));
+        const QByteArray day = QByteArray(c.saved).left(10);
+        add({day.constData(), 1, QStringLiteral("t"), QStringLiteral("b"), c.saved});
+        clsRSSreader writer(context);
+        ASSERT_TRUE(writer.Initialize(rssIni));
+        writer.SetFilePath(page);
+        writer.MakeRSS();
+        EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "dc:date"), QStringList{c.stamp});
+        EXPECT_EQ(texts(feed("_ATOM.xml"), "entry", "modified"), QStringList{c.stamp});
+        EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "pubDate"), QStringList{c.mail});
+    }
+}
+
+TEST_F(FeedWriterTest, SummariesAreCutOutsideRss2AndStayWellFormed) {
+    const QString exact = QString(250, QLatin1Char('x'));
+    const QString longer = QString(250, QLatin1Char('y')) + QLatin1Char('Z');
+    // A pair that the cut would split is dropped whole; control characters
+    // that XML cannot hold are dropped from every text.
+    const QString pair = QString(249, QLatin1Char('p')) + QString::fromUtf8("😀") + QStringLiteral("q");
+    add({"2005/05/03", 1, QStringLiteral("ctl\x01title"), exact, "2005/05/03 01:02:03"});
+    add({"2005/05/02", 1, QStringLiteral("t2"), longer, "2005/05/02 01:02:03"});
+    add({"2005/05/01", 1, QStringLiteral("t3"), pair, ""});
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+
+    for (const char* suffix : {"_RSS091.xml", "_RSS100.xml"}) {
+        EXPECT_EQ(texts(feed(suffix), "item", "description"),
+                  (QStringList{exact, longer.left(250), pair.left(249)})) << suffix;
+    }
+    EXPECT_EQ(texts(feed("_ATOM.xml"), "entry", "summary"), (QStringList{exact, longer.left(250), pair.left(249)}));
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "description"), (QStringList{exact, longer, pair}));
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "title").value(0), QStringLiteral("ctltitle"));
+    // No save time (a clipboard import): the start of its day.
+    EXPECT_EQ(texts(feed("_RSS100.xml"), "item", "dc:date").value(2), QStringLiteral("2005-05-01T00:00:00+09:00"));
+    EXPECT_EQ(texts(feed("_RSS200.xml"), "item", "pubDate").value(2), QStringLiteral("Sun, 1 May 2005 00:00:00 +0900"));
+}
+
+TEST_F(FeedWriterTest, NoPublicEntryStillWritesEmptyChannels) {
+    add({"2005/05/01", 1, QStringLiteral("private"), QStringLiteral("x"), "", true});
+    const Feeds::PageFeeds feeds = Feeds::writePageFeeds(page, rssIni, context);
+    ASSERT_TRUE(feeds.on);
+    EXPECT_EQ(feeds.uploadLines.size(), 4);
+    for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml"}) {
+        EXPECT_EQ(texts(feed(suffix), "channel", "title").size(), 1) << suffix;
+        EXPECT_TRUE(texts(feed(suffix), "item", "title").isEmpty()) << suffix;
+    }
+    EXPECT_TRUE(texts(feed("_ATOM.xml"), "entry", "id").isEmpty());
+    EXPECT_EQ(texts(feed("_ATOM.xml"), "feed", "id"), QStringList{QStringLiteral("http://example.jp/diary/index.htm")});
+}
+
+TEST_F(FeedWriterTest, MissingFeedRulesConvertWithTheDefaults) {
+    context.converterIniFile = dir.file(QStringLiteral("HTML2TXT_RSS.ini"));
+    add({"2005/05/01", 1, QStringLiteral("t"), QStringLiteral("<p>a<br>b</p><a href=\"x.htm\">c</a>"), ""});
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+    EXPECT_EQ(texts(feed("_RSS091.xml"), "item", "description"), QStringList{QStringLiteral("ab[リンク:x.htm]c")});
+
+    // Rules that cannot be read (a number out of range) fall back the same way.
+    context.converterIniFile = dir.writeText(QStringLiteral("bad.ini"), QStringLiteral("[HR]\nNUM=99999\n"));
+    ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
+    EXPECT_EQ(texts(feed("_RSS091.xml"), "item", "description"), QStringList{QStringLiteral("ab[リンク:x.htm]c")});
+}
