@@ -81,6 +81,10 @@ QString utf8Text(QByteArrayView bytes);
 // text cut inside a character), is written as U+FFFD: QString::toUtf8 writes
 // a "?", which reads back as a character of the text.
 QByteArray utf8Bytes(QStringView text);
+// The text with each half of a surrogate pair as U+FFFD, as utf8Bytes writes
+// it: for text that leaves the program as a string (the clipboard, a name
+// looked up again) through a layer that would spell the half "?".
+QString halvesReplaced(QStringView text);
 
 // UTF-16 after its byte-order mark, as editors on Windows save "Unicode":
 // FF FE for little-endian, FE FF for big-endian; no CP932 text starts so.

@@ -7,7 +7,7 @@ namespace Codepage {
 
 bool hasByteOrderMark(const QByteArray& bytes) { return bytes.startsWith(kByteOrderMark); }
 
-QByteArray utf8Bytes(QStringView text) {
+QString halvesReplaced(QStringView text) {
     auto loneHalf = [&text](qsizetype& i) {
         if (!text[i].isSurrogate()) return false;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -16,13 +16,14 @@ QByteArray utf8Bytes(QStringView text) {
         }
         return true;
     };
-    qsizetype i = 0;
-    while (i < text.size() && !loneHalf(i)) ++i;
-    if (i == text.size()) return text.toUtf8();
     QString whole = text.toString();
-    for (; i < text.size(); ++i)
+    for (qsizetype i = 0; i < text.size(); ++i)
         if (loneHalf(i)) whole[i] = QChar::ReplacementCharacter;
-    return whole.toUtf8();
+    return whole;
+}
+
+QByteArray utf8Bytes(QStringView text) {
+    return text.isValidUtf16() ? text.toUtf8() : halvesReplaced(text).toUtf8();
 }
 
 QByteArray encodeFile(const QString& text) {

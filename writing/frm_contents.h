@@ -134,6 +134,7 @@ private:
     bool Form_KeyDown(QKeyEvent* key);
     bool field_KeyDown(QPlainTextEdit* field, QKeyEvent* key);
     int fieldIndex(const QObject* field) const;
+    static QPlainTextEdit* makeField(QWidget* parent);
 
     QStackedWidget* fieldStack_ = nullptr;
     std::array<QPlainTextEdit*, 3> fields_{};

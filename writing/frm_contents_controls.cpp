@@ -128,7 +128,7 @@ void frmContents::buildControls() {
     fieldStack_ = new QStackedWidget(this);
     const char* const kFieldNames[] = {"txtContents", "txtExtend", "txtExcerpt"};
     for (int i = 0; i < 3; ++i) {
-        auto* f = new QPlainTextEdit(fieldStack_);
+        QPlainTextEdit* f = makeField(fieldStack_);
         f->setObjectName(QString::fromLatin1(kFieldNames[i]));
         // The editor keeps its own history per field.
         f->setUndoRedoEnabled(false);

@@ -2,6 +2,7 @@
 // and link insertion, and the clipboard commands.
 #include "writing/frm_contents.h"
 
+#include "platform/codepage.h"
 #include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
@@ -37,11 +38,33 @@ QString selectedText(const QPlainTextEdit* field) {
     return text;
 }
 
+// The selection as it goes to the clipboard or a drop: half a surrogate pair
+// (half an emoji pasted) is U+FFFD there, as everywhere the text leaves the
+// program; the clipboard's own UTF-8 would make it a "?", a character the
+// user may well have typed.
+QString clipboardText(const QPlainTextEdit* field) { return Codepage::halvesReplaced(selectedText(field)); }
+
+// A field whose own copy, cut and drag (the keys, the mouse) give what the
+// editor's Copy gives.
+class EntryField : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* data = new QMimeData;
+        data->setText(clipboardText(this));
+        return data;
+    }
+};
+
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent* key) { return key->modifiers() & ~Qt::KeypadModifier; }
 
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 }  // namespace
+
+QPlainTextEdit* frmContents::makeField(QWidget* parent) { return new EntryField(parent); }
 
 int frmContents::fieldIndex(const QObject* field) const {
     for (int i = 0; i < 3; ++i)
@@ -181,7 +204,7 @@ void frmContents::Copy() {
     if (!field) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const QString text = selectedText(field);
+    const QString text = clipboardText(field);
     if (!text.isEmpty()) clipboard->setText(text);
 }
 
@@ -266,6 +289,14 @@ bool frmContents::eventFilter(QObject* watched, QEvent* event) {
         if (Form_KeyDown(key)) return true;
         const int index = fieldIndex(watched);
         if (index >= 0) return field_KeyDown(fields_[index], key);
+        if (watched == txtTitle && txtTitle->hasSelectedText() &&
+            (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))) {
+            // The box's own copy would give the clipboard a "?" for half an
+            // emoji pasted into the title, as the fields' would.
+            QGuiApplication::clipboard()->setText(Codepage::halvesReplaced(txtTitle->selectedText()));
+            if (key->matches(QKeySequence::Cut) && !txtTitle->isReadOnly()) txtTitle->del();
+            return true;
+        }
         if (watched == txtTitle && !Loading) {
             if (isEnter(key)) {
                 txtContents->setFocus();

@@ -1,5 +1,6 @@
 #include "platform/field_text.h"
 #include "platform/prompts.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/writing/contents_window_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QToolButton>
+#include <functional>
 #include <malloc.h>
 
 namespace {
@@ -117,6 +119,44 @@ TEST_F(ContentsWindow, CutAndPasteMoveLineSeparatorsAsTheyAre) {
     select(editor->txtContents, 1, 1);
     editor->Paste();
     EXPECT_EQ(FieldText::of(editor->txtContents), QStringLiteral("|a\u2028b\u00A0c"));
+}
+
+// Half of an emoji pasted into a field goes to the clipboard as U+FFFD, by
+// the menu's Copy and Cut and by the field's own keys alike: the clipboard's
+// UTF-8 would give the other program a "?" in its place.
+TEST_F(ContentsWindow, CopiedHalvesOfPairsReachTheClipboardAsReplacementCharacters) {
+    open();
+    click(2006, 5, 3);
+    QClipboard* cb = QGuiApplication::clipboard();
+    for (const BrokenPair& c : brokenPairs()) {
+        QPlainTextEdit* f = editor->txtContents;
+        const int end = int(c.text.size());
+        const std::function<void()> copies[] = {
+            [&] { editor->Copy(); },
+            [&] { pressKey(f, Qt::Key_C, Qt::ControlModifier); },
+            [&] { editor->Cut(); },
+            [&] { pressKey(f, Qt::Key_X, Qt::ControlModifier); },
+        };
+        for (const auto& copy : copies) {
+            f->setPlainText(c.text);
+            select(f, 0, end);
+            cb->clear();
+            copy();
+            EXPECT_EQ(cb->text(), c.kept) << c.what;
+        }
+        // Pasted back, the field holds what the clipboard gave.
+        f->clear();
+        editor->Paste();
+        EXPECT_EQ(f->toPlainText(), c.kept) << c.what;
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+            editor->txtTitle->setText(c.text);
+            editor->txtTitle->selectAll();
+            cb->clear();
+            pressKey(editor->txtTitle, key, Qt::ControlModifier);
+            EXPECT_EQ(cb->text(), c.kept) << c.what;
+        }
+        EXPECT_EQ(editor->txtTitle->text(), QString()) << c.what;
+    }
 }
 
 TEST_F(ContentsWindow, ClipboardCommandsOnEachTab) {
