@@ -33,14 +33,18 @@ QString EscapeXml(const QString& text) {
     out.reserve(text.size() + text.size() / 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c.isHighSurrogate()) {
-            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (c.isSurrogate()) {
+            // Half a pair is no character XML can hold: U+FFFD, as the pages
+            // and every UTF-8 file of the program write it, not nothing.
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 out += c;
                 out += text[++i];
+            } else {
+                out += QChar::ReplacementCharacter;
             }
             continue;
         }
-        if (c.isLowSurrogate() || !allowedInXml(c.unicode())) continue;
+        if (!allowedInXml(c.unicode())) continue;
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;

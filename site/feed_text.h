@@ -10,9 +10,9 @@ class clsHTML2TEXT;
 
 namespace FeedText {
 
-// "&", "<" and ">" as entities, and characters that XML 1.0 cannot hold at
-// all (control characters, unpaired surrogates) dropped, so that no stored
-// text can make a feed ill-formed.
+// "&", "<" and ">" as entities, half a surrogate pair as U+FFFD, and the
+// characters that XML 1.0 cannot hold at all (control characters, U+FFFE,
+// U+FFFF) dropped, so that no stored text can make a feed ill-formed.
 QString EscapeXml(const QString& text);
 // EscapeXml and '"' as "&quot;", for attribute values in double quotes.
 QString escapeAttribute(const QString& text);

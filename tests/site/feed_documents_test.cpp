@@ -1,5 +1,7 @@
 // What the four feeds say: channels, items, escaping, summaries and dates.
+#include "site/feed_documents.h"
 #include "tests/site/feed_writer_fixture.h"
+#include "tests/support/broken_pairs.h"
 
 TEST_F(FeedWriterTest, FourFeedsHoldTheTenNewestPublicEntriesOfTheNewestPublicMonth) {
     // Twelve public entries in May, an older month, and a private entry in
@@ -188,4 +190,37 @@ TEST_F(FeedWriterTest, MissingFeedRulesConvertWithTheDefaults) {
     context.converterIniFile = dir.writeText(QStringLiteral("bad.ini"), QStringLiteral("[HR]\nNUM=99999\n"));
     ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
     EXPECT_EQ(texts(feed("_RSS091.xml"), "item", "description"), QStringList{QStringLiteral("ab[リンク:x.htm]c")});
+}
+
+// Half of a surrogate pair (half an emoji pasted into a title, a summary cut
+// by another program) is U+FFFD in every feed, as on the pages: XML cannot
+// hold the half, and dropped it was text the reader never saw.
+TEST(FeedDocuments, HalvesOfPairsAreReplacementCharacters) {
+    const QDateTime now(QDate(2005, 6, 2), QTime(10, 20, 30));
+    for (const BrokenPair& c : brokenPairs()) {
+        SCOPED_TRACE(c.what);
+        FeedChannel channel{c.text, QStringLiteral("http://example.jp/"), QStringLiteral("http://example.jp/d.htm"),
+                            c.text, QStringLiteral("me@example.jp"), QString(), c.text};
+        FeedItem item;
+        item.day = QStringLiteral("2005/05/15");
+        item.title = item.contents = item.genre = item.summary = c.text;
+        item.published = now;
+        item.address = QStringLiteral("http://example.jp/d.htm#2005/05/15_1");
+        const QList<FeedItem> items{item};
+        const QByteArray rss[] = {FeedText::ToUTF8Bytes(FeedDocuments::rss091(channel, items, now)),
+                                  FeedText::ToUTF8Bytes(FeedDocuments::rss100(channel, items)),
+                                  FeedText::ToUTF8Bytes(FeedDocuments::rss200(channel, items, now, QStringLiteral("1")))};
+        for (const QByteArray& doc : rss) {
+            EXPECT_EQ(texts(doc, "channel", "title"), QStringList{c.kept});
+            EXPECT_EQ(texts(doc, "channel", "description"), QStringList{c.kept});
+            EXPECT_EQ(texts(doc, "item", "title"), QStringList{c.kept});
+            EXPECT_EQ(texts(doc, "item", "description"), QStringList{c.kept});
+        }
+        EXPECT_EQ(texts(rss[2], "item", "category"), QStringList{c.kept});
+        const QByteArray atom = FeedText::ToUTF8Bytes(FeedDocuments::atom03(channel, items, now, QStringLiteral("1")));
+        EXPECT_EQ(texts(atom, "feed", "title"), QStringList{c.kept});
+        EXPECT_EQ(texts(atom, "author", "name"), QStringList{c.kept});
+        for (const char* part : {"title", "dc:subject", "summary", "content"})
+            EXPECT_EQ(texts(atom, "entry", QLatin1String(part)), QStringList{c.kept}) << part;
+    }
 }

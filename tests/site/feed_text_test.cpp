@@ -19,7 +19,7 @@ TEST(FeedText, EncoderAndEscaping) {
     EXPECT_EQ(FeedText::EscapeXml(QStringLiteral("a&b<c>d\"e'&amp;")), QStringLiteral("a&amp;b&lt;c&gt;d\"e'&amp;amp;"));
     EXPECT_EQ(FeedText::escapeAttribute(QStringLiteral("a\"&")), QStringLiteral("a&quot;&amp;"));
     EXPECT_EQ(FeedText::EscapeXml(QString::fromUtf16(u"a\x0B\tb\r\n") + QChar(0xD800) + QStringLiteral("c")),
-              QStringLiteral("a\tb\r\nc"));
+              QStringLiteral("a\tb\r\n\uFFFDc"));
 
     clsHTML2TEXT rules;
     rules.LoadDefaults();
