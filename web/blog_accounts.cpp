@@ -1,5 +1,6 @@
 #include "web/blog_accounts.h"
 
+#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "core/file_messages.h"
@@ -10,14 +11,16 @@ namespace BlogAccounts {
 
 QString file() { return Shell::state().DataPath + QStringLiteral("BlogUserData.ini"); }
 
-QString read(const QString& blog, const QString& key) { return Profile::readString(file(), blog, key); }
+QString section(const QString& blog) { return Codepage::halvesReplaced(blog); }
+
+QString read(const QString& blog, const QString& key) { return Profile::readString(file(), section(blog), key); }
 
 bool write(const QString& blog, const QString& key, const QString& value) {
-    return Profile::writeString(file(), blog, key, value);
+    return Profile::writeString(file(), section(blog), key, value);
 }
 
 QString nameRefusal(const QString& blog) {
-    if (Profile::isSectionName(blog)) return {};
+    if (Profile::isSectionName(section(blog))) return {};
     return QStringLiteral("「") + blog + QStringLiteral("」は、「]」や前後の空白を含むため、アカウントを保存できません。");
 }
 

@@ -6,6 +6,11 @@
 namespace BlogAccounts {
 
 QString file();
+// The section of a blog's account. Half of a surrogate pair in the name (a
+// description file named from broken bytes, a name pasted) is U+FFFD there,
+// as in the description file's own name on the disk: the account file can
+// hold no half, and each read and write finds the account again under it.
+QString section(const QString& blog);
 QString read(const QString& blog, const QString& key);
 // False when the file could not be written.
 bool write(const QString& blog, const QString& key, const QString& value);

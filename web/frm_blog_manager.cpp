@@ -138,7 +138,8 @@ void frmBlogManager::cmbBlog_Click() {
     shownPassword_ = txtPassword->text();
 }
 
-RaravIni::Changes frmBlogManager::accountShown(const QString& blog, bool withPassword) const {
+RaravIni::Changes frmBlogManager::accountShown(const QString& name, bool withPassword) const {
+    const QString blog = BlogAccounts::section(name);
     RaravIni::Changes account;
     account.set({blog, QStringLiteral("LoginID"), txtLoginID->text()});
     if (withPassword) account.set({blog, QStringLiteral("Password"), PubEncrypt::EncryptString(txtPassword->text())});

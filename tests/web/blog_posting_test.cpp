@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 #include "core/pub_encrypt.h"
 #include "core/shared_state.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
@@ -379,6 +380,37 @@ TEST(BlogPosting, AnswersTheAccountFileCannotKeepAreToldAbout) {
     EXPECT_EQ(BlogPages::managementAddress(blog), QStringLiteral("http://manage/"));
     EXPECT_TRUE(p->allAnswered());
     EXPECT_FALSE(QFile::exists(BlogAccounts::file()));
+}
+
+// A blog named with half of a surrogate pair (its description file named so,
+// where the disk holds U+FFFD) keeps the answers typed for it, under the
+// name with U+FFFD that the account file can hold: it was refused as a name
+// with "]" or edge blanks, and asked for again at every post.
+TEST(BlogPosting, ABlogNamedWithHalfAPairKeepsItsAccount) {
+    PostingFixture f;
+    for (const BrokenPair& c : brokenPairs()) {
+        SCOPED_TRACE(c.what);
+        // A name with "\" names no description file, and is refused as such.
+        if (c.text.contains(QLatin1Char('\\'))) continue;
+        f.dir.writeText(QStringLiteral("BlogTemplate/") + c.kept + QStringLiteral(".ini"),
+                        QStringLiteral("[Simple]\nPostURL=Required\nNextURL=http://n/\nManageURL=Required\n"));
+        FakeBlogPage page;
+        ScopedPrompts p;
+        p->expectInput(QStringLiteral("投稿画面のURLを入力してください。"), QStringLiteral("http://typed/"));
+        p->expectMessage(QStringLiteral("投稿URLの設定ができていないため"), Prompts::vbOK, Prompts::vbCritical);
+        EXPECT_EQ(BlogPosting(page).PostBlog(c.text, f.entry), BlogPosting::Outcome::Stopped);
+        p->expectInput(QStringLiteral("接続先URLを入力してください。"), QStringLiteral("http://manage/"));
+        EXPECT_EQ(BlogPages::managementAddress(c.text), QStringLiteral("http://manage/"));
+        // Asked no more: found again under either spelling of the name.
+        EXPECT_EQ(BlogPages::managementAddress(c.text), QStringLiteral("http://manage/"));
+        EXPECT_TRUE(p->allAnswered());
+        for (const QString& name : {c.text, c.kept}) {
+            EXPECT_EQ(BlogAccounts::read(name, QStringLiteral("PostURL")), QStringLiteral("http://typed/"));
+            EXPECT_EQ(BlogAccounts::read(name, QStringLiteral("ManagementURL")), QStringLiteral("http://manage/"));
+        }
+        EXPECT_TRUE(Profile::sectionNames(BlogAccounts::file()).contains(c.kept));
+        EXPECT_TRUE(BlogAccounts::nameRefusal(c.text).isEmpty());
+    }
 }
 
 // A password typed into the login prompt that the scrambling cannot carry is
