@@ -516,6 +516,15 @@ bool commonInJapanese(QByteArrayView pair) {
     return false;
 }
 
+// Whether a pair holds U+FFFD, U+FFFE or U+FFFF: SQLite's Like reads each
+// of them, and half a pair stored as its own bytes, as U+FFFD, so a keyword
+// holding one finds text holding another, which the index spells otherwise.
+bool likeReadsAsReplacement(QByteArrayView pair) {
+    for (qsizetype i = 0; i + 2 < pair.size(); ++i)
+        if (uchar(pair[i]) == 0xEF && uchar(pair[i + 1]) == 0xBF && uchar(pair[i + 2]) >= 0xBD) return true;
+    return false;
+}
+
 }  // namespace
 
 QString matchQuery(const QString& keyword) {
@@ -524,17 +533,22 @@ QString matchQuery(const QString& keyword) {
     if (pairs.isEmpty()) return QString();
     // The index only narrows the rows, which the search's own conditions then
     // decide: a row holding the keyword holds each of its pairs, so the rarer
-    // ones alone name every such row, in fewer pages read.
-    QByteArray rarer;
-    bool passedOver = false;
+    // ones alone name every such row, in fewer pages read. A pair with a
+    // character that Like reads as U+FFFD wherever it stands is no word of
+    // the index at all: the rows Like finds for it hold any of those.
+    QByteArray rarer, common;
+    bool passedOver = false, readAsReplacement = false;
     for (const QByteArray& pair : pairs.split(' ')) {
         if (pair.isEmpty()) continue;
-        if (commonInJapanese(pair)) {
-            passedOver = true;
+        QByteArray& terms = commonInJapanese(pair) ? common : rarer;
+        if (likeReadsAsReplacement(pair)) {
+            readAsReplacement = true;
             continue;
         }
-        rarer += (rarer.isEmpty() ? "\"" : " \"") + pair + '"';
+        passedOver = passedOver || &terms == &common;
+        terms += (terms.isEmpty() ? "\"" : " \"") + pair + '"';
     }
+    if (readAsReplacement) return QString::fromUtf8(rarer.isEmpty() ? common : rarer);
     if (passedOver && !rarer.isEmpty()) return QString::fromUtf8(rarer);
     return QLatin1Char('"') + QString::fromUtf8(pairs) + QLatin1Char('"');
 }

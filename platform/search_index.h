@@ -105,9 +105,11 @@ bool takeNotedChanges(Database& db);
 bool onlyOwnTriggers(Database& db);
 
 // The index query for a keyword: a phrase of its pairs, or where some of
-// them hold a hiragana and others do not, all of the others; "" when the
-// keyword has fewer than two characters and the index cannot narrow the
-// search. Either names every row that holds the keyword, and more.
+// them hold a hiragana and others do not, all of the others; without the
+// pairs holding a character that Like reads as U+FFFD (U+FFFD, U+FFFE,
+// U+FFFF), each of the others. "" when no pair is left (a keyword of fewer
+// than two characters) and the index cannot narrow the search. Any of them
+// names every row whose text Like finds the keyword in, and more.
 QString matchQuery(const QString& keyword);
 
 }  // namespace SearchIndex

@@ -116,6 +116,50 @@ TEST_F(SearchOutsideChanges, KeywordsWithHalfASurrogatePairFindWhereItWasPasted)
     }
 }
 
+// Like reads U+FFFD, U+FFFE, U+FFFF and half a pair another client stored as
+// its own bytes all as U+FFFD, so a keyword holding one of them finds text
+// holding any other; the index, which spells each as it stands, must not
+// narrow such a search to the one spelling. The texts of the broken-pairs
+// table beside them, searched by every piece of two and three characters
+// and by each piece with those characters swapped for one another.
+TEST_F(SearchOutsideChanges, CharactersLikeReadsAsReplacementFindWhatLikeFinds) {
+    const QChar odd[] = {QChar(0xFFFD), QChar(0xFFFE), QChar(0xFFFF)};
+    QStringList stored;
+    for (const BrokenPair& c : brokenPairs()) stored << c.text;
+    for (const QChar o : odd)
+        stored << QStringLiteral("〜") + o + QStringLiteral("¥−") << QStringLiteral("🍣") + o + o + QStringLiteral("\"<")
+               << QStringLiteral("Ab") + o + QStringLiteral("の日");
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        Database(ctx.databasePath).exec(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES (?, 1, '', ?)"),
+                {QStringLiteral("2006/04/%1").arg(i + 1, 2, 10, QLatin1Char('0')), stored[i]});
+    // Half of an emoji in another client's bytes, inside a text and at its end.
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Title, Contents) VALUES "
+                       "('2006/05/01', 1, '', CAST(X'E3809CEDA0BCC2A5' AS TEXT)), "
+                       "('2006/05/02', 1, CAST(X'4162EDBCA3' AS TEXT), '')"));
+    QStringList keywords;
+    for (const QString& t : stored + QStringList{QStringLiteral("〜") + odd[0] + QStringLiteral("¥"),
+                                                 QStringLiteral("Ab") + odd[0]}) {
+        for (qsizetype at = 0; at + 1 < t.size(); ++at) {
+            for (const QString& piece : {t.mid(at, 2), t.mid(at, 3)}) {
+                keywords << piece;
+                for (const QChar from : odd)
+                    for (const QChar to : odd)
+                        if (from != to && piece.contains(from)) keywords << QString(piece).replace(from, to);
+            }
+        }
+    }
+    keywords.removeDuplicates();
+    for (const QString& k : keywords) {
+        const QStringList like = byLike(k);
+        EXPECT_EQ(shown(k), like) << k.toUtf8().toHex(' ').constData();
+    }
+    // What the differences are about: a keyword with U+FFFE finds the text
+    // with U+FFFF, and one with U+FFFD the half another client stored.
+    EXPECT_EQ(shown(QStringLiteral("〜") + odd[1]), byLike(QStringLiteral("〜") + odd[2]));
+    EXPECT_TRUE(shown(QStringLiteral("〜") + odd[0]).contains(QStringLiteral("2006/05/01_1")));
+    expectSound();
+}
+
 // A diary another program keeps in UTF-16 may hold half a pair as it stands.
 // Last in a text, Like reads it as U+FFFD and finds it with the same broken
 // text pasted into the Find window; instr, given the half's own bytes as
