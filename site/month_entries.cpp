@@ -118,10 +118,16 @@ namespace {
 // empty when it names none.
 QString monthNamedBy(const QString& day) {
     static const QRegularExpression form(QStringLiteral(R"(^\s*([0-9]{4})\s*([/-])\s*([0-9]{1,2})\s*\2)"));
+    // Read by whole characters: a digit or an unseen mark beyond the basic
+    // plane (Osmanya digits, a tag character) is one, where its halves were
+    // neither and the day named no month.
     QString read;
-    for (const QChar c : day.normalized(QString::NormalizationForm_KC)) {
-        if (c.category() == QChar::Other_Format) continue;
-        read += c.category() == QChar::Number_DecimalDigit ? QChar(u'0' + c.digitValue()) : c;
+    for (const char32_t c : day.normalized(QString::NormalizationForm_KC).toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Format) continue;
+        if (QChar::category(c) == QChar::Number_DecimalDigit)
+            read += QChar(u'0' + QChar::digitValue(c));
+        else
+            read += QString::fromUcs4(&c, 1);
     }
     const QRegularExpressionMatch m = form.match(read);
     if (!m.hasMatch()) return QString();

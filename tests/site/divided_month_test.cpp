@@ -400,6 +400,23 @@ TEST_F(DaysLeftOff, NamesDaysStoredAsBytesOrInDigitsOfAnotherScript) {
     EXPECT_EQ(daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), true).size(), 5);
 }
 
+// A digit or an unseen mark beyond the basic plane is read as one within it
+// is: Osmanya digits as Arabic-Indic ones, a tag character as a zero-width
+// space. Read by their halves, such days named no month and were listed as
+// days of none.
+TEST_F(DaysLeftOff, NamesDaysWithDigitsOrMarksBeyondTheBasicPlane) {
+    sql(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES "
+                       "('𐒢𐒠𐒠𐒥/𐒠𐒣/𐒠𐒤', 1, 0), ('2005/0' || char(917536) || '3/04', 2, 0), "
+                       "('2005/0' || char(8203) || '3/05', 3, 0), ('٢٠٠٥/٠٣/٠٦', 4, 0)"));
+    QStringList named;
+    for (const QVariant& d : daysLeftOff(ctx.databasePath, QStringLiteral("2005/03"), false)) named << d.toString();
+    named.sort();
+    EXPECT_EQ(named, QStringList({QStringLiteral("2005/0\u200B3/05"), QStringLiteral("2005/0\U000E00203/04"),
+                                  QStringLiteral("٢٠٠٥/٠٣/٠٦"), QStringLiteral("𐒢𐒠𐒠𐒥/𐒠𐒣/𐒠𐒤")}));
+    EXPECT_TRUE(daysLeftOff(ctx.databasePath, QStringLiteral("2005/04"), false).isEmpty());
+    EXPECT_TRUE(daysOfNoMonth(ctx.databasePath, false).isEmpty());
+}
+
 // A day is named so that it reads as stored and the message keeps its box
 // on the screen: an unseen character beyond the basic plane is spelled out
 // like one within it, a day of a page's length is cut after a whole
