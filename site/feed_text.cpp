@@ -79,13 +79,26 @@ QString stamp(const QDateTime& local) {
 
 namespace {
 
-// "+0900" or "+09:00" in seconds east of UTC.
+// Two ASCII digits at `at` as a number, or -1.
+int twoDigits(QStringView text, qsizetype at) {
+    const char16_t a = text[at].unicode(), b = text[at + 1].unicode();
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9') return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
+// "+0900" or "+09:00" in seconds east of UTC. Read by hand: the first save
+// of a process reads it back from the feeds it may leave alone, and a
+// pattern's compiling there cost more than the rest of the look. As the
+// pattern "^([+-])(\d{2})(:?)(\d{2})$" read it, a line end after it is let be.
 std::optional<int> readOffset(const QString& text, bool withColon) {
-    static const QRegularExpression form(QStringLiteral(R"(^([+-])(\d{2})(:?)(\d{2})$)"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch() || m.capturedView(3).isEmpty() == withColon) return std::nullopt;
-    const int seconds = (m.capturedView(2).toInt() * 60 + m.capturedView(4).toInt()) * 60;
-    return m.capturedView(1) == u"-" ? -seconds : seconds;
+    QStringView t(text);
+    if (t.endsWith(u'\n')) t.chop(1);
+    if (t.size() != (withColon ? 6 : 5) || (t[0] != u'+' && t[0] != u'-')) return std::nullopt;
+    if (withColon && t[3] != u':') return std::nullopt;
+    const int hours = twoDigits(t, 1), minutes = twoDigits(t, withColon ? 4 : 3);
+    if (hours < 0 || minutes < 0) return std::nullopt;
+    const int seconds = (hours * 60 + minutes) * 60;
+    return t[0] == u'-' ? -seconds : seconds;
 }
 
 std::optional<QDateTime> atOffset(const QDateTime& read, std::optional<int> offset) {

@@ -145,9 +145,11 @@ TEST(FeedText, AWrittenTimeReadsBackToTheSameText) {
     }
     for (const char* other :
          {"", "Mon, 14 Dec 2026 04:21:44", "Mon, 14 Dec 2026 04:21:44 +09:00", "Mon, 31 Feb 2026 04:21:44 +0900",
-          "Mon, 14 Dec 2026 24:21:44 +0900", "月, 14 Dec 2026 04:21:44 +0900", "Mon, 14 Dec 2026 04:21:44 +9000x"})
+          "Mon, 14 Dec 2026 24:21:44 +0900", "月, 14 Dec 2026 04:21:44 +0900", "Mon, 14 Dec 2026 04:21:44 +9000x",
+          "Mon, 14 Dec 2026 04:21:44 +09０0", "Mon, 14 Dec 2026 04:21:44 −0900", "Mon, 14 Dec 2026 04:21:44 +090"})
         EXPECT_FALSE(FeedText::readMailDate(QString::fromUtf8(other))) << other;
     for (const char* other : {"", "2026-12-14T04:21:44", "2026-12-14T04:21:44+0900", "2026-12-14 04:21:44+09:00",
-                              "2026-02-30T04:21:44+09:00", "2026-12-14T04:21:44+09:00 "})
+                              "2026-02-30T04:21:44+09:00", "2026-12-14T04:21:44+09:00 ", "2026-12-14T04:21:44+09:0٠",
+                              "2026-12-14T04:21:44+09-00", "2026-12-14T04:21:44+09:000"})
         EXPECT_FALSE(FeedText::readStamp(QString::fromUtf8(other))) << other;
 }
