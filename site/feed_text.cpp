@@ -83,13 +83,26 @@ QString stamp(const QDateTime& local) {
 
 namespace {
 
-// "+0900" or "+09:00" in seconds east of UTC.
+// Two ASCII digits at `at` as a number, or -1.
+int twoDigits(QStringView text, qsizetype at) {
+    const char16_t a = text[at].unicode(), b = text[at + 1].unicode();
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9') return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
+// "+0900" or "+09:00" in seconds east of UTC. Read by hand: the first save
+// of a process reads it back from the feeds it may leave alone, and a
+// pattern's compiling there cost more than the rest of the look. As the
+// pattern "^([+-])(\d{2})(:?)(\d{2})$" read it, a line end after it is let be.
 std::optional<int> readOffset(const QString& text, bool withColon) {
-    static const QRegularExpression form(QStringLiteral(R"(^([+-])(\d{2})(:?)(\d{2})$)"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch() || m.capturedView(3).isEmpty() == withColon) return std::nullopt;
-    const int seconds = (m.capturedView(2).toInt() * 60 + m.capturedView(4).toInt()) * 60;
-    return m.capturedView(1) == u"-" ? -seconds : seconds;
+    QStringView t(text);
+    if (t.endsWith(u'\n')) t.chop(1);
+    if (t.size() != (withColon ? 6 : 5) || (t[0] != u'+' && t[0] != u'-')) return std::nullopt;
+    if (withColon && t[3] != u':') return std::nullopt;
+    const int hours = twoDigits(t, 1), minutes = twoDigits(t, withColon ? 4 : 3);
+    if (hours < 0 || minutes < 0) return std::nullopt;
+    const int seconds = (hours * 60 + minutes) * 60;
+    return t[0] == u'-' ? -seconds : seconds;
 }
 
 std::optional<QDateTime> atOffset(const QDateTime& read, std::optional<int> offset) {
@@ -97,19 +110,82 @@ std::optional<QDateTime> atOffset(const QDateTime& read, std::optional<int> offs
     return QDateTime(read.date(), read.time(), QTimeZone(*offset));
 }
 
+// The ASCII digits of text[from, from + n) as a number, or -1.
+int number(QStringView text, qsizetype from, qsizetype n) {
+    int value = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A local time as Qt's parsers of a whole date and time give it back, for
+// text that is exactly what the program writes. Anything else, a time the
+// zone skips among it, is left to those parsers: their first use in a
+// process cost the look at the feeds more than all the rest of it.
+std::optional<QDateTime> wallClock(int year, int month, int day, int hour, int minute, int second) {
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second);
+    if (!d.isValid() || !t.isValid()) return std::nullopt;
+    const QDateTime local(d, t);
+    if (!local.isValid() || local.date() != d || local.time() != t) return std::nullopt;
+    return local;
+}
+
+// "Mon, 14 Dec 2026 04:21:44" as QLocale::c() writes "ddd, d MMM yyyy hh:mm:ss".
+std::optional<QDateTime> writtenMailTime(QStringView t) {
+    static const char16_t kDays[][4] = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
+    static const char16_t kMonths[][4] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                          u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    const qsizetype dayDigits = t.size() - 23;
+    if ((dayDigits != 1 && dayDigits != 2) || t.mid(3, 2) != u", ") return std::nullopt;
+    const int day = number(t, 5, dayDigits);
+    const QStringView rest = t.mid(5 + dayDigits);
+    if (day < 1 || t[5] == u'0' || rest[0] != u' ' || rest[4] != u' ' || rest[9] != u' ' || rest[12] != u':' ||
+        rest[15] != u':')
+        return std::nullopt;
+    int month = 0;
+    while (month < 12 && rest.mid(1, 3) != QStringView(kMonths[month])) ++month;
+    if (month == 12) return std::nullopt;
+    const int year = number(rest, 5, 4), hour = number(rest, 10, 2), minute = number(rest, 13, 2),
+              second = number(rest, 16, 2);
+    if (year < 0 || hour < 0 || minute < 0 || second < 0) return std::nullopt;
+    const std::optional<QDateTime> local = wallClock(year, month + 1, day, hour, minute, second);
+    if (!local || t.left(3) != QStringView(kDays[local->date().dayOfWeek() - 1])) return std::nullopt;
+    return local;
+}
+
+// "2026-12-14T04:21:44" as written by "yyyy-MM-ddThh:mm:ss".
+std::optional<QDateTime> writtenStampTime(QStringView t) {
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':')
+        return std::nullopt;
+    const int year = number(t, 0, 4), month = number(t, 5, 2), day = number(t, 8, 2), hour = number(t, 11, 2),
+              minute = number(t, 14, 2), second = number(t, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return std::nullopt;
+    return wallClock(year, month, day, hour, minute, second);
+}
+
 }  // namespace
 
 std::optional<QDateTime> readMailDate(const QString& text) {
     const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
     if (blank < 0) return std::nullopt;
-    return atOffset(QLocale::c().toDateTime(text.left(blank), QStringLiteral("ddd, d MMM yyyy hh:mm:ss")),
-                    readOffset(text.mid(blank + 1), false));
+    const std::optional<int> offset = readOffset(text.mid(blank + 1), false);
+    if (!offset) return std::nullopt;
+    const QString time = text.left(blank);
+    if (const std::optional<QDateTime> written = writtenMailTime(time)) return atOffset(*written, offset);
+    return atOffset(QLocale::c().toDateTime(time, QStringLiteral("ddd, d MMM yyyy hh:mm:ss")), offset);
 }
 
 std::optional<QDateTime> readStamp(const QString& text) {
     if (text.size() < 19) return std::nullopt;
-    return atOffset(QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddThh:mm:ss")),
-                    readOffset(text.mid(19), true));
+    const std::optional<int> offset = readOffset(text.mid(19), true);
+    if (!offset) return std::nullopt;
+    const QString time = text.left(19);
+    if (const std::optional<QDateTime> written = writtenStampTime(time)) return atOffset(*written, offset);
+    return atOffset(QDateTime::fromString(time, QStringLiteral("yyyy-MM-ddThh:mm:ss")), offset);
 }
 
 namespace {

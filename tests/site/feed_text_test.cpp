@@ -5,6 +5,7 @@
 #include "site/html2text.h"
 #include "tests/support/time_zone.h"
 
+#include <QLocale>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,32 @@ TEST(FeedText, PublishTimeWithAZoneOrWithoutSecondsIsThatMoment) {
     }
 }
 
+// A feed's time is read by hand only where it is written as the program
+// writes it; a text near that form reads as Qt's parsers read it: a time
+// Berlin's clocks skip, a day name that is not the date's, names in another
+// case, a day with its leading zero.
+TEST(FeedText, AFeedsTimeReadsAsQtsParsersReadIt) {
+    const ScopedTimeZone in("Europe/Berlin");
+    const auto expected = [](const QDateTime& read, int offset) -> std::optional<QDateTime> {
+        if (!read.isValid()) return std::nullopt;
+        return QDateTime(read.date(), read.time(), QTimeZone(offset));
+    };
+    for (const char* mail : {"Sun, 29 Mar 2026 02:30:00", "Sun, 29 Mar 2026 03:30:00", "Sun, 25 Oct 2026 02:30:00",
+                             "Mon, 29 Mar 2026 12:00:00", "sun, 29 mar 2026 12:00:00", "Wed, 04 Mar 2026 12:00:00",
+                             "Wed, 4 Mar 2026 12:00:00", "Sat, 29 Feb 2025 12:00:00", "Wed, 4 Mar 2026 1:00:00"}) {
+        const QString text = QString::fromLatin1(mail);
+        const std::optional<QDateTime> read = FeedText::readMailDate(text + QStringLiteral(" +0100"));
+        EXPECT_EQ(read, expected(QLocale::c().toDateTime(text, QStringLiteral("ddd, d MMM yyyy hh:mm:ss")), 3600))
+            << mail;
+    }
+    for (const char* stamp : {"2026-03-29T02:30:00", "2026-03-29T03:30:00", "2026-10-25T02:30:00",
+                              "2026-02-29T12:00:00", "2026-3-04T12:00:00", "2026-03-04T12:00:00"}) {
+        const QString text = QString::fromLatin1(stamp);
+        const std::optional<QDateTime> read = FeedText::readStamp(text + QStringLiteral("+01:00"));
+        EXPECT_EQ(read, expected(QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss")), 3600)) << stamp;
+    }
+}
+
 // The time a feed was written is read back from its text to the same text,
 // in zones with summer time (both readings of the hour the clocks go back),
 // a half-hour shift and an offset of minutes; any other text reads as none.
@@ -145,9 +172,11 @@ TEST(FeedText, AWrittenTimeReadsBackToTheSameText) {
     }
     for (const char* other :
          {"", "Mon, 14 Dec 2026 04:21:44", "Mon, 14 Dec 2026 04:21:44 +09:00", "Mon, 31 Feb 2026 04:21:44 +0900",
-          "Mon, 14 Dec 2026 24:21:44 +0900", "月, 14 Dec 2026 04:21:44 +0900", "Mon, 14 Dec 2026 04:21:44 +9000x"})
+          "Mon, 14 Dec 2026 24:21:44 +0900", "月, 14 Dec 2026 04:21:44 +0900", "Mon, 14 Dec 2026 04:21:44 +9000x",
+          "Mon, 14 Dec 2026 04:21:44 +09０0", "Mon, 14 Dec 2026 04:21:44 −0900", "Mon, 14 Dec 2026 04:21:44 +090"})
         EXPECT_FALSE(FeedText::readMailDate(QString::fromUtf8(other))) << other;
     for (const char* other : {"", "2026-12-14T04:21:44", "2026-12-14T04:21:44+0900", "2026-12-14 04:21:44+09:00",
-                              "2026-02-30T04:21:44+09:00", "2026-12-14T04:21:44+09:00 "})
+                              "2026-02-30T04:21:44+09:00", "2026-12-14T04:21:44+09:00 ", "2026-12-14T04:21:44+09:0٠",
+                              "2026-12-14T04:21:44+09-00", "2026-12-14T04:21:44+09:000"})
         EXPECT_FALSE(FeedText::readStamp(QString::fromUtf8(other))) << other;
 }
