@@ -337,7 +337,9 @@ TEST_F(CustomizeWindow, APickTheSetCannotRecordStaysOnTheBlockTheSetNames) {
     open(false);
     chooseCategory("Head");
     ScopedPrompts p;
-    p->expectMessage("カスタマイズセットを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    p->expectMessage("カスタマイズセットを保存できませんでした。\n" + tmp.file("data/Customize/Customize.ini") +
+                         "\n(ディスクに空きがありません。",
+                     Prompts::vbOK, Prompts::vbExclamation);
     onFullDisk([&] {
         pick(window->cmbHeadTag, "Top");
         return true;
