@@ -28,7 +28,8 @@ namespace {
 // Why a file of the user's folder could not be made, for the message that
 // names the folder: the first failure only, told with its file.
 void noteFailure(QString* why, const QString& path, const QString& reason) {
-    if (why && why->isEmpty()) *why = path + (reason.isEmpty() ? QString() : QStringLiteral("\r\n(") + reason + QLatin1Char(')'));
+    if (why && why->isEmpty())
+        *why = path + (reason.isEmpty() ? QString() : QStringLiteral("\r\n(") + reason + QLatin1Char(')'));
 }
 
 bool noted(bool ok, QString* why, const QString& path) {
