@@ -330,7 +330,7 @@ TEST_F(SiteSettingsWindow, AFailedApplyTellsTheFileAndWhy) {
     const struct {
         Cause cause;
         QString reason;
-    } cases[] = {{ReadOnly, "権限がありません"}, {FolderInPlace, "同じ名前のフォルダーがあります。"},
+    } cases[] = {{ReadOnly, "ファイルまたはそのフォルダーを読み書きする権限がありません。"}, {FolderInPlace, "同じ名前のフォルダーがあります。"},
                  {FullDisk, "ディスクに空きがありません。"}};
     const QString rss = tmp.file("RSS.ini");
     for (const auto& c : cases) {

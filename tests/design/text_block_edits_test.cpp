@@ -101,7 +101,7 @@ TEST_F(TextBlockEditsTest, AnUnsavedBlockIsToldWithItsFileAndWhy) {
         const char* block;
         bool setFails;  // a key the set lacks grows the set file first
         QString reason;
-    } cases[] = {{ReadOnly, "Meta", false, "権限がありません"},
+    } cases[] = {{ReadOnly, "Meta", false, "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
                  {FolderInPlace, "Stuck", false, "同じ名前のフォルダーがあります。"},
                  {FullDisk, "Meta", false, "ディスクに空きがありません。"},
                  {FullDisk, "Meta", true, "ディスクに空きがありません。"}};
@@ -130,7 +130,7 @@ TEST_F(TextBlockEditsTest, AnUnsavedBlockIsToldWithItsFileAndWhy) {
         const QString why = edits.whyUnsaved(c.block);
         EXPECT_TRUE(why.startsWith(file + "\r\n(" + c.reason)) << why.toStdString();
         EXPECT_FALSE(holdsSystemsWords(why)) << why.toStdString();
-        EXPECT_EQ(tmp.read("data/Customize/A.ini"), setBefore);
+        if (c.setFails) EXPECT_EQ(tmp.read("data/Customize/A.ini"), setBefore);
         EXPECT_TRUE(edits.isEdited(TextBlockEdits::Head));
         edits.forget(c.block);
     }

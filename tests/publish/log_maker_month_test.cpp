@@ -246,7 +246,7 @@ TEST_F(LogMakerTest, ALogFolderThatCannotBeMadeSaysWhy) {
         Cause cause;
         bool inSite;
         QString reason;
-    } cases[] = {{ReadOnly, true, "権限がありません"},
+    } cases[] = {{ReadOnly, true, "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
                  {FileInPlace, true, "同じ名前のファイルがあります。"},
                  {FileInPlace, false, "同じ名前のファイルがあります。"}};
     for (const auto& c : cases) {

@@ -119,7 +119,7 @@ TEST(Startup, AUserFolderNotSetUpIsToldWithWhatFailedAndWhy) {
         Cause cause;
         const char* failed;  // under the program folder
         QString reason;
-    } cases[] = {{ReadOnly, "UserData/", "権限がありません"},
+    } cases[] = {{ReadOnly, "UserData/", "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
                  {FileInPlace, "UserData/", "同じ名前のファイルがあります。"},
                  {FullDisk, "UserData/rarav.mdb", "ディスクに空きがありません。"},
                  {NoTemplate, "default.mdb", "ファイルが見つかりません。"}};
