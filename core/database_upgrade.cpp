@@ -239,7 +239,8 @@ void writeTextBlocks(Database& oldDb, const QString& dataPath, UpgradeProgress& 
         } else {
             written = Files::writeText(path, text + QStringLiteral("\r\n"), true);
         }
-        if (!written) failWith(QStringLiteral("ファイルに書き込めません: ") + path);
+        if (!written)
+            failWith(FileMessages::withLastWriteReason(QStringLiteral("ファイルに書き込めません: ") + path, path));
         progress.setValue(i + 1);
         yield();
     }
@@ -453,8 +454,12 @@ void UpgradeDatabase(int version, UpgradeProgress& progress, const UpgradeFolder
     if (!watch.copyTo(oldPath))
         failWith(QStringLiteral("old.mdbを作成できません: ") + oldPath);
     const QString templatePath = folders.myPath + kTemplateFile;
-    if (!Files::exists(templatePath) || !Files::copyFile(templatePath, newPath, Files::Sync::None))
-        failWith(QStringLiteral("default.mdbからnew.mdbを作成できません: ") + templatePath);
+    if (!Files::exists(templatePath))
+        failWith(QStringLiteral("default.mdbからnew.mdbを作成できません: ") + templatePath +
+                 QStringLiteral("\r\n(ファイルが見つかりません。)"));
+    if (!Files::copyFile(templatePath, newPath, Files::Sync::None))
+        failWith(FileMessages::withLastWriteReason(
+            QStringLiteral("default.mdbからnew.mdbを作成できません: ") + templatePath, newPath));
     progress.log(QStringLiteral("テンポラリファイル作成完了。"));
 
     fillNewDatabase(version, oldPath, newPath, folders.dataPath, progress);

@@ -27,6 +27,8 @@ QString reasonText(int errorNumber) {
         return QStringLiteral("フォルダーが見つかりません。");
     case EISDIR:
         return QStringLiteral("同じ名前のフォルダーがあります。");
+    case EEXIST:
+        return QStringLiteral("同じ名前のファイルがあります。");
     case ENAMETOOLONG:
         return QStringLiteral("ファイルの名前が長すぎます。");
     case EIO:
@@ -51,6 +53,11 @@ QString lastWriteReason(const QString& what) {
     if (number == 0) return Files::lastWriteError();
     qWarning().noquote() << what << Files::lastWriteError();
     return reasonText(number);
+}
+
+QString withLastWriteReason(const QString& message, const QString& what) {
+    const QString why = lastWriteReason(what);
+    return why.isEmpty() ? message : message + QStringLiteral("\r\n(") + why + QStringLiteral(")");
 }
 
 }  // namespace FileMessages

@@ -21,5 +21,9 @@ QString reasonText(int errorNumber, const QString& what, const QString& systemsT
 // in the program's words; what the write was is logged with the system's
 // English. Words the writing layer chose itself are kept as they are.
 QString lastWriteReason(const QString& what);
+// message with that reason on a line of its own after it, in brackets as
+// the messages of failed writes give it; message alone where the write
+// left none.
+QString withLastWriteReason(const QString& message, const QString& what);
 
 }  // namespace FileMessages

@@ -1,5 +1,6 @@
 #include "core/rarav_ini.h"
 
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 
 namespace RaravIni {
@@ -80,7 +81,7 @@ void ShownSettings::written(const Changes& now) {
 }
 
 QString notSavedMessage(const QString& iniFile) {
-    return QStringLiteral("設定ファイルを保存できませんでした。\r\n") + iniFile;
+    return FileMessages::withLastWriteReason(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + iniFile, iniFile);
 }
 
 QString zettikPath(const QString& iniFile, const QString& myPath) {

@@ -149,7 +149,7 @@ inline constexpr TextKey ZettikPath{"Zettik", "Path"};
 QString zettikPath(const QString& iniFile, const QString& myPath);
 
 // What a window tells when a setting it was to remember cannot be written to
-// iniFile.
+// iniFile, with why (the failed write just before).
 QString notSavedMessage(const QString& iniFile);
 
 // Window positions of dialogs

@@ -87,7 +87,10 @@ bool chooseActiveSet(const QString& name) {
     return true;
 }
 
-QString setNotSaved(const QString& file) { return QStringLiteral("カスタマイズセットを保存できませんでした。\n") + file; }
+QString setNotSaved(const QString& file, const QString& why) {
+    return QStringLiteral("カスタマイズセットを保存できませんでした。\n") + file +
+           (why.isEmpty() ? QString() : QStringLiteral("\n(") + why + QLatin1Char(')'));
+}
 
 QString setNotGivenBack(const QString& files) {
     return QStringLiteral("カスタマイズセットを元に戻せませんでした。\n") + files;

@@ -35,7 +35,8 @@ bool chooseActiveSet(const QString& name);
 // What the design windows tell when a set file cannot be written, and when a
 // set cannot be given back its backup or remembered bytes (files: one path,
 // or several on their own lines).
-QString setNotSaved(const QString& file);
+// why: the reason the write gave, in the program's words.
+QString setNotSaved(const QString& file, const QString& why);
 QString setNotGivenBack(const QString& files);
 
 }  // namespace DesignSets

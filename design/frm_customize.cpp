@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "core/combo_boxes.h"
 #include "core/diary_messages.h"
+#include "core/file_messages.h"
 #include "core/text_file.h"
 #include "core/rarav_ini.h"
 #include "core/shared_state.h"
@@ -291,13 +292,17 @@ bool frmCustomize::applySettings(bool withPreview, bool provisional) {
     // Nothing to write leaves the file alone, also out of the session's record:
     // a set only shown is never given back over what another program wrote.
     bool written = true;
+    QString why;
     if (!values.isEmpty()) {
         beforeWrite(file);
         written = DesignSet::write(file, values);
+        // Taken before the session's record is written, which leaves a
+        // reason of its own.
+        if (!written) why = FileMessages::lastWriteReason(file);
         afterWrite(file);
     }
     if (!written)
-        Prompts::MsgBox(DesignSets::setNotSaved(file), Prompts::vbExclamation);
+        Prompts::MsgBox(DesignSets::setNotSaved(file, why), Prompts::vbExclamation);
     // A failed write leaves the window changed, so that Apply can be tried
     // again and Cancel still asks.
     if (written) synced_ = states;

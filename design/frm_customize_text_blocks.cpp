@@ -7,6 +7,7 @@
 #include "platform/field_text.h"
 #include "platform/files.h"
 #include "platform/prompts.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 
@@ -68,13 +69,17 @@ void fill(QComboBox* list) {
     list->setCurrentIndex(-1);
 }
 
-void tellUnsaved(const QString& name) {
-    Prompts::MsgBox(QStringLiteral("「") + name + QStringLiteral("」を保存できませんでした。"), Prompts::vbExclamation);
+// why: the file and the reason, on the lines after the design's words.
+void tellUnsaved(const QString& name, const QString& why) {
+    Prompts::MsgBox(QStringLiteral("「") + name + QStringLiteral("」を保存できませんでした。") +
+                        (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
+                    Prompts::vbExclamation);
 }
 
 bool saveBlock(const QString& name, const QPlainTextEdit* box) {
     if (TextBlocks::save(dataPath(), name, FieldText::of(box))) return true;
-    tellUnsaved(name);
+    const QString file = TextBlocks::path(dataPath(), name);
+    tellUnsaved(name, FileMessages::withLastWriteReason(file, file));
     return false;
 }
 
@@ -146,9 +151,12 @@ bool frmCustomize::writeBlockKey(const TextBlocks::Key& key, const QString& name
     }
     beforeWrite(setFile());
     const bool written = IniFile::WriteIniString(setFile(), key.section, key.key, name);
+    // Taken before the session's record is written, which leaves a reason of
+    // its own.
+    const QString why = written ? QString() : FileMessages::lastWriteReason(setFile());
     afterWrite(setFile());
     if (written) return true;
-    Prompts::MsgBox(DesignSets::setNotSaved(setFile()), Prompts::vbExclamation);
+    Prompts::MsgBox(DesignSets::setNotSaved(setFile(), why), Prompts::vbExclamation);
     return false;
 }
 
@@ -167,7 +175,7 @@ void frmCustomize::dropBlockEdits() {
 bool frmCustomize::saveTextBlocks(bool provisional) {
     const QStringList failed = blocks_.save(setFile(), provisional);
     showMarks();
-    for (const QString& name : failed) tellUnsaved(name);
+    for (const QString& name : failed) tellUnsaved(name, blocks_.whyUnsaved(name));
     return failed.isEmpty();
 }
 

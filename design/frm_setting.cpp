@@ -336,9 +336,9 @@ bool frmSetting::applySettings() {
         return false;
     }
     const SiteSettings::Values shown = shownValues();
-    if (!SiteSettings::write(shown, synced_)) {
+    if (QString why; !SiteSettings::write(shown, synced_, &why)) {
         // The window stays open with Apply enabled, so nothing typed is lost.
-        Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。"), Prompts::vbExclamation);
+        Prompts::MsgBox(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + why, Prompts::vbExclamation);
         Btn_Apply->setEnabled(true);
         return false;
     }

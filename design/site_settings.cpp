@@ -1,6 +1,7 @@
 #include "design/site_settings.h"
 
 #include "design/design_set.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 #include "core/shared_state.h"
 #include "platform/profile_cache.h"
@@ -95,7 +96,7 @@ namespace {
 // what the files hold now and goes in only while its file still holds what
 // this reading found, checked within the write itself: another program's
 // change made between the reading and the write stands.
-bool writeValues(const Values& shown, const Values* synced) {
+bool writeValues(const Values& shown, const Values* synced, QString* why) {
     const Shell::SharedState& s = Shell::state();
     // One reading of each file for the values kept and for the check.
     const ProfileCache::Operation reading;
@@ -169,6 +170,10 @@ bool writeValues(const Values& shown, const Values* synced) {
     QStringList written;
     for (const QString& file : std::as_const(files)) {
         if (!IniFile::WriteIniStrings(file, entries.value(file))) {
+            // Taken before the files written go back, which leave reasons of
+            // their own.
+            const QString failed = FileMessages::withLastWriteReason(file, file);
+            if (why) *why = failed;
             for (const QString& w : std::as_const(written))
                 if (!undo.value(w).isEmpty()) IniFile::WriteIniStrings(w, undo.value(w));
             return false;
@@ -180,8 +185,8 @@ bool writeValues(const Values& shown, const Values* synced) {
 
 }  // namespace
 
-bool write(const Values& v) { return writeValues(v, nullptr); }
+bool write(const Values& v, QString* why) { return writeValues(v, nullptr, why); }
 
-bool write(const Values& shown, const Values& synced) { return writeValues(shown, &synced); }
+bool write(const Values& shown, const Values& synced, QString* why) { return writeValues(shown, &synced, why); }
 
 }  // namespace SiteSettings

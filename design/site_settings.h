@@ -50,13 +50,14 @@ Values keepingOthersChanges(const Values& shown, const Values& synced, const Val
 // become blanks), except a blog flag whose stored value already means what
 // the box shows: it keeps that value. Each file takes its keys in one write,
 // all or none. False when a write failed: the files written before it then
-// take back what was put in them (unless changed again meanwhile).
-bool write(const Values& v);
+// take back what was put in them (unless changed again meanwhile), and why
+// names the file that failed and the reason, in the program's words.
+bool write(const Values& v, QString* why = nullptr);
 // The same for a window that showed synced when the files were last read or
 // written: a setting the user left as it was keeps what the files hold now
 // (keepingOthersChanges), and goes in only while its file still holds what
 // was read, checked within the write: another program's change made between
 // the reading and the write stands.
-bool write(const Values& shown, const Values& synced);
+bool write(const Values& shown, const Values& synced, QString* why = nullptr);
 
 }  // namespace SiteSettings

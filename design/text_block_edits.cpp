@@ -2,6 +2,7 @@
 
 #include "design/session_record.h"
 #include "platform/files.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 
 namespace {
@@ -51,7 +52,12 @@ QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
         QList<IniFile::Entry> names;
         for (const TextBlocks::Key& k : std::as_const(it->keys)) names.append({k.section, k.key, it.key()});
         if (!names.isEmpty()) written = IniFile::WriteIniStrings(setFile, names);
+        const QString failedOn = !written ? setFile : file;
         written = written && TextBlocks::save(dataPath_, it.key(), it->text);
+        // Taken at once: the writes after it (the next block's, a caller's
+        // record) leave reasons of their own.
+        if (!written) unsaved_.insert(it.key(), FileMessages::withLastWriteReason(failedOn, failedOn));
+        else unsaved_.remove(it.key());
         if (const auto before = provisional_.find(it.key()); written && before != provisional_.end())
             before->written = SessionRecord::stamp(file);
         if (afterWrite_) {

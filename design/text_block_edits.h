@@ -44,6 +44,9 @@ public:
     // the names of those blocks are returned. A provisional save (the live
     // preview's) keeps what each block file held before, until takeSaved.
     QStringList save(const QString& setFile, bool provisional = false);
+    // Why the last save could not write the block: the file it failed on and
+    // the reason, in the program's words; "" once it was written.
+    QString whyUnsaved(const QString& name) const { return unsaved_.value(name); }
     // Drops the edit of the block the box shows, or every edit.
     void drop(Box box) { edits_.remove(shown_[box].name); }
     void dropAll() { edits_.clear(); }
@@ -79,6 +82,7 @@ private:
     Shown shown_[2];
     QMap<QString, Edit> edits_;          // by block name
     QMap<QString, Before> provisional_;  // by block name
+    QMap<QString, QString> unsaved_;     // by block name: why its last save failed
     std::function<void(const QString&)> beforeWrite_;
     std::function<void(const QString&)> afterWrite_;
 };

@@ -38,6 +38,12 @@ bool refusedAsNoPlainFile() {
     return false;
 }
 
+bool refusedSaying(const QString& words) {
+    writeError = words;
+    writeErrorNumber = 0;
+    return false;
+}
+
 bool closeWritten(int fd, bool ok, int error) {
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -23,6 +23,9 @@ bool failedWith(int error);
 bool replaceable(const struct stat& st);
 // Records that the name holds no plain file to replace; returns false.
 bool refusedAsNoPlainFile();
+// Records a refusal the program words itself (no system's number); returns
+// false.
+bool refusedSaying(const QString& words);
 // Closes fd after a write that went as ok says (error telling why not): a
 // close that fails fails the write too.
 bool closeWritten(int fd, bool ok, int error);

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -159,8 +160,11 @@ bool syncFile(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = error;
         return false;
     }
     const bool ok = ::fdatasync(fd) == 0;
@@ -191,9 +195,17 @@ bool syncFiles(const QStringList& paths) {
     // Each sync waits for the disk, which serves several at once about as
     // fast as one: the file system commits what they wait for together.
     const qsizetype fileCount = files.size();
-    return FileThreads::runTogether(int(fileCount + folders.size()), [&](int i) {
-        return i < fileCount ? syncFile(files[i]) : syncFolder(folders[i - fileCount]);
+    // The reason goes to this thread, whose caller tells it: the syncs run
+    // on others.
+    std::atomic<int> firstError{0};
+    const bool synced = FileThreads::runTogether(int(fileCount + folders.size()), [&](int i) {
+        errno = 0;
+        const bool ok = i < fileCount ? syncFile(files[i]) : syncFolder(folders[i - fileCount]);
+        int none = 0;
+        if (!ok) firstError.compare_exchange_strong(none, errno ? errno : EIO);
+        return ok;
     });
+    return synced || failedWith(firstError ? firstError.load() : EIO);
 }
 
 bool appendSynced(const QString& path, const QByteArray& bytes) {
@@ -347,10 +359,18 @@ bool sameFile(const QString& a, const QString& b) {
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 bool makeFolder(const QString& path) {
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return failedWith(ENOENT);
     // Most calls find the folder there (a log run asks for four a month):
     // one look spares the attempt to make every folder of the path.
-    return isFolder(path) || (QDir().mkpath(path) && isFolder(path));
+    if (isFolder(path) || (QDir().mkpath(path) && isFolder(path))) return true;
+    // Why, as the system tells it for the first folder of the path that is
+    // not there: a file in its place, a folder this account may not write.
+    QString missing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (QString up = QFileInfo(missing).path(); up != missing && !QFileInfo::exists(up);
+         up = QFileInfo(missing).path())
+        missing = up;
+    if (::mkdir(QFile::encodeName(missing).constData(), 0777) == 0) return failedWith(EIO);
+    return failedWith(errno);
 }
 
 bool copyFile(const QString& from, const QString& to, Sync sync) {
@@ -410,6 +430,7 @@ bool removeFile(const QString& path) {
     const int error = errno;
     if (fd >= 0 && removed) FileThreads::closeLater(fd);
     else if (fd >= 0) ::close(fd);
+    if (!removed) failedWith(error);
     errno = error;
     return removed;
 }

@@ -110,7 +110,8 @@ bool copyAll(int from, int to);
 // target's, which a write through it renamed), are on the disk:
 // pages written with Sync::None become durable before a list that names
 // them. Only these files are flushed, not the rest of the file system; a
-// missing one is passed over. False on failure.
+// missing one is passed over. False on failure, lastWriteError() telling
+// why (of the first that failed).
 bool syncFiles(const QStringList& paths);
 // Removes the temporary files that a Sync::None write of a page or feed
 // killed half-way left in folder; other files are not touched.
@@ -162,7 +163,10 @@ bool exists(const QString& path);
 // bytes. -1 when it cannot be looked at.
 qint64 changeTime(const QString& path);
 bool isFolder(const QString& path);
-bool makeFolder(const QString& path);  // with parents; true when it exists afterwards
+// With parents; true when it exists afterwards, else lastWriteError() says
+// why the first folder missing on the path could not be made (a file in its
+// place, a folder this account may not write).
+bool makeFolder(const QString& path);
 // The folder's names (of files made, renamed or removed there) on the disk.
 bool syncFolder(const QByteArray& path);
 // Copies over an existing target (replaced atomically).
@@ -179,6 +183,7 @@ bool keepAside(const QString& path, const QString& kept);
 // systems; kept is gone afterwards. False, kept then left as it is, when
 // it could not.
 bool putBack(const QString& kept, const QString& path);
+// False, lastWriteError() telling why, when the name is still there.
 bool removeFile(const QString& path);
 // Both paths name one file or folder that is there (through links): also
 // under a second mount of it, or by names differing in letter case on a file

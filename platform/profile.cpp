@@ -283,7 +283,10 @@ bool rewrite(const QString& file, const Change& change) {
         if (!change(lines, origin)) return r;
         std::optional<QByteArray> bytes = assembled(raw, origin, lines);
         r.ok = bytes.has_value();
-        if (!r.ok) return r;
+        if (!r.ok) {
+            Files::Replacing::refusedSaying(QStringLiteral("設定ファイルの終わりが途中で切れているため、書き足せません。"));
+            return r;
+        }
         ProfileCache::forget(file);
         if (!raw.existed || *bytes != raw.original) r.bytes = std::move(bytes);
         return r;
@@ -425,8 +428,15 @@ bool writeEntries(const QString& file, const QList<Entry>& entries) {
     // A line break would let the text add lines, keys or whole sections; a
     // section or key the reader would not find again would grow anew at
     // every write, and a key read as a section would hide the one after it.
-    for (const Entry& e : entries)
-        if (!isSectionName(e.section) || !isKeyName(e.key) || holdsLineBreak(e.value)) return false;
+    // Told as this write's reason, not one an earlier write left.
+    for (const Entry& e : entries) {
+        if (holdsLineBreak(e.value))
+            return Files::Replacing::refusedSaying(QStringLiteral("改行を含む値は設定ファイルに保存できません。"));
+        if (!isSectionName(e.section) || !isKeyName(e.key))
+            return Files::Replacing::refusedSaying(
+                QStringLiteral("「%1」は設定ファイルの名前に使えない文字を含むため、保存できません。")
+                    .arg(isSectionName(e.section) ? e.key : e.section));
+    }
     return rewrite(file, [&](QStringList& lines, QList<Origin>& origin) {
         bool any = false;
         for (const Entry& e : entries) {

@@ -55,12 +55,15 @@ void copyPartReplacing(const QString& from, const QString& to) {
 // log run copies every shared picture into both log folders.
 void syncCopies(const QStringList& copies) {
     if (!Files::syncFiles(copies))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + copies.value(0));
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           FileMessages::withLastWriteReason(
+                               QStringLiteral("ファイルをコピーできません。\r\n") + copies.value(0), copies.value(0)));
 }
 
 void makeFolder(const QString& path) {
     if (!Files::makeFolder(path))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("フォルダを作成できません。\r\n") + path);
+        throw RuntimeError(ErrorNumber::PathNotFound,
+                           FileMessages::withLastWriteReason(QStringLiteral("フォルダを作成できません。\r\n") + path, path));
 }
 
 // True unless exactly one not-logged row names the file; the count includes
@@ -191,7 +194,9 @@ private:
             if (listFailure) std::rethrow_exception(listFailure);
             // Rolled back after the list was written: it is put back.
             if (written && !(hadList ? Files::writeAtomic(listPath_, before) : Files::removeFile(listPath_)))
-                throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(listPath_));
+                throw RuntimeError(ErrorNumber::PermissionDenied,
+                                   FileMessages::withLastWriteReason(
+                                       QStringLiteral("書き込みできません。(%1)").arg(listPath_), listPath_));
             throw;
         }
         // A run that changed nothing commits without the list.
@@ -404,7 +409,8 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
         // The pages reach the disk before the list and the rows that name
         // them, so that a power cut never leaves either naming an emptied page.
         if (!Files::syncFiles(writtenPaths))
-            throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。\r\n") + dataLog);
+            throw RuntimeError(ErrorNumber::PermissionDenied,
+                               FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。\r\n") + dataLog, dataLog));
         record.listed(copied.get());
         const QStringList moved = record.moved();
         for (const QString& name : moved) Files::removeFile(parts + name);

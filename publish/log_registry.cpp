@@ -46,7 +46,8 @@ void copyInto(const QString& source, const QString& folder, const QString& name)
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("ファイルが見つかりません。\r\n") + source);
     // The site folder has no log folder until a first log is made.
     if (!Files::makeFolder(folder))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("フォルダを作成できません。\r\n") + folder);
+        throw RuntimeError(ErrorNumber::PathNotFound,
+                           FileMessages::withLastWriteReason(QStringLiteral("フォルダを作成できません。\r\n") + folder, folder));
     const QString target = folder + QLatin1Char('/') + name;
     if (!Files::copyFile(source, target))
         throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("ファイルをコピーできません。\r\n") + target +

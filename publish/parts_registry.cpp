@@ -13,7 +13,6 @@
 #include "publish/ftp_upload.h"
 #include "publish/site_save.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace Publish {
@@ -32,7 +31,9 @@ bool sameFolder(const QString& a, const QString& b) {
 void copyInto(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile())
         throw RuntimeError(ErrorNumber::FileNotFound, QStringLiteral("ファイルが見つかりません。\r\n") + source);
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (const QString folder = QFileInfo(target).absolutePath(); !Files::makeFolder(folder))
+        throw RuntimeError(ErrorNumber::PathNotFound,
+                           FileMessages::withLastWriteReason(QStringLiteral("フォルダを作成できません。\r\n") + folder, folder));
     // A copy a killed registration was making left its temporary beside the
     // place, or beside the file a link there leads to, where no clearing of
     // pages looks.

@@ -150,7 +150,8 @@ void SaveHTMLFiles(Shell::SharedState& s) {
              .set(RaravIni::SaveFilePath, s.FilePath)
              .write(s.RaravIniFile))
         throw RuntimeError(ErrorNumber::PermissionDenied,
-                           QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile));
+                           FileMessages::withLastWriteReason(
+                               QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile), s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
     // A day another client stored that names no day of the month has no
     // place on the pages; its entries stay in the diary as they are. One

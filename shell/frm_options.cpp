@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/prompts.h"
 #include "core/file_dialogs.h"
+#include "core/file_messages.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
 #include "core/pub_encrypt.h"
@@ -359,7 +360,8 @@ bool frmOptions::Btn_Apply_Click() {
     // The program goes on with the new values only once they are saved: a
     // failed write leaves it with the ones the settings file still holds.
     if (!shown_.changesTo(now).write(ini)) {
-        Prompts::MsgBox(QStringLiteral("書き込みできません。(%1)").arg(ini), Prompts::vbCritical);
+        Prompts::MsgBox(FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(ini), ini),
+                        Prompts::vbCritical);
         return false;
     }
     shown_.written(now);

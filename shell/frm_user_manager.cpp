@@ -162,8 +162,11 @@ void frmUserManager::Btn_MakeUser_Click() {
             inform(QStringLiteral("ユーザーフォルダはすでに存在するので、そのまま使用します。"));
         } else if (!Files::makeFolder(folder)) {
             // Its first login could make none either, and would end there.
+            // The reason is taken before the withdrawal writes the list.
+            const QString notMade =
+                FileMessages::withLastWriteReason(QStringLiteral("ユーザーフォルダを作成できません。\r\n") + folder, folder);
             UserList::withdrawId(list, name);
-            refuse(QStringLiteral("ユーザーフォルダを作成できません。\r\n") + folder);
+            refuse(notMade);
             RefreshUserList();
             return;
         }

@@ -18,6 +18,7 @@
 #include "site/no_month_days.h"
 #include "shell/database_optimize_ui.h"
 #include "core/file_dialogs.h"
+#include "core/file_messages.h"
 #include "shell/frm_about.h"
 #include "shell/frm_login.h"
 #include "shell/frm_progress.h"
@@ -179,8 +180,8 @@ bool MDIFormTop::loginUser() {
                         Prompts::vbCritical);
         return false;
     }
-    if (!Startup::setUpUser(s, login.UID)) {
-        Prompts::MsgBox(QStringLiteral("ユーザフォルダを作成できません。\r\n") + s.UserPath, Prompts::vbCritical);
+    if (QString why; !Startup::setUpUser(s, login.UID, &why)) {
+        Prompts::MsgBox(Startup::userFolderNotMade(s.UserPath, why), Prompts::vbCritical);
         return false;
     }
     setWindowTitle(windowTitle() + QStringLiteral(" [User:") + s.UserID + QLatin1Char(']'));
@@ -213,7 +214,9 @@ bool MDIFormTop::checkDataFolder() {
     }
     // The folder serves this session even when it cannot be remembered.
     if (!Startup::setDataFolder(s, chosen))
-        Prompts::MsgBox(QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile), Prompts::vbCritical);
+        Prompts::MsgBox(FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile),
+                                                          s.RaravIniFile),
+                        Prompts::vbCritical);
     return true;
 }
 
@@ -268,8 +271,8 @@ bool MDIFormTop::MDIForm_Load() {
     // would lock everybody out: such a list counts as none.
     if (Startup::isMultiUser(s.MyPath) && UserList::anyoneCanLogIn(UserList::fileIn(s.MyPath))) {
         if (!loginUser()) return false;
-    } else if (!Startup::setUpSingleUser(s)) {
-        Prompts::MsgBox(QStringLiteral("ユーザフォルダを作成できません。\r\n") + s.UserPath, Prompts::vbCritical);
+    } else if (QString why; !Startup::setUpSingleUser(s, &why)) {
+        Prompts::MsgBox(Startup::userFolderNotMade(s.UserPath, why), Prompts::vbCritical);
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime_error.h"
 #include "core/browser_pages.h"
 #include "core/database_file.h"
+#include "core/file_messages.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -24,6 +25,18 @@ bool isMultiUser(const QString& myPath) { return Files::exists(myPath + ProgramF
 
 namespace {
 
+// Why a file of the user's folder could not be made, for the message that
+// names the folder: the first failure only, told with its file.
+void noteFailure(QString* why, const QString& path, const QString& reason) {
+    if (why && why->isEmpty())
+        *why = path + (reason.isEmpty() ? QString() : QStringLiteral("\r\n(") + reason + QLatin1Char(')'));
+}
+
+bool noted(bool ok, QString* why, const QString& path) {
+    if (!ok) noteFailure(why, path, FileMessages::lastWriteReason(path));
+    return ok;
+}
+
 // Copies source to target only where the target is missing.
 bool seedFile(const QString& target, const QStringList& sources) {
     if (Files::exists(target)) return true;
@@ -36,62 +49,74 @@ bool seedFile(const QString& target, const QStringList& sources) {
 // log of the diary lying in the program folder is folded into it first, and
 // a log left beside the new file (of a diary removed while another client
 // had it open) is not played into the copy.
-bool seedDatabase(const QString& target, const QString& diary, const QString& shippedTemplate) {
+bool seedDatabase(const QString& target, const QString& diary, const QString& shippedTemplate, QString* why) {
     if (Files::exists(target)) return true;
     const bool fromDiary = !diary.isEmpty() && Files::exists(diary);
-    if (!fromDiary && !Files::exists(shippedTemplate)) return false;
+    if (!fromDiary && !Files::exists(shippedTemplate)) {
+        noteFailure(why, shippedTemplate, QStringLiteral("ファイルが見つかりません。"));
+        return false;
+    }
     try {
         if (fromDiary) DatabaseFile::settle(diary);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        noteFailure(why, diary, e.description);
         return false;
     }
     DatabaseFile::removeLeftLogs(target);
-    return Files::copyFile(fromDiary ? diary : shippedTemplate, target);
+    return noted(Files::copyFile(fromDiary ? diary : shippedTemplate, target), why, target);
 }
 
 // A copy of rarav.ini or rarav.mdb lying in the program folder belongs to the
 // single user; a logged-in user is seeded from the shipped templates only.
-bool seedUserFiles(Shell::SharedState& s, bool singleUser) {
+bool seedUserFiles(Shell::SharedState& s, bool singleUser, QString* why) {
     bool ok = true;
     const QString ini = s.UserPath + QStringLiteral("rarav.ini");
     if (Files::exists(ini)) {
         readFolderValues(s);
     } else if (singleUser && Files::exists(s.MyPath + QStringLiteral("rarav.ini"))) {
-        ok = Files::copyFile(s.MyPath + QStringLiteral("rarav.ini"), ini) && ok;
+        ok = noted(Files::copyFile(s.MyPath + QStringLiteral("rarav.ini"), ini), why, ini) && ok;
         readFolderValues(s);
     } else {
         // An empty template is valid: the file is created by the first write.
         if (Files::exists(s.MyPath + QStringLiteral("default.ini")))
-            ok = Files::copyFile(s.MyPath + QStringLiteral("default.ini"), ini) && ok;
+            ok = noted(Files::copyFile(s.MyPath + QStringLiteral("default.ini"), ini), why, ini) && ok;
         s.DataPath = s.UserPath;
-        ok = RaravIni::write(ini, RaravIni::DataPath, s.UserPath) && ok;
+        ok = noted(RaravIni::write(ini, RaravIni::DataPath, s.UserPath), why, ini) && ok;
         s.FilePath = s.UserPath;
         s.FileName.clear();
     }
     ok = seedDatabase(s.UserPath + s.dbFileName, singleUser ? s.MyPath + QStringLiteral("rarav.mdb") : QString(),
-                      s.MyPath + QStringLiteral("default.mdb")) &&
+                      s.MyPath + QStringLiteral("default.mdb"), why) &&
          ok;
     return ok;
 }
 
 }  // namespace
 
-bool setUpSingleUser(Shell::SharedState& s) {
+bool setUpSingleUser(Shell::SharedState& s, QString* why) {
     s.IsLogin = false;
     s.UserID.clear();
     s.UserPath = s.MyPath + QStringLiteral("UserData/");
     s.RaravIniFile = s.UserPath + QStringLiteral("rarav.ini");
-    if (!Files::makeFolder(s.UserPath)) return false;
-    return seedUserFiles(s, true);
+    if (!noted(Files::makeFolder(s.UserPath), why, s.UserPath)) return false;
+    return seedUserFiles(s, true, why);
 }
 
-bool setUpUser(Shell::SharedState& s, const QString& userId) {
+QString userFolderNotMade(const QString& userPath, const QString& why) {
+    const QString head = QStringLiteral("ユーザフォルダを作成できません。\r\n");
+    if (why.isEmpty()) return head + userPath;
+    // The folder itself is named once.
+    if (why.startsWith(userPath + QStringLiteral("\r\n")) || why == userPath) return head + why;
+    return head + userPath + QStringLiteral("\r\n") + why;
+}
+
+bool setUpUser(Shell::SharedState& s, const QString& userId, QString* why) {
     s.IsLogin = true;
     s.UserID = userId;
     s.UserPath = UserList::userFolder(s.MyPath, userId);
     s.RaravIniFile = s.UserPath + QStringLiteral("rarav.ini");
-    if (!Files::makeFolder(s.UserPath)) return false;
-    return seedUserFiles(s, false);
+    if (!noted(Files::makeFolder(s.UserPath), why, s.UserPath)) return false;
+    return seedUserFiles(s, false, why);
 }
 
 void readFolderValues(Shell::SharedState& s) {

@@ -14,11 +14,16 @@ bool isMultiUser(const QString& myPath);
 
 // Single user: UserData/ with rarav.ini and rarav.mdb seeded where missing
 // (a copy lying in the program folder first, else the shipped template).
-// Returns false when a needed file could not be created.
-bool setUpSingleUser(Shell::SharedState& s);
+// Returns false when a needed file could not be created; why then names the
+// first folder or file that could not be made and the reason, in the
+// program's words.
+bool setUpSingleUser(Shell::SharedState& s, QString* why = nullptr);
 // A logged-in user: the user folder, and the same seeding as single-user
 // start-up where the user's folder lacks the files.
-bool setUpUser(Shell::SharedState& s, const QString& userId);
+bool setUpUser(Shell::SharedState& s, const QString& userId, QString* why = nullptr);
+// What start-up tells when either could not set the user's folder up, with
+// the why they gave.
+QString userFolderNotMade(const QString& userPath, const QString& why);
 
 // [ALL] DataPath, SaveFilePath and SaveFileName into the state. The site
 // folder is always absolute: UserPath when none is stored, and UserPath with

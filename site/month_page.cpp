@@ -7,6 +7,7 @@
 #include "platform/profile_cache.h"
 #include "platform/runtime_error.h"
 #include "platform/side_task.h"
+#include "core/file_messages.h"
 #include "core/addresses.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -326,7 +327,8 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // one moment together.
     const QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
     if (!log && !Files::syncFiles(toSync))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(folder));
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(folder), folder));
     if (log)
         UploadList::handOver(uploadListPath, made.written);
     else

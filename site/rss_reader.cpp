@@ -226,6 +226,8 @@ QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& versio
     // Synced all the same: one left alone may be one an earlier write left
     // on its way to the disk.
     if (!Files::syncFiles(files))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(files.constFirst()));
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           FileMessages::withLastWriteReason(
+                               QStringLiteral("書き込みできません。(%1)").arg(files.constFirst()), files.constFirst()));
     return unchanged;
 }

@@ -177,7 +177,8 @@ void append(const QString& listPath, const QStringList& paths) { write(listPath,
 
 void remove(const QString& listPath) {
     if (Files::exists(listPath) && !Files::removeFile(listPath))
-        throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(listPath));
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(listPath), listPath));
 }
 
 Earlier takeEarlier(const QString& listPath) {

@@ -337,7 +337,9 @@ TEST_F(CustomizeWindow, APickTheSetCannotRecordStaysOnTheBlockTheSetNames) {
     open(false);
     chooseCategory("Head");
     ScopedPrompts p;
-    p->expectMessage("カスタマイズセットを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    p->expectMessage("カスタマイズセットを保存できませんでした。\n" + tmp.file("data/Customize/Customize.ini") +
+                         "\n(ディスクに空きがありません。",
+                     Prompts::vbOK, Prompts::vbExclamation);
     onFullDisk([&] {
         pick(window->cmbHeadTag, "Top");
         return true;
@@ -424,4 +426,24 @@ TEST_F(CustomizeWindow, ABlockHoldingANulIsShownAndSavedWhole) {
     typeBlock(window->txtOtherHead, window->txtOtherHead->toPlainText() + "〜");
     window->Btn_Apply->click();
     EXPECT_EQ(tmp.read("data/Customize/Meta.htm"), QByteArray("\xEF\xBB\xBF<a>\0<b>\xE3\x80\x9C\r\n", 15));
+}
+
+// A block Apply cannot save is told with its file and why, in the program's
+// words; the edit stays for the next Apply.
+TEST_F(CustomizeWindow, ABlockApplyCannotSaveSaysWhy) {
+    open(false);
+    chooseCategory("Head");
+    typeBlock(window->txtOtherHead, "〜¥−🍣 \"<&\\");
+    const QString block = tmp.file("data/Customize/Meta.htm");
+    ASSERT_TRUE(QFile::remove(block) && QDir().mkpath(block));  // a folder in the block's place
+    ScopedPrompts p;
+    p->expectMessage("「Meta」を保存できませんでした。\r\n" + block + "\r\n(同じ名前のフォルダーがあります。)", Prompts::vbOK,
+                     Prompts::vbExclamation);
+    window->Btn_Apply->click();
+    EXPECT_TRUE(p->allAnswered());
+    EXPECT_TRUE(window->Btn_Apply->isEnabled());
+    ASSERT_TRUE(QDir(block).removeRecursively());
+    window->Btn_Apply->click();
+    EXPECT_EQ(TextBlocks::load(Shell::state().DataPath, "Meta"), "〜¥−🍣 \"<&\\");
+    EXPECT_FALSE(window->Btn_Apply->isEnabled());
 }

@@ -391,7 +391,9 @@ TEST_F(CustomizeWindow, AFailedApplyLeavesTheWindowChanged) {
     QFile::remove(set);
     QDir().mkpath(set);  // a folder where the set's file is to be written
     ScopedPrompts p;
-    p->expectMessage("カスタマイズセットを保存できませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+    // With why, in the program's words.
+    p->expectMessage("カスタマイズセットを保存できませんでした。\n" + set + "\n(同じ名前のフォルダーがあります。)", Prompts::vbOK,
+                     Prompts::vbExclamation);
     window->Btn_Apply->click();
     EXPECT_TRUE(window->isChanged());
     EXPECT_TRUE(window->Btn_Apply->isEnabled());

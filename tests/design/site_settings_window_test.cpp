@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "design/site_settings.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 
@@ -319,6 +320,48 @@ TEST_F(SiteSettingsWindow, AFeedsSettingsAreSavedWholeOrNotAtAll) {
     window->Btn_Apply_Click();
     EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "Setting", "Title"), "new");
     EXPECT_EQ(Profile::readString(tmp.file("RSS.ini"), "RSS2.0", "WebMaster"), "master " + odd);
+}
+
+// A failed Apply names the file it could not write and why, in the
+// program's words, whatever the cause, and never the reason of an earlier
+// failure of another write (here: into a missing folder).
+TEST_F(SiteSettingsWindow, AFailedApplyTellsTheFileAndWhy) {
+    enum Cause { ReadOnly, FolderInPlace, FullDisk };
+    const struct {
+        Cause cause;
+        QString reason;
+    } cases[] = {{ReadOnly, "ファイルまたはそのフォルダーを読み書きする権限がありません。"}, {FolderInPlace, "同じ名前のフォルダーがあります。"},
+                 {FullDisk, "ディスクに空きがありません。"}};
+    const QString rss = tmp.file("RSS.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.cause));
+        QDir(rss).removeRecursively();
+        QFile::remove(rss);
+        ASSERT_TRUE(SiteSettings::write(SiteSettings::read()));
+        open();
+        window->txtRSS_Title->setText("題〜¥−🍣\"<&\\ がずっと長くなった");
+        ASSERT_FALSE(Files::writeAtomic(tmp.file("missing/other.ini"), "x"));
+        ScopedPrompts p;
+        p->expectMessage(QStringLiteral("設定ファイルを保存できませんでした。\r\n") + rss + "\r\n(" + c.reason,
+                         Prompts::vbOK, Prompts::vbExclamation);
+        if (c.cause == ReadOnly) {
+            const ReadOnlyFolder readOnly(tmp.path());
+            window->Btn_Apply_Click();
+        } else if (c.cause == FolderInPlace) {
+            ASSERT_TRUE(QFile::remove(rss) && QDir().mkdir(rss));
+            window->Btn_Apply_Click();
+        } else {
+            onFullDisk([&] {
+                window->Btn_Apply_Click();
+                return true;
+            }, tmp.read("RSS.ini").size());
+        }
+        EXPECT_TRUE(p->allAnswered());
+        ASSERT_EQ(p->shown.size(), 1);
+        EXPECT_FALSE(p->shown.constFirst().contains("フォルダーが見つかりません")) << p->shown.constFirst().toStdString();
+        EXPECT_FALSE(holdsSystemsWords(p->shown.constFirst())) << p->shown.constFirst().toStdString();
+        EXPECT_TRUE(window->Btn_Apply->isEnabled());
+    }
 }
 
 // OK reads the files again before it writes; a change another program makes

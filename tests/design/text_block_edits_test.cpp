@@ -1,6 +1,9 @@
 #include "design/text_block_edits.h"
 #include "platform/profile.h"
+#include "platform/files.h"
 #include "tests/support/fifo_writer.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include <QDir>
@@ -85,6 +88,57 @@ TEST_F(TextBlockEditsTest, SaveWritesEachEditUnderItsKeysAndKeepsWhatFailed) {
     EXPECT_TRUE(edits.isEdited(TextBlockEdits::Head));
     edits.forget("Stuck");
     EXPECT_FALSE(edits.hasEdits());
+}
+
+// A block that cannot be saved is told with the file that failed (the
+// block's, or the set's that names it) and why, in the program's words,
+// whatever the cause; never with the reason an earlier failure of another
+// write left (here: into a missing folder).
+TEST_F(TextBlockEditsTest, AnUnsavedBlockIsToldWithItsFileAndWhy) {
+    enum Cause { ReadOnly, FolderInPlace, FullDisk };
+    const struct {
+        Cause cause;
+        const char* block;
+        bool setFails;  // a key the set lacks grows the set file first
+        QString reason;
+    } cases[] = {{ReadOnly, "Meta", false, "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
+                 {FolderInPlace, "Stuck", false, "同じ名前のフォルダーがあります。"},
+                 {FullDisk, "Meta", false, "ディスクに空きがありません。"},
+                 {FullDisk, "Meta", true, "ディスクに空きがありません。"}};
+    ASSERT_TRUE(Profile::writeString(setFile(), "General", "HeadTag", "Meta"));
+    ASSERT_TRUE(QDir().mkpath(tmp.file("data/Customize/Stuck.htm")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + (c.setFails ? " set" : ""));
+        edits.show(TextBlockEdits::Head, c.block, c.setFails ? kUpText : kHeadTag);
+        edits.edit(TextBlockEdits::Head, "〜¥−🍣 \"<&\\ " + QString(200, 'x'));
+        const QByteArray setBefore = tmp.read("data/Customize/A.ini");
+        ASSERT_FALSE(Files::writeAtomic(tmp.file("missing/other.htm"), "x"));
+        QStringList failed;
+        if (c.cause == ReadOnly) {
+            const ReadOnlyFolder readOnly(tmp.file("data/Customize"));
+            failed = edits.save(setFile());
+        } else if (c.cause == FullDisk) {
+            onFullDisk([&] {
+                failed = edits.save(setFile());
+                return true;
+            }, c.setFails ? setBefore.size() : 64);
+        } else {
+            failed = edits.save(setFile());
+        }
+        EXPECT_EQ(failed, QStringList({c.block}));
+        const QString file = c.setFails ? setFile() : tmp.file(QString("data/Customize/%1.htm").arg(c.block));
+        const QString why = edits.whyUnsaved(c.block);
+        EXPECT_TRUE(why.startsWith(file + "\r\n(" + c.reason)) << why.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(why)) << why.toStdString();
+        if (c.setFails) EXPECT_EQ(tmp.read("data/Customize/A.ini"), setBefore);
+        EXPECT_TRUE(edits.isEdited(TextBlockEdits::Head));
+        edits.forget(c.block);
+    }
+    // Saved at last, the block has nothing left to tell.
+    edits.show(TextBlockEdits::Head, "Meta", kHeadTag);
+    edits.edit(TextBlockEdits::Head, "saved");
+    EXPECT_TRUE(edits.save(setFile()).isEmpty());
+    EXPECT_TRUE(edits.whyUnsaved("Meta").isEmpty());
 }
 
 // The live preview saves into the shown block whatever the box holds; text

@@ -4,6 +4,7 @@
 #include "core/ini_file.h"
 #include "tests/publish/log_maker_fixture.h"
 #include "tests/support/file_changes.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QCheckBox>
@@ -235,4 +236,40 @@ TEST_F(LogMakerTest, ARunOfMonthsEndsAsTheMonthsMadeOneByOne) {
     setUp();
     Publish::makeLogs({{"2006", "1"}, {"2006", "2"}, {"2006", "2"}, {"2006", "3"}}, writer());
     EXPECT_EQ(state(), oneByOne);
+}
+
+// A log folder that cannot be made is told with why, in the program's
+// words, whatever the cause, and nothing of the month is recorded.
+TEST_F(LogMakerTest, ALogFolderThatCannotBeMadeSaysWhy) {
+    enum Cause { ReadOnly, FileInPlace };
+    const struct {
+        Cause cause;
+        bool inSite;
+        QString reason;
+    } cases[] = {{ReadOnly, true, "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
+                 {FileInPlace, true, "同じ名前のファイルがあります。"},
+                 {FileInPlace, false, "同じ名前のファイルがあります。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.inSite ? "site " : "data ") + (c.cause == ReadOnly ? "read-only" : "file"));
+        const QString top = c.inSite ? sitePath() : dataPath();
+        const QString folder = top + "RaravLog";
+        QDir(folder).removeRecursively();
+        if (c.cause == FileInPlace) ASSERT_TRUE(Files::writeAtomic(folder, "a file"));
+        QString description;
+        try {
+            if (c.cause == ReadOnly) {
+                const ReadOnlyFolder readOnly(top);
+                Publish::makeLog("2006", "4", writer());
+            } else {
+                Publish::makeLog("2006", "4", writer());
+            }
+        } catch (const RuntimeError& e) {
+            description = e.description;
+        }
+        EXPECT_TRUE(description.startsWith("フォルダを作成できません。\r\n" + folder + "/\r\n(" + c.reason))
+            << description.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(description)) << description.toStdString();
+        EXPECT_TRUE(logRows().isEmpty());
+        QFile::remove(folder);
+    }
 }

@@ -214,6 +214,21 @@ TEST_F(SiteSave_, APartThatCannotBeCopiedSaysWhyInTheProgramsWords) {
     EXPECT_FALSE(Files::exists(site + QStringLiteral("RaravParts/march.png")));
 }
 
+// The page's name and folder that the settings file cannot take are told
+// with why, not the settings file's name alone.
+TEST_F(SiteSave_, ASettingsFileThatCannotBeWrittenSaysWhy) {
+    const QString ini = Shell::state().RaravIniFile;
+    QFile::remove(ini);
+    ASSERT_TRUE(QDir().mkpath(ini));  // a folder in the file's place
+    QString description;
+    try {
+        SiteSave::SaveHTMLFiles(Shell::state());
+    } catch (const RuntimeError& e) {
+        description = e.description;
+    }
+    EXPECT_EQ(description, QStringLiteral("書き込みできません。(%1)\r\n(同じ名前のフォルダーがあります。)").arg(ini));
+}
+
 // A site folder whose path CP932 cannot hold is saved, listed and remembered
 // under its real path.
 TEST_F(SiteSave_, SiteFolderWithAnAccentedName) {

@@ -305,7 +305,9 @@ TEST_F(OptionsTest, OkSavesEverySettingOrNone) {
     EXPECT_EQ(t.read(QStringLiteral("rarav.ini")), before);
     o.txtPtagAdd->setText(cases[17].now);
 
-    p->expectMessage(QStringLiteral("書き込みできません。"), Prompts::vbOK, Prompts::vbCritical);
+    // Told with the file and why, in the program's words.
+    p->expectMessage(QStringLiteral("書き込みできません。(%1)\r\n(ディスクに空きがありません。").arg(t.file(QStringLiteral("rarav.ini"))),
+                     Prompts::vbOK, Prompts::vbCritical);
     onFullDisk([&] {
         o.Btn_OK->click();
         return true;
@@ -416,7 +418,8 @@ TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreReportedAndNotTakenUp) {
     o.txtSaveFolder->setText(t.path() + QStringLiteral("新しい〜"));
     o.optMnuLanguageEng->setChecked(true);
     o.txtPath_Zettik->setText(t.path() + QStringLiteral("memo/"));
-    p->expectMessage(QStringLiteral("書き込みできません。"), Prompts::vbOK, Prompts::vbCritical);
+    p->expectMessage(QStringLiteral("書き込みできません。(%1)\r\n(同じ名前のフォルダーがあります。)").arg(t.path() + QStringLiteral("data")),
+                     Prompts::vbOK, Prompts::vbCritical);
     EXPECT_FALSE(o.Btn_Apply_Click());
     EXPECT_EQ(Shell::state().DataPath, t.path() + QStringLiteral("data/"));
     EXPECT_EQ(Shell::state().Path_Zettik, QStringLiteral("/old/memo/"));

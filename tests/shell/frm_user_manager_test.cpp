@@ -235,11 +235,14 @@ TEST_F(UserManagerTest, AnExistingFolderIsReusedWithItsFiles) {
 
 // A plain file of the user's name stands where the folder would go: the first
 // login could make no folder and would end the program, so no user is made.
+// The message says why.
 TEST_F(UserManagerTest, AUserWhoseFolderCannotBeMadeIsNotMade) {
     t.write(QStringLiteral("hanako"), "a plain file");
     frmUserManager m;
     p->expectInput(QStringLiteral("ユーザー名"), QStringLiteral("hanako"))
-        .expectMessage(QStringLiteral("ユーザーフォルダを作成できません。"), Prompts::vbOK, Prompts::vbCritical);
+        .expectMessage(QStringLiteral("ユーザーフォルダを作成できません。\r\n") + t.file(QStringLiteral("hanako/")) +
+                           QStringLiteral("\r\n(同じ名前のファイルがあります。)"),
+                       Prompts::vbOK, Prompts::vbCritical);
     answerPassword(QStringLiteral("pw"), QStringLiteral("pw"));
     m.Btn_MakeUser_Click();
     EXPECT_FALSE(UserList::userExists(list(), QStringLiteral("hanako")));

@@ -4,6 +4,8 @@
 #include "core/rarav_ini.h"
 #include "shell/startup.h"
 
+#include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sqlite_shell.h"
 #include "tests/support/temp_folder.h"
@@ -106,6 +108,49 @@ TEST(Startup, LoggedInUserWithAnEmptyFolderIsSeededFromTheTemplates) {
     EXPECT_EQ(s.UserPath, t.path() + "people/taro/");
     EXPECT_EQ(s.DataPath, s.UserPath);
     EXPECT_EQ(t.read("people/taro/rarav.mdb"), QByteArray("template"));
+}
+
+// A user's folder that cannot be set up is told with the folder or file that
+// failed and why, in the program's words, whatever the cause: the user sees
+// what to mend before the next start.
+TEST(Startup, AUserFolderNotSetUpIsToldWithWhatFailedAndWhy) {
+    enum Cause { ReadOnly, FileInPlace, FullDisk, NoTemplate };
+    const struct {
+        Cause cause;
+        const char* failed;  // under the program folder
+        QString reason;
+    } cases[] = {{ReadOnly, "UserData/", "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
+                 {FileInPlace, "UserData/", "同じ名前のファイルがあります。"},
+                 {FullDisk, "UserData/rarav.mdb", "ディスクに空きがありません。"},
+                 {NoTemplate, "default.mdb", "ファイルが見つかりません。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        TempFolder top;
+        const QString odd = QStringLiteral("〜¥−🍣 \"<&\\/");
+        ASSERT_TRUE(QDir().mkpath(top.file(odd)));
+        const QString myPath = top.file(odd);
+        if (c.cause != NoTemplate) top.write(odd + "default.mdb", QByteArray(4096, 'd'));
+        if (c.cause == FileInPlace) top.write(odd + "UserData", "a file");
+        auto s = stateIn(myPath);
+        QString why;
+        bool made = true;
+        if (c.cause == ReadOnly) {
+            const ReadOnlyFolder readOnly(myPath);
+            made = Startup::setUpSingleUser(s, &why);
+        } else if (c.cause == FullDisk) {
+            onFullDisk([&] { return made = Startup::setUpSingleUser(s, &why); }, 1024);
+        } else {
+            made = Startup::setUpSingleUser(s, &why);
+        }
+        EXPECT_FALSE(made);
+        const QString told = Startup::userFolderNotMade(s.UserPath, why);
+        const QString failed = myPath + c.failed;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("ユーザフォルダを作成できません。\r\n") + s.UserPath))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(failed + "\r\n(" + c.reason)) << told.toStdString();
+        EXPECT_EQ(told.count(s.UserPath + "\r\n"), 1) << told.toStdString();
+        EXPECT_FALSE(holdsSystemsWords(told)) << told.toStdString();
+    }
 }
 
 // A user list edited by hand may give the folder relative or leave it empty:
