@@ -109,12 +109,7 @@ void frmSaveLog::Btn_Save_Click() {
         hide();
         QString done = QStringLiteral("Logファイル化しました。");
         // The log's pages leave off the month's days that name no day of it.
-        try {
-            const QVariantList leftOff = daysLeftOff(Shell::state().databasePath(), made.LogMonth, false);
-            if (!leftOff.isEmpty()) done += QStringLiteral("\r\n") + daysLeftOffText(leftOff);
-        } catch (const RuntimeError&) {
-            // The log is made; the note is only a note.
-        }
+        if (!made.daysLeftOff.isEmpty()) done += QStringLiteral("\r\n") + daysLeftOffText(made.daysLeftOff);
         MsgBox(done, vbInformation);
         const Shell::MainWindowHooks& hooks = Shell::hooks();
         if (hooks.saveTmpFile) hooks.saveTmpFile();

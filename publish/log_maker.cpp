@@ -363,7 +363,18 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 // commit, once begun, would keep the last month's read out
                 // while it waits for that month's page.
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
+                // The days the pages leave off, which the user is told with
+                // the log, read on the connection that has just read the
+                // month: once the commit holds the diary a read would wait
+                // for it, and after it would find its cache gone and keep
+                // the user waiting for the message as long again.
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
+                try {
+                    Database db(state.databasePath(), Database::Mode::ReadOnly);
+                    db.waitForLocks(diaryLockBoundMs());
+                    run.last().made.daysLeftOff = daysLeftOff(db, made.LogMonth, false, otherFormRanges(made.LogMonth));
+                } catch (const RuntimeError&) {
+                }
                 if (record.begun()) record.readsDone();
                 if (i == 0) listing.get();
                 partWay = made;

@@ -4,6 +4,7 @@
 // moved beside them, the month recorded in LogDB.
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 namespace Publish {
@@ -23,6 +24,9 @@ bool IsFileUsedElsewhere(const QString& FileName);
 struct LogMade {
     QString LogMonth;
     QString LogFileName;
+    // The days its pages leave off (daysLeftOff), read with its entries;
+    // empty too when they could not be read, as the log stands without them.
+    QVariantList daysLeftOff;
 };
 
 // Makes the log of year/month (checked with checkLogMonth first; throws

@@ -96,6 +96,9 @@ DayRanges otherFormRanges(const QString& monthPrefix);
 // loadMonthEntries.
 QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                          const DayRanges& within);
+// The same through a connection of the caller's, which may wait for the
+// diary as the caller's step does.
+QVariantList daysLeftOff(Database& db, const QString& monthPrefix, bool includePrivate, const DayRanges& within);
 inline QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
     return daysLeftOff(databasePath, monthPrefix, includePrivate, otherFormRanges(monthPrefix));
 }

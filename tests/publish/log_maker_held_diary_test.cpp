@@ -91,7 +91,11 @@ TEST_F(LogMakerTest, ADiaryHeldPastTheWaitLeavesNoHalfMadeLog) {
         EXPECT_TRUE(QDir(sitePath() + "RaravLog").entryList(QDir::Files).isEmpty());
     }
 
-    Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+    // Each month is told the days its own pages leave off.
+    Database(databasePath()).exec("INSERT INTO Contents (Day, Number, Private) VALUES ('2006/05/32', 1, 0)");
+    const QList<Publish::LogMade> made = Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, writer());
+    EXPECT_EQ(made.value(0).daysLeftOff, QVariantList());
+    EXPECT_EQ(made.value(1).daysLeftOff, QVariantList{"2006/05/32"});
     EXPECT_EQ(logRows(), (QList<QVariantList>{{"2006/04", "200604.htm"}, {"2006/05", "200605.htm"}}));
     EXPECT_FALSE(QFile::exists(part));
     const QString dataLog = dataPath() + "RaravLog";
