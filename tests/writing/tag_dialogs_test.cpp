@@ -1,6 +1,7 @@
 #include "platform/field_text.h"
 #include "platform/profile.h"
 #include "core/rarav_ini.h"
+#include "tests/support/broken_pairs.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_names.h"
@@ -11,7 +12,12 @@
 #include "writing/frm_html_make_image.h"
 #include "writing/frm_html_make_list.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,6 +32,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,6 +213,54 @@ TEST_F(TagDialogs, DialogsKeepNoBreakSpacesAndLineSeparators) {
     image->txt_TagAlt->setText(QStringLiteral("猫\u00A0🍣"));
     image->Btn_OK->click();
     EXPECT_EQ(stored(), QStringLiteral("<IMG SRC=\"./RaravParts/x.png\" alt=\"猫\u00A0🍣\">"));
+}
+
+// Half of an emoji pasted into a dialog's one-line or multi-line box goes
+// to the clipboard as U+FFFD by the box's own keys and its menu's Copy and
+// Cut, as from the editor: Qt's own copy would give other programs a "?",
+// a character the user may well have typed.
+TEST_F(TagDialogs, DialogBoxesGiveTheClipboardNoQuestionMarkForHalfAPair) {
+    frmHTMLMakeList* list = frmHTMLMakeList::showDialog();
+    list->optTypeOL->click();  // the start number's box is open to keys
+    QClipboard* cb = QGuiApplication::clipboard();
+    // Qt names the one-line box's menu items by their words alone.
+    const auto fromMenu = [](QWidget* box, const char* name) {
+        std::unique_ptr<QMenu> menu(box->inherits("QLineEdit") ? static_cast<QLineEdit*>(box)->createStandardContextMenu()
+                                                               : static_cast<QPlainTextEdit*>(box)->createStandardContextMenu());
+        for (QAction* a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0) == QLatin1String(name)) a->trigger();
+    };
+    for (const BrokenPair& c : brokenPairs()) {
+        for (QWidget* box : {static_cast<QWidget*>(list->txtOLStart), static_cast<QWidget*>(list->txtListContents)}) {
+            const std::function<void()> copies[] = {
+                [&] { pressKey(box, Qt::Key_C, Qt::ControlModifier); },
+                [&] { pressKey(box, Qt::Key_X, Qt::ControlModifier); },
+                [&] { fromMenu(box, "&Copy"); },
+                [&] { fromMenu(box, "Cu&t"); },
+            };
+            for (const auto& copy : copies) {
+                if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                    line->setText(c.text);
+                    line->selectAll();
+                } else {
+                    auto* field = static_cast<QPlainTextEdit*>(box);
+                    field->setPlainText(c.text);
+                    field->selectAll();
+                }
+                cb->clear();
+                copy();
+                EXPECT_EQ(cb->text(), c.kept) << c.what << " " << box->metaObject()->className();
+                const QByteArray bytes = cb->mimeData() ? cb->mimeData()->data(QStringLiteral("text/plain")) : QByteArray();
+                expectNoInventedQuestionMark(c, bytes);
+                EXPECT_EQ(QString::fromUtf8(bytes), c.kept) << c.what;
+            }
+        }
+    }
+    // Whole text is left as it is.
+    list->txtListContents->setPlainText(QStringLiteral("〜¥−🍣 \\"));
+    list->txtListContents->selectAll();
+    pressKey(list->txtListContents, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(cb->text(), QStringLiteral("〜¥−🍣 \\"));
 }
 
 class ImageDialog : public TagDialogs {
