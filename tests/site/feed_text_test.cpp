@@ -6,6 +6,7 @@
 #include "tests/support/time_zone.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,75 @@ TEST(FeedText, AFeedsTimeReadsAsQtsParsersReadIt) {
         const QString text = QString::fromLatin1(stamp);
         const std::optional<QDateTime> read = FeedText::readStamp(text + QStringLiteral("+01:00"));
         EXPECT_EQ(read, expected(QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss")), 3600)) << stamp;
+    }
+}
+
+// The same, over texts made from the written forms: every printable ASCII
+// character, full-width forms, kana, an emoji, "−" and line ends put in
+// or in place of each character, and the edges of the calendar and the
+// clock (Feb 29 of a year that has none, 24:00, a leap second, years 1 and
+// 9999, offsets of +14 and -12 hours) in zones with summer time. The offset
+// is read as the pattern below reads it.
+TEST(FeedText, TextsNearTheWrittenFormsReadAsQtsParsersReadThem) {
+    static const QRegularExpression form(QStringLiteral(R"(^([+-])(\d{2})(:?)(\d{2})$)"));
+    const auto expected = [](const QDateTime& read, const QString& offset, bool withColon) -> std::optional<QDateTime> {
+        const QRegularExpressionMatch m = form.match(offset);
+        if (!read.isValid() || !m.hasMatch() || m.capturedView(3).isEmpty() == withColon) return std::nullopt;
+        const int seconds = (m.capturedView(2).toInt() * 60 + m.capturedView(4).toInt()) * 60;
+        return QDateTime(read.date(), read.time(), QTimeZone(m.capturedView(1) == u"-" ? -seconds : seconds));
+    };
+    const auto check = [&](const QString& text) {
+        const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+        EXPECT_EQ(FeedText::readMailDate(text),
+                  blank < 0 ? std::nullopt
+                            : expected(QLocale::c().toDateTime(text.left(blank), QStringLiteral("ddd, d MMM yyyy hh:mm:ss")),
+                                       text.mid(blank + 1), false))
+            << text.toStdString();
+        EXPECT_EQ(FeedText::readStamp(text),
+                  text.size() < 19 ? std::nullopt
+                                   : expected(QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-ddThh:mm:ss")),
+                                              text.mid(19), true))
+            << text.toStdString();
+    };
+    QStringList others;
+    for (char16_t c = 0x20; c < 0x7f; ++c) others << QString(QChar(c));
+    others << QStringLiteral("\r") << QStringLiteral("\n") << QStringLiteral("\r\n") << QStringLiteral("\u2028")
+           << QStringLiteral("\t") << QStringLiteral("\u3000") << QStringLiteral("\uFF10") << QStringLiteral("\uFF2D")
+           << QStringLiteral("\u3042") << QStringLiteral("\u2212") << QStringLiteral("\u0660")
+           << QStringLiteral("\U0001F363");
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+        const ScopedTimeZone in(zone);
+        for (const QDateTime& t : {QDateTime(QDate(2026, 3, 29), QTime(2, 30)), QDateTime(QDate(2026, 3, 8), QTime(2, 30)),
+                                   QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))}) {
+            for (const QString& written : {FeedText::mailDate(t), FeedText::stamp(t)}) {
+                check(written);
+                for (qsizetype i = 0; i <= written.size(); ++i)
+                    for (const QString& c : others) {
+                        check(QString(written).insert(i, c));
+                        if (i < written.size()) check(QString(written).replace(i, 1, c));
+                    }
+            }
+        }
+        static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        for (int year : {1, 1900, 1969, 2026, 2038, 9999})
+            for (int month : {2, 3, 10, 11, 12})
+                for (int day : {1, 8, 25, 28, 29, 31})
+                    for (const QTime& time : {QTime(0, 0), QTime(2, 30), QTime(23, 59, 59)}) {
+                        const QString hms = time.toString(QStringLiteral("hh:mm:ss"));
+                        const QDate date(year, month, day);
+                        const char* name = kDays[date.isValid() ? date.dayOfWeek() - 1 : 0];
+                        const QString ymd = QString::asprintf("%04d-%02d-%02dT", year, month, day);
+                        const QString dmy = QString::asprintf("%s, %d %s %04d ", name, day,
+                                                              QLocale::c().monthName(month, QLocale::ShortFormat).toLatin1().constData(), year);
+                        for (const char* offset : {"+1400", "-1200", "+0530", "-0000", "+2400"}) {
+                            check(dmy + hms + QLatin1Char(' ') + QLatin1String(offset));
+                            check(ymd + hms + QLatin1String(offset).left(3) + QLatin1Char(':') + QLatin1String(offset).mid(3));
+                        }
+                        for (const char* edge : {"24:00:00", "23:59:60"}) {
+                            check(dmy + QLatin1String(edge) + QLatin1String(" +0900"));
+                            check(ymd + QLatin1String(edge) + QLatin1String("+09:00"));
+                        }
+                    }
     }
 }
 
