@@ -76,6 +76,13 @@ void tellUnsaved(const QString& name, const QString& why) {
                     Prompts::vbExclamation);
 }
 
+// why: as for tellUnsaved.
+void tellNotGivenBack(const QString& name, const QString& why) {
+    Prompts::MsgBox(QStringLiteral("「") + name + QStringLiteral("」を元に戻せませんでした。") +
+                        (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
+                    Prompts::vbExclamation);
+}
+
 bool saveBlock(const QString& name, const QPlainTextEdit* box) {
     if (TextBlocks::save(dataPath(), name, FieldText::of(box))) return true;
     const QString file = TextBlocks::path(dataPath(), name);
@@ -217,7 +224,7 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
         if (Prompts::MsgBox(QStringLiteral("変更されていますが、保存しますか？"), Prompts::vbYesNo) == Prompts::vbYes) {
             // The edit belongs to the block shown before the pick; Apply saves it there.
             Btn_Apply_Click();
-        } else if (livePreview_ && !blocks_.restoreShown(boxOf(box))) {
+        } else if (QString why; livePreview_ && !blocks_.restoreShown(boxOf(box), &why)) {
             // The No declines the block's edit only: the preview's copy of it
             // goes, back to what the user last saved there. The set stays as
             // the window shows it; given back whole, it lost a block picked
@@ -225,8 +232,7 @@ void frmCustomize::chooseBlock(QComboBox* list, QPlainTextEdit* box, bool head) 
             // same, the block would keep what the No declined; the shown block
             // and its edit stay, so that the pick can be tried again or the
             // window cancelled.
-            Prompts::MsgBox(QStringLiteral("「") + blocks_.shownName(boxOf(box)) + QStringLiteral("」を元に戻せませんでした。"),
-                            Prompts::vbExclamation);
+            tellNotGivenBack(blocks_.shownName(boxOf(box)), why);
             showShown(list, blocks_.shownName(boxOf(box)));
             return;
         } else {
@@ -283,9 +289,7 @@ void frmCustomize::newBlock(QPlainTextEdit* box, QComboBox* list, bool head, con
     }
     // The box's text goes to the named block; the shown one keeps what the
     // user last saved into it, not what only the preview wrote.
-    if (!blocks_.restoreShown(boxOf(box)))
-        Prompts::MsgBox(QStringLiteral("「") + blocks_.shownName(boxOf(box)) + QStringLiteral("」を元に戻せませんでした。"),
-                        Prompts::vbExclamation);
+    if (QString why; !blocks_.restoreShown(boxOf(box), &why)) tellNotGivenBack(blocks_.shownName(boxOf(box)), why);
     const QString file = TextBlocks::path(dataPath(), name);
     beforeWrite(file);
     const bool saved = saveBlock(name, box);

@@ -74,7 +74,7 @@ QStringList TextBlockEdits::save(const QString& setFile, bool provisional) {
     return failed;
 }
 
-bool TextBlockEdits::restoreShown(Box box) {
+bool TextBlockEdits::restoreShown(Box box, QString* why) {
     const auto it = provisional_.constFind(shown_[box].name);
     if (it == provisional_.cend()) return true;
     const QString path = TextBlocks::path(dataPath_, it.key());
@@ -83,6 +83,8 @@ bool TextBlockEdits::restoreShown(Box box) {
     const bool exists = Files::readFile(path, now);
     const bool back = (exists == it->existed && now == it->bytes) || !SessionRecord::stillHolds(path, it->written) ||
                       (it->existed ? Files::writeAtomic(path, it->bytes) : Files::removeFile(path));
+    // Taken before the caller's record of the write, as in save.
+    if (!back && why) *why = FileMessages::withLastWriteReason(path, path);
     if (afterWrite_) afterWrite_(path);
     if (back) provisional_.erase(it);
     return back;

@@ -61,8 +61,9 @@ public:
     // new block, or declined, leaves the block as the user last saved it.
     // A file that no longer holds what the window wrote there (another
     // program's, written or made after it) is left as it is. False when it
-    // could not be put back.
-    bool restoreShown(Box box);
+    // could not be put back; why then names the file and the reason, in the
+    // program's words.
+    bool restoreShown(Box box, QString* why = nullptr);
 
 private:
     struct Shown {

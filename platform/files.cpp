@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Files {
 
@@ -180,7 +180,7 @@ bool syncFolder(const QByteArray& path) {
     return ::close(fd) == 0 && ok;
 }
 
-bool syncFiles(const QStringList& paths) {
+bool syncFiles(const QStringList& paths, QString* failed) {
     QList<QByteArray> files, folders;
     for (const QString& path : paths) {
         const QByteArray name = QFile::encodeName(path);
@@ -195,17 +195,24 @@ bool syncFiles(const QStringList& paths) {
     // Each sync waits for the disk, which serves several at once about as
     // fast as one: the file system commits what they wait for together.
     const qsizetype fileCount = files.size();
-    // The reason goes to this thread, whose caller tells it: the syncs run
-    // on others.
-    std::atomic<int> firstError{0};
-    const bool synced = FileThreads::runTogether(int(fileCount + folders.size()), [&](int i) {
+    // Each sync keeps its own reason, as they run on other threads; the one
+    // told on this thread, whose caller tells it, is of the first path of
+    // the list that failed, with that path's name.
+    std::vector<int> errors(size_t(fileCount + folders.size()), 0);
+    const bool synced = FileThreads::runTogether(int(errors.size()), [&](int i) {
         errno = 0;
         const bool ok = i < fileCount ? syncFile(files[i]) : syncFolder(folders[i - fileCount]);
-        int none = 0;
-        if (!ok) firstError.compare_exchange_strong(none, errno ? errno : EIO);
+        if (!ok) errors[size_t(i)] = errno ? errno : EIO;
         return ok;
     });
-    return synced || failedWith(firstError ? firstError.load() : EIO);
+    if (synced) return true;
+    const auto first = std::find_if(errors.begin(), errors.end(), [](int e) { return e != 0; });
+    const qsizetype i = first - errors.begin();
+    if (failed && first != errors.end()) *failed = QFile::decodeName(i < fileCount ? files[i] : folders[i - fileCount]);
+    const int error = first != errors.end() ? *first : EIO;
+    // EINVAL: a FIFO or a device in a file's place, which the program words
+    // itself.
+    return error == EINVAL ? refusedAsNoPlainFile() : failedWith(error);
 }
 
 bool appendSynced(const QString& path, const QByteArray& bytes) {
@@ -363,12 +370,16 @@ bool makeFolder(const QString& path) {
     // Most calls find the folder there (a log run asks for four a month):
     // one look spares the attempt to make every folder of the path.
     if (isFolder(path) || (QDir().mkpath(path) && isFolder(path))) return true;
-    // Why, as the system tells it for the first folder of the path that is
-    // not there: a file in its place, a folder this account may not write.
+    // Why, as the system tells it for the first name of the path that is no
+    // folder: a file in its place (also one a folder further down was to go
+    // below), a folder this account may not write.
     QString missing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    for (QString up = QFileInfo(missing).path(); up != missing && !QFileInfo::exists(up);
+    for (QString up = QFileInfo(missing).path(); up != missing && !QFileInfo(up).isDir();
          up = QFileInfo(missing).path())
         missing = up;
+    // A link to a place that is not there leads to no folder; the system
+    // would call it a file standing there.
+    if (const QFileInfo there(missing); there.isSymLink() && !there.exists()) return failedWith(ENOENT);
     if (::mkdir(QFile::encodeName(missing).constData(), 0777) == 0) return failedWith(EIO);
     return failedWith(errno);
 }
@@ -379,10 +390,15 @@ bool copyFile(const QString& from, const QString& to, Sync sync) {
     const int src = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (src < 0) return failedWith(errno);
     struct stat st;
-    if (::fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno ? errno : EISDIR;
+    if (::fstat(src, &st) != 0) {
+        const int error = errno;
         ::close(src);
         return failedWith(error);
+    }
+    // errno holds whatever an earlier call left: not this refusal's reason.
+    if (!S_ISREG(st.st_mode)) {
+        ::close(src);
+        return S_ISDIR(st.st_mode) ? failedWith(EISDIR) : refusedAsNoPlainFile();
     }
     Current target(to, false);
     const bool ok = replaceFile(target, sync, [src, &st](int fd) {

@@ -111,8 +111,9 @@ bool copyAll(int from, int to);
 // pages written with Sync::None become durable before a list that names
 // them. Only these files are flushed, not the rest of the file system; a
 // missing one is passed over. False on failure, lastWriteError() telling
-// why (of the first that failed).
-bool syncFiles(const QStringList& paths);
+// why of the first of paths (or of their folders) that failed, and failed
+// naming it.
+bool syncFiles(const QStringList& paths, QString* failed = nullptr);
 // Removes the temporary files that a Sync::None write of a page or feed
 // killed half-way left in folder; other files are not touched.
 void removeLeftoverTemporaries(const QString& folder);

@@ -274,8 +274,11 @@ bool rewrite(const QString& file, const Change& change) {
         if (raw.existed) r.read = raw.original;
         r.ok = raw.ok;
         // Told as a write's reason, not an older one's.
+        // A FIFO or a device in the file's place reads as EINVAL, which the
+        // program words itself.
         if (!r.ok) {
-            Files::Replacing::failedWith(raw.error);
+            if (raw.error == EINVAL) Files::Replacing::refusedAsNoPlainFile();
+            else Files::Replacing::failedWith(raw.error);
             return r;
         }
         QStringList lines = raw.lines;

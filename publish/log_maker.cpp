@@ -54,10 +54,12 @@ void copyPartReplacing(const QString& from, const QString& to) {
 // Copies made without a sync of their own, on the disk together: a first
 // log run copies every shared picture into both log folders.
 void syncCopies(const QStringList& copies) {
-    if (!Files::syncFiles(copies))
+    // Named by the copy that failed, not the first of the list.
+    if (QString failed; !Files::syncFiles(copies, &failed)) {
+        if (failed.isEmpty()) failed = copies.value(0);
         throw RuntimeError(ErrorNumber::PermissionDenied,
-                           FileMessages::withLastWriteReason(
-                               QStringLiteral("ファイルをコピーできません。\r\n") + copies.value(0), copies.value(0)));
+                           FileMessages::withLastWriteReason(QStringLiteral("ファイルをコピーできません。\r\n") + failed, failed));
+    }
 }
 
 void makeFolder(const QString& path) {

@@ -139,7 +139,9 @@ void SaveHTMLFiles(Shell::SharedState& s) {
 
     const QString partsFolder = s.FilePath + QStringLiteral("RaravParts");
     if (!Files::isFolder(partsFolder) && !Files::makeFolder(partsFolder))
-        throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(partsFolder));
+        throw RuntimeError(ErrorNumber::PathNotFound,
+                           FileMessages::withLastWriteReason(QStringLiteral("パスが見つかりません。(%1)").arg(partsFolder),
+                                                             partsFolder));
     if (parts.failure) std::rethrow_exception(parts.failure);
     copyParts(s, parts.names, parts.alreadyThere);
 

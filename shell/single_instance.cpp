@@ -1,9 +1,14 @@
 #include "shell/single_instance.h"
 
+#include "core/file_messages.h"
 #include "core/program_files.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace SingleInstance {
 
@@ -12,6 +17,27 @@ QString executableFolder(const char* argv0) {
     if (!self.isEmpty()) return self;
     return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
 }
+
+namespace {
+
+// Why the lock could not be made: QLockFile keeps the system's reason to
+// itself (a folder this account may not write and a full disk alike), so a
+// file is made beside it the way the lock is, with as many bytes, and
+// removed at once. "" when that one could be made.
+QString whyNoLock(const QString& lockPath) {
+    const QByteArray probe =
+        QFile::encodeName(lockPath + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return FileMessages::reasonText(errno, lockPath);
+    const QByteArray bytes(128, 'x');  // more than a lock holds
+    const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    const int error = n < 0 ? errno : n < bytes.size() ? ENOSPC : 0;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return error ? FileMessages::reasonText(error, lockPath) : QString();
+}
+
+}  // namespace
 
 std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
     QString why;
@@ -35,7 +61,9 @@ std::unique_ptr<QLockFile> acquire(const QString& myPath, QString* problem) {
             return lock;
         }
         if (lock->error() != QLockFile::LockFailedError) {
-            why = QStringLiteral("Quillbyのロックファイルを作成できません。フォルダに書き込めないか、ディスクがいっぱいです。\r\n") + path;
+            const QString reason = whyNoLock(path);
+            why = QStringLiteral("Quillbyのロックファイルを作成できません。\r\n") + path +
+                  (reason.isEmpty() ? QString() : QStringLiteral("\r\n(") + reason + QLatin1Char(')'));
             break;
         }
         // The lock checks only a holder of this computer for being alive; one

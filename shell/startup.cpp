@@ -14,8 +14,13 @@
 #include "core/user_list.h"
 #include "platform/prompts.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ProgramFolder::withSlash;
 
@@ -37,6 +42,26 @@ bool noted(bool ok, QString* why, const QString& path) {
     return ok;
 }
 
+// A plain file this account can open for reading.
+bool readable(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return plain;
+}
+
+// A copy that failed for its source (one that may not be read, a folder in
+// its place) is told with the source: the copy it was to make is not what
+// the user has to mend.
+bool copied(const QString& from, const QString& to, QString* why) {
+    if (Files::copyFile(from, to)) return true;
+    const QString reason = FileMessages::lastWriteReason(to);
+    noteFailure(why, readable(from) ? to : from, reason);
+    return false;
+}
+
 // Copies source to target only where the target is missing.
 bool seedFile(const QString& target, const QStringList& sources) {
     if (Files::exists(target)) return true;
@@ -56,14 +81,21 @@ bool seedDatabase(const QString& target, const QString& diary, const QString& sh
         noteFailure(why, shippedTemplate, QStringLiteral("ファイルが見つかりません。"));
         return false;
     }
+    // One that is no plain file to read (a folder in its place, one this
+    // account may not read) is told as its copy tells it: SQLite would say
+    // only that it cannot open it.
+    if (fromDiary && !readable(diary)) return copied(diary, target, why);
     try {
         if (fromDiary) DatabaseFile::settle(diary);
     } catch (const RuntimeError& e) {
-        noteFailure(why, diary, e.description);
+        // SQLite's English goes to the log only.
+        if (e.systemWords) qWarning().noquote() << diary << e.description;
+        noteFailure(why, diary,
+                    e.systemWords ? QStringLiteral("日記のデータベース（rarav.mdb）を開けません。") : e.description);
         return false;
     }
     DatabaseFile::removeLeftLogs(target);
-    return noted(Files::copyFile(fromDiary ? diary : shippedTemplate, target), why, target);
+    return copied(fromDiary ? diary : shippedTemplate, target, why);
 }
 
 // A copy of rarav.ini or rarav.mdb lying in the program folder belongs to the
@@ -74,12 +106,12 @@ bool seedUserFiles(Shell::SharedState& s, bool singleUser, QString* why) {
     if (Files::exists(ini)) {
         readFolderValues(s);
     } else if (singleUser && Files::exists(s.MyPath + QStringLiteral("rarav.ini"))) {
-        ok = noted(Files::copyFile(s.MyPath + QStringLiteral("rarav.ini"), ini), why, ini) && ok;
+        ok = copied(s.MyPath + QStringLiteral("rarav.ini"), ini, why) && ok;
         readFolderValues(s);
     } else {
         // An empty template is valid: the file is created by the first write.
         if (Files::exists(s.MyPath + QStringLiteral("default.ini")))
-            ok = noted(Files::copyFile(s.MyPath + QStringLiteral("default.ini"), ini), why, ini) && ok;
+            ok = copied(s.MyPath + QStringLiteral("default.ini"), ini, why) && ok;
         s.DataPath = s.UserPath;
         ok = noted(RaravIni::write(ini, RaravIni::DataPath, s.UserPath), why, ini) && ok;
         s.FilePath = s.UserPath;

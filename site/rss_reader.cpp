@@ -225,9 +225,11 @@ QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& versio
     if (sync == Files::Sync::None) return unchanged;
     // Synced all the same: one left alone may be one an earlier write left
     // on its way to the disk.
-    if (!Files::syncFiles(files))
+    // Named by the feed that failed, not the first of the list.
+    if (QString failed; !Files::syncFiles(files, &failed)) {
+        if (failed.isEmpty()) failed = files.constFirst();
         throw RuntimeError(ErrorNumber::PermissionDenied,
-                           FileMessages::withLastWriteReason(
-                               QStringLiteral("書き込みできません。(%1)").arg(files.constFirst()), files.constFirst()));
+                           FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(failed), failed));
+    }
     return unchanged;
 }

@@ -306,7 +306,9 @@ TEST_F(CustomizeWindow, ANoAtABlockPickWhoseBlockCannotBeGivenBackStaysOnTheBloc
     ASSERT_EQ(window->txtContents->property("Tag").toString(), "Yes");
     ScopedPrompts p;
     p->expectMessage("変更されていますが、保存しますか？", Prompts::vbNo, Prompts::vbYesNo)
-        .expectMessage("「Top」を元に戻せませんでした。", Prompts::vbOK, Prompts::vbExclamation);
+        .expectMessage("「Top」を元に戻せませんでした。\r\n" + tmp.file("data/Customize/Top.htm") +
+                           "\r\n(ディスクに空きがありません。",
+                       Prompts::vbOK, Prompts::vbExclamation);
     onFullDisk(
         [&] {
             pick(window->cmbUpDownText, "Meta");

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/write_error_number.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -341,7 +342,10 @@ TEST(Profile, AFifoInPlaceOfTheFileIsNeitherWaitedOnNorReplaced) {
     EXPECT_EQ(Profile::sectionNames(ini), QStringList());
     ASSERT_FALSE(Files::writeAtomic(t.file("missing/rarav.ini"), "x"));
     EXPECT_FALSE(Profile::writeString(ini, "ALL", "DataPath", "/d/"));
-    EXPECT_EQ(Files::lastWriteError(), QString::fromLocal8Bit(::strerror(EINVAL)));
+    // In the program's words: "Invalid argument" (told as the system's error
+    // number 22) says nothing of a FIFO.
+    EXPECT_EQ(Files::lastWriteErrorNumber(), 0);
+    EXPECT_EQ(Files::lastWriteError(), QStringLiteral("通常のファイルではない（FIFO や装置の）ため、置き換えられません。"));
     EXPECT_FALSE(Profile::deleteKey(ini, "ALL", "DataPath"));
     EXPECT_EQ(Files::readText(ini), QString());
     struct stat st;

@@ -229,6 +229,22 @@ TEST_F(SiteSave_, ASettingsFileThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(description, QStringLiteral("書き込みできません。(%1)\r\n(同じ名前のフォルダーがあります。)").arg(ini));
 }
 
+// A parts folder that cannot be made in the site is told with why: a file
+// standing in its place is not a path that is missing.
+TEST_F(SiteSave_, APartsFolderThatCannotBeMadeSaysWhy) {
+    const QString parts = site + QStringLiteral("RaravParts");
+    ASSERT_TRUE(QDir(parts).removeRecursively());
+    tmp.write(QStringLiteral("site/RaravParts"), "a file");
+    QString description;
+    try {
+        SiteSave::SaveHTMLFiles(Shell::state());
+    } catch (const RuntimeError& e) {
+        description = e.description;
+    }
+    EXPECT_EQ(description, QStringLiteral("パスが見つかりません。(%1)\r\n(同じ名前のファイルがあります。)").arg(parts));
+    EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts")), QByteArray("a file"));
+}
+
 // A site folder whose path CP932 cannot hold is saved, listed and remembered
 // under its real path.
 TEST_F(SiteSave_, SiteFolderWithAnAccentedName) {

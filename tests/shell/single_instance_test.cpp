@@ -1,6 +1,7 @@
 #include "shell/single_instance.h"
 
 #include "tests/support/full_disk.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/updater_lock_holder.h"
 
@@ -89,9 +90,22 @@ TEST(SingleInstance, ALockThatCannotBeTakenForAnotherReasonIsExplained) {
     }
     QFile::remove(lockFile);
 
+    // A lock that cannot be made is told with the reason the system gave, not
+    // a guess between two: a full disk, a folder this account may not write.
     QString problem;
     EXPECT_FALSE(onFullDisk([&] { return SingleInstance::acquire(t.path(), &problem) != nullptr; }));
-    EXPECT_TRUE(problem.contains("ディスクがいっぱい")) << problem.toStdString();
+    EXPECT_TRUE(problem.startsWith("Quillbyのロックファイルを作成できません。\r\n" + lockFile + "\r\n(ディスクに空きがありません。"))
+        << problem.toStdString();
+    const QString odd = t.file("〜¥−🍣 \"<&\\%1/");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    {
+        const ReadOnlyFolder readOnly(odd);
+        EXPECT_FALSE(SingleInstance::acquire(odd, &problem));
+    }
+    EXPECT_TRUE(problem.startsWith("Quillbyのロックファイルを作成できません。\r\n" + odd + "Rarav.lock\r\n(ファイルまたはそのフォルダーを読み書きする権限がありません。"))
+        << problem.toStdString();
+    EXPECT_EQ(QDir(odd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
 
     // Held by a running instance of this computer: nothing to tell.
     auto held = SingleInstance::acquire(t.path(), &problem);

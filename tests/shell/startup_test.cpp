@@ -114,7 +114,7 @@ TEST(Startup, LoggedInUserWithAnEmptyFolderIsSeededFromTheTemplates) {
 // failed and why, in the program's words, whatever the cause: the user sees
 // what to mend before the next start.
 TEST(Startup, AUserFolderNotSetUpIsToldWithWhatFailedAndWhy) {
-    enum Cause { ReadOnly, FileInPlace, FullDisk, NoTemplate };
+    enum Cause { ReadOnly, FileInPlace, FullDisk, NoTemplate, FolderAsDiary, UnreadableIni };
     const struct {
         Cause cause;
         const char* failed;  // under the program folder
@@ -122,7 +122,10 @@ TEST(Startup, AUserFolderNotSetUpIsToldWithWhatFailedAndWhy) {
     } cases[] = {{ReadOnly, "UserData/", "ファイルまたはそのフォルダーを読み書きする権限がありません。"},
                  {FileInPlace, "UserData/", "同じ名前のファイルがあります。"},
                  {FullDisk, "UserData/rarav.mdb", "ディスクに空きがありません。"},
-                 {NoTemplate, "default.mdb", "ファイルが見つかりません。"}};
+                 {NoTemplate, "default.mdb", "ファイルが見つかりません。"},
+                 // What the copy could not read is told, not the copy it was to make.
+                 {FolderAsDiary, "rarav.mdb", "同じ名前のフォルダーがあります。"},
+                 {UnreadableIni, "rarav.ini", "ファイルまたはそのフォルダーを読み書きする権限がありません。"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failed);
         TempFolder top;
@@ -131,11 +134,19 @@ TEST(Startup, AUserFolderNotSetUpIsToldWithWhatFailedAndWhy) {
         const QString myPath = top.file(odd);
         if (c.cause != NoTemplate) top.write(odd + "default.mdb", QByteArray(4096, 'd'));
         if (c.cause == FileInPlace) top.write(odd + "UserData", "a file");
+        if (c.cause == FolderAsDiary) ASSERT_TRUE(QDir().mkpath(myPath + "rarav.mdb"));
+        if (c.cause == UnreadableIni) {
+            top.write(odd + "rarav.ini", "[ALL]\r\n");
+            ASSERT_TRUE(QFile::setPermissions(myPath + "rarav.ini", QFileDevice::WriteOwner));
+        }
         auto s = stateIn(myPath);
         QString why;
         bool made = true;
         if (c.cause == ReadOnly) {
             const ReadOnlyFolder readOnly(myPath);
+            made = Startup::setUpSingleUser(s, &why);
+        } else if (c.cause == UnreadableIni) {
+            const OrdinaryPowers ordinary;
             made = Startup::setUpSingleUser(s, &why);
         } else if (c.cause == FullDisk) {
             onFullDisk([&] { return made = Startup::setUpSingleUser(s, &why); }, 1024);
