@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <atomic>
 #include <optional>
 
 namespace Publish {
@@ -214,7 +216,7 @@ private:
 LogMade monthNames(const LogMonthRequest& m) {
     const QString Y = m.year.trimmed();
     const QString M = m.month.trimmed().rightJustified(2, QLatin1Char('0'));
-    return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
+    return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm"), {}};
 }
 
 // Whether a name is one the page maker can give a page of one of months.
@@ -361,16 +363,21 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 // The days the pages leave off, which the user is told with
                 // the log, read beside the entries: once the commit holds the
                 // diary a read would wait for it, and after it would keep the
-                // user waiting for the message as long again.
-                const Background::Work<QVariantList> leftOff([path = state.databasePath(), month = made.LogMonth] {
-                    try {
-                        Database db(path, Database::Mode::ReadOnly);
-                        db.waitForLocks(diaryLockBoundMs());
-                        return daysLeftOff(db, month, false, otherFormRanges(month));
-                    } catch (const RuntimeError&) {
-                        return QVariantList();
-                    }
-                });
+                // user waiting for the message as long again. Its wait ends
+                // with the run's: when the entries' read gives up on another
+                // program, the run fails then, as it did without this read.
+                std::atomic<bool> wanted{true};
+                const Background::Work<QVariantList> leftOff(
+                    [path = state.databasePath(), month = made.LogMonth, &wanted] {
+                        try {
+                            Database db(path, Database::Mode::ReadOnly);
+                            db.waitForLocks(diaryLockBoundMs(), {}, [&wanted] { return wanted.load(); });
+                            return daysLeftOff(db, month, false, otherFormRanges(month));
+                        } catch (const RuntimeError&) {
+                            return QVariantList();
+                        }
+                    });
+                const auto runEnds = qScopeGuard([&wanted] { wanted = false; });
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
                 run.last().made.daysLeftOff = leftOff.get();
                 if (record.begun()) record.readsDone();
