@@ -221,7 +221,7 @@ private:
 LogMade monthNames(const LogMonthRequest& m) {
     const QString Y = m.year.trimmed();
     const QString M = m.month.trimmed().rightJustified(2, QLatin1Char('0'));
-    return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm")};
+    return {Y + QLatin1Char('/') + M, Y + M + QStringLiteral(".htm"), {}};
 }
 
 // Whether a name is one the page maker can give a page of one of months.
@@ -369,12 +369,12 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 // the log, read on the connection that has just read the
                 // month: once the commit holds the diary a read would wait
                 // for it, and after it would find its cache gone and keep
-                // the user waiting for the message as long again.
+                // the user waiting for the message as long again. It waits
+                // for another program as the window's read after the log
+                // did, no longer: the note is only a note.
                 const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
                 try {
-                    Database db(state.databasePath(), Database::Mode::ReadOnly);
-                    db.waitForLocks(diaryLockBoundMs());
-                    run.last().made.daysLeftOff = daysLeftOff(db, made.LogMonth, false, otherFormRanges(made.LogMonth));
+                    run.last().made.daysLeftOff = daysLeftOff(state.databasePath(), made.LogMonth, false);
                 } catch (const RuntimeError&) {
                 }
                 if (record.begun()) record.readsDone();

@@ -138,11 +138,6 @@ QString monthNamedBy(const QString& day) {
 
 QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                         const DayRanges& within) {
-    Database db(databasePath, Database::Mode::ReadOnly);
-    return daysLeftOff(db, monthPrefix, includePrivate, within);
-}
-
-QVariantList daysLeftOff(Database& db, const QString& monthPrefix, bool includePrivate, const DayRanges& within) {
     // One statement, read in one transaction: Save HTML asks at every save,
     // and in a fresh process the making of each statement and the taking of
     // each read lock cost more than the searches of the day index. The
@@ -156,6 +151,7 @@ QVariantList daysLeftOff(Database& db, const QString& monthPrefix, bool includeP
     const QString ofAnotherForm =
         QStringLiteral("NOT (typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')");
     const QString shown = includePrivate ? QString() : QStringLiteral(" AND Private = 0");
+    Database db(databasePath, Database::Mode::ReadOnly);
     // The ranges take SQLite's order of text for that of its characters. A
     // diary another client made in UTF-16 little-endian is ordered by those
     // bytes: "𝟐005/03/04" (𝟐 is D835 DFD0, stored 35 D8 D0 DF) sorts between

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-class Database;
-
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
 // as a number in whatever form another client wrote it ("04", "4", "+4");
 // 0 when that is no day of the month ("00", "32", "ab", "2005/02/30"), holds
@@ -96,9 +94,6 @@ DayRanges otherFormRanges(const QString& monthPrefix);
 // loadMonthEntries.
 QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                          const DayRanges& within);
-// The same through a connection of the caller's, which may wait for the
-// diary as the caller's step does.
-QVariantList daysLeftOff(Database& db, const QString& monthPrefix, bool includePrivate, const DayRanges& within);
 inline QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
     return daysLeftOff(databasePath, monthPrefix, includePrivate, otherFormRanges(monthPrefix));
 }

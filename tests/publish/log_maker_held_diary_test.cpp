@@ -39,6 +39,32 @@ TEST_F(LogMakerTest, ARunWhoseLastPageFailsWaitsForNoOtherProgram) {
     EXPECT_EQ(QDir(sitePath() + "RaravLog/RaravParts").entryList(QDir::Files), QStringList());
 }
 
+// Another program keeps readers out from the step before the month's read
+// (the prompt for a missing part) on: the run fails once its read of the
+// entries gives up, as it did before the days its pages leave off were read
+// beside them; that read, with a longer wait of its own, gives up with it.
+TEST_F(LogMakerTest, ARunWhoseEntriesCannotBeReadWaitsNoLongerForTheDaysLeftOff) {
+    addPart("lost.gif", "2006/04/06", 1);
+    const Publish::DiaryLockBound longWait(40000);
+    std::optional<SqliteShellLock> held;
+    ScopedPrompts prompts;
+    prompts->whilePrompting = [&](const QString&) { held.emplace(databasePath(), -1, "BEGIN EXCLUSIVE"); };
+    prompts->expectMessage("lost.gif", Prompts::vbOK);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Publish::makeLog("2006", "4", writer());
+        ADD_FAILURE() << "made while the diary was held";
+    } catch (const RuntimeError& e) {
+        EXPECT_TRUE(e.description.startsWith("日記のデータベースを他のプログラムが使用中のため、Log化できませんでした。"))
+            << e.description.toStdString();
+    }
+    EXPECT_LT(clock.elapsed(), 25000);
+    held.reset();
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(QDir(dataPath() + "RaravLog").entryList(QDir::Files).isEmpty());
+}
+
 // Another program (here the sqlite3 shell) holding the diary longer than a
 // statement's usual wait: the log waits for it and is made whole.
 TEST_F(LogMakerTest, WaitsForTheDiaryWhileAnotherProgramHoldsIt) {
