@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class Database;
+
 // The day of its month a stored day names: what follows its "yyyy/mm/", read
 // as a number in whatever form another client wrote it ("04", "4", "+4");
 // 0 when that is no day of the month ("00", "32", "ab", "2005/02/30"), holds
