@@ -289,14 +289,6 @@ bool frmContents::eventFilter(QObject* watched, QEvent* event) {
         if (Form_KeyDown(key)) return true;
         const int index = fieldIndex(watched);
         if (index >= 0) return field_KeyDown(fields_[index], key);
-        if (watched == txtTitle && txtTitle->hasSelectedText() &&
-            (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))) {
-            // The box's own copy would give the clipboard a "?" for half an
-            // emoji pasted into the title, as the fields' would.
-            QGuiApplication::clipboard()->setText(Codepage::halvesReplaced(txtTitle->selectedText()));
-            if (key->matches(QKeySequence::Cut) && !txtTitle->isReadOnly()) txtTitle->del();
-            return true;
-        }
         if (watched == txtTitle && !Loading) {
             if (isEnter(key)) {
                 txtContents->setFocus();

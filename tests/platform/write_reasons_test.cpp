@@ -74,7 +74,9 @@ TEST(WriteReasons, EachFailureLeavesItsOwnReason) {
         EXPECT_EQ(Files::lastWriteErrorNumber(), c.number) << Files::lastWriteError().toStdString();
         EXPECT_NE(Files::lastWriteError(), QString::fromLocal8Bit(::strerror(ENAMETOOLONG)));
         EXPECT_FALSE(Files::lastWriteError().isEmpty());
-        if (c.number == 0) EXPECT_FALSE(holdsSystemsWords(Files::lastWriteError())) << Files::lastWriteError().toStdString();
+        if (c.number == 0) {
+            EXPECT_FALSE(holdsSystemsWords(Files::lastWriteError())) << Files::lastWriteError().toStdString();
+        }
         EXPECT_EQ(t.read(kOdd + "/file"), QByteArray("x"));
         EXPECT_FALSE(QFileInfo::exists(t.file("copy")));
     }
