@@ -71,25 +71,27 @@ QString lostData(const QString& oldPath, const QString& newPath) {
     Database oldDb(oldPath, Database::Mode::ReadOnly);
     Database newDb(newPath, Database::Mode::ReadOnly);
     QStringList lost;
+    // Each message is filled in one pass: a table or column another program
+    // named with "%1" would otherwise take the next number in its place.
     for (const QString& table : carriedTables(oldDb)) {
         const Counts before = countsOf(oldDb, table);
         const Counts after = countsOf(newDb, table);
         if (!after.exists) {
-            if (before.rows > 0) lost << QStringLiteral("テーブル%1（%2行）がありません").arg(table).arg(before.rows);
+            if (before.rows > 0) lost << QStringLiteral("テーブル%1（%2行）がありません").arg(table, QString::number(before.rows));
             continue;
         }
         if (after.rows < before.rows)
-            lost << QStringLiteral("%1の行が%2行から%3行に減っています").arg(table).arg(before.rows).arg(after.rows);
+            lost << QStringLiteral("%1の行が%2行から%3行に減っています")
+                        .arg(table, QString::number(before.rows), QString::number(after.rows));
         for (const QString& column : before.columns) {
             const qint64 had = before.filled.value(column.toLower());
             if (had == 0) continue;
             if (!after.filled.contains(column.toLower()))
-                lost << QStringLiteral("列%1.%2（値のある行%3行）がありません").arg(table, column).arg(had);
+                lost << QStringLiteral("列%1.%2（値のある行%3行）がありません").arg(table, column, QString::number(had));
             else if (after.filled.value(column.toLower()) < had)
                 lost << QStringLiteral("列%1.%2の値のある行が%3行から%4行に減っています")
-                            .arg(table, column)
-                            .arg(had)
-                            .arg(after.filled.value(column.toLower()));
+                            .arg(table, column, QString::number(had),
+                                 QString::number(after.filled.value(column.toLower())));
         }
     }
     return lost.join(QStringLiteral("\r\n"));

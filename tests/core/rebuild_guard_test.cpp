@@ -85,6 +85,36 @@ TEST(RebuildGuard, TheCheckFindsEveryValueACopyLacks) {
     }
 }
 
+// Names another program gave its table and column, "%1" and "%3" in them,
+// stand in the report as they are, with the counts where they belong.
+TEST(RebuildGuard, NamesHoldingPercentNumbersAreReportedAsTheyAre) {
+    const QString table = QStringLiteral("表%1¥\"<&"), column = QStringLiteral("列%3🍣");
+    const auto quoted = [](QString name) { return '"' + name.replace('"', QStringLiteral("\"\"")) + '"'; };
+    const struct {
+        QString change;  // made to the copy
+        QString lost;
+    } cases[] = {
+        {"DELETE FROM " + quoted(table) + " WHERE rowid = 1", table + QStringLiteral("の行が2行から1行に減っています")},
+        {"UPDATE " + quoted(table) + " SET " + quoted(column) + " = NULL WHERE rowid = 1",
+         QStringLiteral("列") + table + '.' + column + QStringLiteral("の値のある行が2行から1行に減っています")},
+        {"ALTER TABLE " + quoted(table) + " DROP COLUMN " + quoted(column),
+         QStringLiteral("列") + table + '.' + column + QStringLiteral("（値のある行2行）がありません")},
+        {"DROP TABLE " + quoted(table), QStringLiteral("テーブル") + table + QStringLiteral("（2行）がありません")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change.toStdString());
+        TempFolder t;
+        for (const char* name : {"old.mdb", "new.mdb"}) {
+            makeOldDatabase(t.file(name), 230);
+            Database(t.file(name)).execScript("CREATE TABLE " + quoted(table) + " (Id INTEGER, " + quoted(column) +
+                                              " TEXT); INSERT INTO " + quoted(table) + " VALUES (1, 'a'), (2, 'b');");
+        }
+        Database(t.file("new.mdb")).execScript(c.change);
+        const QString lost = RebuildCheck::lostData(t.file("old.mdb"), t.file("new.mdb"));
+        EXPECT_TRUE(lost.split(QStringLiteral("\r\n")).contains(c.lost)) << lost.toStdString();
+    }
+}
+
 // A table or column another program added, which the rebuild does not
 // carry: holding data it stops the rebuild before rarav.mdb is replaced;
 // empty it goes with the rebuild.
