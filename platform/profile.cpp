@@ -80,9 +80,12 @@ QString keyOf(const QString& section, const QString& key) {
     return section.toCaseFolded() + QChar(0) + key.toCaseFolded();
 }
 
+QString unquote(const QString& v);
+
 // Where locate would find each key: the first section of a name, and the
-// first key of a name within it.
-QHash<QString, qsizetype> keyLinesOf(const QStringList& lines) {
+// first key of a name within it; with values, the value a read gives for
+// each, worked out once for the many reads of a page.
+QHash<QString, qsizetype> keyLinesOf(const QStringList& lines, QHash<QString, QString>* values = nullptr) {
     QHash<QString, qsizetype> index;
     QSet<QString> sections;
     QString current;
@@ -97,7 +100,9 @@ QHash<QString, qsizetype> keyLinesOf(const QStringList& lines) {
         QString k, v;
         if (!first || !keyValueOf(lines[i], k, v) || k.isEmpty()) continue;
         const QString name = current + QChar(0) + k.toCaseFolded();
-        if (!index.contains(name)) index.insert(name, i);
+        if (index.contains(name)) continue;
+        index.insert(name, i);
+        if (values) values->insert(name, unquote(v));
     }
     return index;
 }
@@ -111,14 +116,8 @@ ProfileCache::Reading readFromDisk(const QString& file) {
     ProfileCache::Reading r;
     r.lines = text.split(QLatin1Char('\n'));
     if (!r.lines.isEmpty() && r.lines.last().isEmpty()) r.lines.removeLast();
-    r.keyLines = keyLinesOf(r.lines);
+    r.keyLines = keyLinesOf(r.lines, &r.values);
     return r;
-}
-
-// The line of the key in the file's reading, -1 when missing.
-qsizetype keyLineOf(const ProfileCache::Reading& r, const QString& section, const QString& key) {
-    if (key.isEmpty()) return -1;
-    return r.keyLines.value(keyOf(section, key), -1);
 }
 
 // The file as its lines' own bytes, so that a write re-encodes only the
@@ -343,11 +342,10 @@ QString readString(const QString& file, const QString& section, const QString& k
 
 std::optional<QString> readValue(const QString& file, const QString& section, const QString& key) {
     const ProfileCache::ReadingPtr r = readFile(file);
-    const qsizetype line = keyLineOf(*r, section, key);
-    if (line < 0) return std::nullopt;
-    QString k, v;
-    keyValueOf(r->lines[line], k, v);
-    return unquote(v);
+    if (key.isEmpty()) return std::nullopt;
+    const auto value = r->values.constFind(keyOf(section, key));
+    if (value == r->values.cend()) return std::nullopt;
+    return *value;
 }
 
 int leadingInt(const QString& text, int defaultValue) {
@@ -371,11 +369,10 @@ int leadingInt(const QString& text, int defaultValue) {
 
 int readInt(const QString& file, const QString& section, const QString& key, int defaultValue) {
     const ProfileCache::ReadingPtr r = readFile(file);
-    const qsizetype line = keyLineOf(*r, section, key);
-    if (line < 0) return defaultValue;
-    QString k, v;
-    keyValueOf(r->lines[line], k, v);
-    return leadingInt(unquote(v), defaultValue);
+    if (key.isEmpty()) return defaultValue;
+    const auto value = r->values.constFind(keyOf(section, key));
+    if (value == r->values.cend()) return defaultValue;
+    return leadingInt(*value, defaultValue);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+#include <cerrno>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace ProfileCache {
@@ -22,11 +24,23 @@ struct Stamp {
     }
 };
 
-bool stampOf(const QString& file, Stamp& stamp) {
+// missing, when given, is told whether the file is not there at all.
+bool stampOf(const QString& file, Stamp& stamp, bool* missing = nullptr) {
     struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const bool found = ::stat(QFile::encodeName(file).constData(), &st) == 0;
+    if (missing) *missing = !found && errno == ENOENT;
+    if (!found || !S_ISREG(st.st_mode)) return false;
     stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
     return true;
+}
+
+// The file's times tick with the system's coarse clock: a write in the
+// same tick as the one before leaves them as they were. Once the last
+// change is some seconds old, any further change moves them on.
+bool settled(const Stamp& stamp) {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    return now.tv_sec - stamp.changed.tv_sec >= 2 && now.tv_sec - stamp.modified.tv_sec >= 2;
 }
 
 struct Kept {
@@ -63,10 +77,12 @@ ReadingPtr reading(const QString& file, const std::function<Reading(const QStrin
         }
     }
     Stamp before;
-    if (!stampOf(file, before)) {
+    bool missing = false;
+    if (!stampOf(file, before, &missing)) {
         forget(file);
         if (looked.depth > 0) looked.missing.insert(file);
-        return std::make_shared<const Reading>(read(file));
+        // A file not there reads as empty: no opening of it to find so.
+        return std::make_shared<const Reading>(missing ? Reading() : read(file));
     }
     {
         QMutexLocker lock(&mutex);
@@ -86,6 +102,45 @@ ReadingPtr reading(const QString& file, const std::function<Reading(const QStrin
         if (looked.depth > 0) looked.unchanged.insert(file);
     } else {
         kept().remove(file);
+    }
+    return made;
+}
+
+namespace {
+
+struct KeptText {
+    Stamp stamp;
+    QString text;
+};
+
+QHash<QString, KeptText>& keptTexts() {
+    static QHash<QString, KeptText> files;
+    return files;
+}
+
+}  // namespace
+
+QString text(const QString& file, const std::function<QString(const QString&)>& read) {
+    Stamp before;
+    if (!stampOf(file, before)) {
+        QMutexLocker lock(&mutex);
+        keptTexts().remove(file);
+        lock.unlock();
+        return read(file);
+    }
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = keptTexts().constFind(file);
+        if (it != keptTexts().cend() && it->stamp == before) return it->text;
+    }
+    const QString made = read(file);
+    Stamp after;
+    QMutexLocker lock(&mutex);
+    if (stampOf(file, after) && after == before && settled(before)) {
+        if (keptTexts().size() >= kMaxFiles) keptTexts().clear();
+        keptTexts().insert(file, {before, made});
+    } else {
+        keptTexts().remove(file);
     }
     return made;
 }

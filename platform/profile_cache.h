@@ -17,6 +17,8 @@ namespace ProfileCache {
 struct Reading {
     QStringList lines;
     QHash<QString, qsizetype> keyLines;
+    // Each key's value as a read gives it, under the same names.
+    QHash<QString, QString> values;
 };
 using ReadingPtr = std::shared_ptr<const Reading>;
 
@@ -26,6 +28,13 @@ ReadingPtr reading(const QString& file, const std::function<Reading(const QStrin
 
 // Drops what is kept of file; called after this program rewrites it.
 void forget(const QString& file);
+
+// A text file as read(file) made it, kept as reading() keeps settings: a
+// page takes the same blocks of text and script at every click of the log
+// window. Kept only once the file has gone unchanged past the resolution
+// of its times, so that a change made within the same tick as the reading
+// (same size, same times) is seen as well. A missing file is not kept.
+QString text(const QString& file, const std::function<QString(const QString&)>& read);
 
 // While one lives on a thread, a file found unchanged (or missing) once is
 // taken as such for the rest of the operation without looking again: one

@@ -316,43 +316,46 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
     std::optional<LogMade> partWay;
     const QString uploadLog = state.UserPath + QStringLiteral("uploadlog.tmp");
     try {
-        // Within the run: a diary another program keeps to itself past the
-        // wait is told as such from the first read on.
-        {
-            Database db(state.databasePath(), Database::Mode::ReadOnly);
-            db.waitForLocks(diaryLockBoundMs());
-            everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
-        }
+        // The run's reads, on one connection: each month's rows of parts and
+        // entries and the days it leaves off are read as one view of the
+        // diary, which a prompt alone divides: another program may take the
+        // diary while it is shown.
+        Database db(state.databasePath(), Database::Mode::ReadOnly);
+        std::optional<ReadSnapshot> reading;
         RunRecord record(state.databasePath(), uploadLog);
         for (qsizetype i = 0; i < months.size(); ++i) {
             RunMonth month{monthNames(months[i]), {}};
             const LogMade& made = month.made;
             const QString M = made.LogMonth.right(2);
             const int days = QDate(made.LogMonth.left(4).toInt(), M.toInt(), 1).daysInMonth();
-            Recordset monthRows;
-            {
-                Database db(state.databasePath(), Database::Mode::ReadOnly);
-                db.waitForLocks(diaryLockBoundMs());
-                monthRows = db.query(
-                    QStringLiteral("SELECT FileID, FileName FROM FileDB WHERE Day BETWEEN ? AND ? AND Logged = 0"),
-                    {made.LogMonth + QStringLiteral("/01"),
-                     made.LogMonth + QStringLiteral("/%1").arg(days, 2, 10, QLatin1Char('0'))});
-            }
+            // Within the run: a diary another program keeps to itself past
+            // the wait is told as such from the first read on.
+            db.waitForLocks(diaryLockBoundMs());
+            reading.emplace(db);
+            if (i == 0) everyPage = db.query(QStringLiteral("SELECT FileName FROM FileDB WHERE Day = 'ALL'"));
+            const Recordset monthRows = db.query(
+                QStringLiteral("SELECT FileID, FileName FROM FileDB WHERE Day BETWEEN ? AND ? AND Logged = 0"),
+                {made.LogMonth + QStringLiteral("/01"),
+                 made.LogMonth + QStringLiteral("/%1").arg(days, 2, 10, QLatin1Char('0'))});
             // The month's parts: a registered file that is missing is
-            // reported, and its row left as it is.
+            // reported, and its row left as it is. The diary is let go
+            // while the user reads of it.
+            const auto tell = [&reading](const QString& text) {
+                reading.reset();
+                Prompts::MsgBox(text, Prompts::vbCritical);
+            };
             for (qsizetype r = 0; r < monthRows.size(); ++r) {
                 const QString name = IniFile::TrimNull(monthRows.text(r, QStringLiteral("FileName")));
                 if (const QString refused = partNameRefusal(name); !refused.isEmpty()) {
-                    Prompts::MsgBox(M + QStringLiteral("月分として登録された") + refused, Prompts::vbCritical);
+                    tell(M + QStringLiteral("月分として登録された") + refused);
                     continue;
                 }
                 if (QFileInfo(parts + name).isFile()) {
                     month.toMove.append({monthRows.value(r, QStringLiteral("FileID")), name});
                     continue;
                 }
-                Prompts::MsgBox(M + QStringLiteral("月分として登録されたファイル[") + name +
-                                    QStringLiteral("]が見つかりません。\r\n[UserData\\RaravParts]フォルダに該当ファイルをコピーして、再度ログ化して下さい。"),
-                                Prompts::vbCritical);
+                tell(M + QStringLiteral("月分として登録されたファイル[") + name +
+                     QStringLiteral("]が見つかりません。\r\n[UserData\\RaravParts]フォルダに該当ファイルをコピーして、再度ログ化して下さい。"));
             }
             run.append(month);
             {
@@ -365,18 +368,24 @@ QList<LogMade> makeLogs(const QList<LogMonthRequest>& months, const MonthPageWri
                 // commit, once begun, would keep the last month's read out
                 // while it waits for that month's page.
                 if (i == months.size() - 1) record.begin(run, parts, siteLogParts, dataLogParts);
+                // A read begun after a prompt waits for another program as
+                // the page's own read of the entries did.
+                db.setBusyTimeout(Database::kBusyTimeoutMs);
+                if (!reading) reading.emplace(db);
+                const MonthEntriesReadAhead entries(db, made.LogMonth, false);
                 // The days the pages leave off, which the user is told with
-                // the log, read on the connection that has just read the
-                // month: once the commit holds the diary a read would wait
-                // for it, and after it would find its cache gone and keep
-                // the user waiting for the message as long again. It waits
-                // for another program as the window's read after the log
-                // did, no longer: the note is only a note.
-                const MonthEntriesReadAhead entries(state.databasePath(), made.LogMonth, false);
+                // the log, read within the read of the month: once the
+                // commit holds the diary a read would wait for it, and after
+                // it would find its cache gone and keep the user waiting for
+                // the message as long again. It waits for another program as
+                // the window's read after the log did, no longer: the note
+                // is only a note.
                 try {
-                    run.last().made.daysLeftOff = daysLeftOff(state.databasePath(), made.LogMonth, false);
+                    run.last().made.daysLeftOff = entries.daysLeftOff(db);
                 } catch (const RuntimeError&) {
                 }
+                // Let go before the commit, which waits for no reader.
+                reading.reset();
                 if (record.begun()) record.readsDone();
                 if (i == 0) listing.get();
                 partWay = made;

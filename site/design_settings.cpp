@@ -1,6 +1,7 @@
 #include "site/design_settings.h"
 
 #include "platform/files.h"
+#include "platform/profile_cache.h"
 #include "core/file_names.h"
 #include "core/ini_file.h"
 #include "core/text_file.h"
@@ -59,7 +60,9 @@ QString SiteContext::textBlock(const char* section, const char* key) const {
                 path = folder + file;
                 break;
             }
-    return ScriptText::readableInPage(TextFile::ReadTextFile(path));
+    return ProfileCache::text(path, [](const QString& file) { return ScriptText::readableInPage(TextFile::ReadTextFile(file)); });
 }
 
-QString SiteContext::jsLog() const { return TextFile::ReadTextFile(myPath + QStringLiteral("JS_Log.txt")); }
+QString SiteContext::jsLog() const {
+    return ProfileCache::text(myPath + QStringLiteral("JS_Log.txt"), TextFile::ReadTextFile);
+}

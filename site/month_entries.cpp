@@ -46,20 +46,17 @@ struct ReadAhead {
 };
 thread_local ReadAhead readAhead;
 
-Recordset readMonth(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
-                    const QString& columns, const QString& order) {
-    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Contents WHERE Day >= ? AND Day < ?");
+// ownDaysLeftOff, when given, is told whether a row left off is one of the
+// month's own days that daysLeftOff names.
+MonthEntries readMonthEntries(Database& db, const QString& monthPrefix, bool includePrivate,
+                              bool* ownDaysLeftOff = nullptr) {
+    QString sql = QStringLiteral("SELECT Day, Number, Title, Contents, Extend, Weather, Genre, ") +
+                  Sql::flagIsYes(QStringLiteral("Private")) + QStringLiteral(" FROM Contents WHERE Day >= ? AND Day < ?");
     if (!includePrivate) sql += QStringLiteral(" AND Private = 0");
-    sql += order;
-    Database db(databasePath, Database::Mode::ReadOnly);
-    return db.query(sql, Sql::monthBounds(monthPrefix));
-}
-
-MonthEntries readMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
-    const Recordset rs =
-        readMonth(databasePath, monthPrefix, includePrivate,
-                  QStringLiteral("Day, Number, Title, Contents, Extend, Weather, Genre, ") + Sql::flagIsYes(QStringLiteral("Private")),
-                  QStringLiteral(" ORDER BY Day DESC, Number DESC"));
+    sql += QStringLiteral(" ORDER BY Day DESC, Number DESC");
+    const Recordset rs = db.query(sql, Sql::monthBounds(monthPrefix));
+    const QString ownPrefix = monthPrefix + QLatin1Char('/');
+    if (ownDaysLeftOff) *ownDaysLeftOff = false;
     MonthEntries entries;
     entries.reserve(rs.size());
     for (const QVariantList& row : rs.rows) {
@@ -74,21 +71,51 @@ MonthEntries readMonthEntries(const QString& databasePath, const QString& monthP
         e.weather = row[5];
         e.genre = row[6];
         e.isPrivate = row[7].toInt() != 0;
-        if (e.dayOfMonth() != 0) entries.append(e);
+        if (e.dayOfMonth() != 0)
+            entries.append(e);
+        else if (ownDaysLeftOff && e.day.startsWith(ownPrefix))
+            *ownDaysLeftOff = true;
     }
     orderByDayShown(entries, [](const MonthEntry& e) -> const QString& { return e.day; });
     return entries;
 }
 
+MonthEntries readMonthEntries(const QString& databasePath, const QString& monthPrefix, bool includePrivate) {
+    Database db(databasePath, Database::Mode::ReadOnly);
+    return readMonthEntries(db, monthPrefix, includePrivate);
+}
+
+QVariantList daysLeftOffOn(Database& db, const QString& monthPrefix, bool includePrivate, const DayRanges& within,
+                           bool ownDays);
+
 }  // namespace
 
 MonthEntriesReadAhead::MonthEntriesReadAhead(const QString& databasePath, const QString& monthPrefix,
-                                             bool includePrivate) {
-    readAhead.entries = readMonthEntries(databasePath, monthPrefix, includePrivate);
-    readAhead.databasePath = databasePath;
-    readAhead.monthPrefix = monthPrefix;
-    readAhead.includePrivate = includePrivate;
+                                             bool includePrivate)
+    : monthPrefix_(monthPrefix), includePrivate_(includePrivate) {
+    Database db(databasePath, Database::Mode::ReadOnly);
+    readOn(db);
+}
+
+MonthEntriesReadAhead::MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate)
+    : monthPrefix_(monthPrefix), includePrivate_(includePrivate) {
+    readOn(db);
+}
+
+void MonthEntriesReadAhead::readOn(Database& db) {
+    readAhead.entries = readMonthEntries(db, monthPrefix_, includePrivate_, &ownDaysLeftOff_);
+    readAhead.databasePath = db.path();
+    readAhead.monthPrefix = monthPrefix_;
+    readAhead.includePrivate = includePrivate_;
     readAhead.waiting = true;
+}
+
+QVariantList MonthEntriesReadAhead::daysLeftOff(Database& db) const {
+    // The month's own days that name no day of it are among the rows just
+    // read: where none was, only the days of another form are asked for.
+    // Where one was, the whole question is asked again, so that each is
+    // named once and in the order SQLite keeps for what it stores.
+    return daysLeftOffOn(db, monthPrefix_, includePrivate_, otherFormRanges(monthPrefix_), ownDaysLeftOff_);
 }
 
 MonthEntriesReadAhead::~MonthEntriesReadAhead() { readAhead = ReadAhead(); }
@@ -138,6 +165,16 @@ QString monthNamedBy(const QString& day) {
 
 QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix, bool includePrivate,
                         const DayRanges& within) {
+    Database db(databasePath, Database::Mode::ReadOnly);
+    return daysLeftOffOn(db, monthPrefix, includePrivate, within, true);
+}
+
+namespace {
+
+// ownDays false leaves out the month's own days (Kind 0), which the caller
+// knows to be none.
+QVariantList daysLeftOffOn(Database& db, const QString& monthPrefix, bool includePrivate, const DayRanges& within,
+                           bool ownDays) {
     // One statement, read in one transaction: Save HTML asks at every save,
     // and in a fresh process the making of each statement and the taking of
     // each read lock cost more than the searches of the day index. The
@@ -151,15 +188,18 @@ QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix
     const QString ofAnotherForm =
         QStringLiteral("NOT (typeof(Day) = 'text' AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*')");
     const QString shown = includePrivate ? QString() : QStringLiteral(" AND Private = 0");
-    Database db(databasePath, Database::Mode::ReadOnly);
     // The ranges take SQLite's order of text for that of its characters. A
     // diary another client made in UTF-16 little-endian is ordered by those
     // bytes: "𝟐005/03/04" (𝟐 is D835 DFD0, stored 35 D8 D0 DF) sorts between
     // "5" and "6", where no range looks; there every day is read.
     const DayRanges everyDay{{QString(), QString()}};
     const bool byCharacters = db.scalar(QStringLiteral("PRAGMA encoding")).toString() == QLatin1String("UTF-8");
-    QStringList values{QStringLiteral("(?, ?, 0)")};
-    QVariantList bounds = Sql::monthBounds(monthPrefix), openBounds;
+    QStringList values;
+    QVariantList bounds, openBounds;
+    if (ownDays) {
+        values << QStringLiteral("(?, ?, 0)");
+        bounds = Sql::monthBounds(monthPrefix);
+    }
     QString open;
     for (const auto& [from, to] : byCharacters ? within : everyDay) {
         if (!from.isEmpty() && !to.isEmpty()) {
@@ -181,11 +221,21 @@ QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix
                                ? QStringLiteral("NOT (length(Day) = 10 AND substr(Day, 9, 2) BETWEEN '01' AND '28' "
                                                 "AND substr(Day, 9, 2) GLOB '[0-9][0-9]')")
                                : QStringLiteral("1");
-    const QString sql = QStringLiteral("WITH Bounds(Low, High, Kind) AS (VALUES ") + values.join(QStringLiteral(", ")) +
-                        QStringLiteral(") SELECT DISTINCT Kind, Day FROM Bounds CROSS JOIN Contents "
-                                       "WHERE Day >= Low AND Day < High AND (Kind = 0 AND ") +
-                        ownDay + QStringLiteral(" OR Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown +
-                        open + QStringLiteral(" ORDER BY 1, 2");
+    QString sql;
+    if (!values.isEmpty()) {
+        sql = QStringLiteral("WITH Bounds(Low, High, Kind) AS (VALUES ") + values.join(QStringLiteral(", ")) +
+              QStringLiteral(") SELECT DISTINCT Kind, Day FROM Bounds CROSS JOIN Contents "
+                             "WHERE Day >= Low AND Day < High AND (") +
+              (ownDays ? QStringLiteral("Kind = 0 AND ") + ownDay + QStringLiteral(" OR ") : QString()) +
+              QStringLiteral("Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown + open;
+    } else if (!open.isEmpty()) {
+        // The open ranges alone: the first of them takes the place of the
+        // table of bounds, each day once as the union gives it.
+        sql = QStringLiteral("SELECT DISTINCT") + open.mid(open.indexOf(QLatin1String(" 1, Day ")));
+    } else {
+        return {};
+    }
+    sql += QStringLiteral(" ORDER BY 1, 2");
     // In such a diary the month's bounds take in "2005/03丯x4" (丯 is 2F 4E)
     // too, a day of no month that is named as such.
     const QString ownPrefix = monthPrefix + QLatin1Char('/');
@@ -198,6 +248,8 @@ QVariantList daysLeftOff(const QString& databasePath, const QString& monthPrefix
     }
     return days;
 }
+
+}  // namespace
 
 namespace {
 

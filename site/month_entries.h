@@ -50,9 +50,21 @@ MonthEntries loadMonthEntries(const QString& databasePath, const QString& monthP
 class MonthEntriesReadAhead {
 public:
     MonthEntriesReadAhead(const QString& databasePath, const QString& monthPrefix, bool includePrivate);
+    // Read on db, within whatever it is reading.
+    MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate);
     ~MonthEntriesReadAhead();
     MonthEntriesReadAhead(const MonthEntriesReadAhead&) = delete;
     MonthEntriesReadAhead& operator=(const MonthEntriesReadAhead&) = delete;
+    // The days the month's pages leave off, as daysLeftOff gives them, read
+    // on db: within the read of the entries, the same diary as they.
+    QVariantList daysLeftOff(Database& db) const;
+
+private:
+    void readOn(Database& db);
+    QString monthPrefix_;
+    bool includePrivate_ = false;
+    // Whether a row read is one of the month's own days that names no day.
+    bool ownDaysLeftOff_ = true;
 };
 
 // The days that have entries, each once, newest first.

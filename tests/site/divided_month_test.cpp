@@ -280,32 +280,33 @@ protected:
                                                     rows + QLatin1Char(';')));
         return path;
     }
-};
 
-// Also in a diary in UTF-16 little-endian, whose text SQLite orders by those
-// bytes: a character whose first byte is that of a digit ("𝟑", D835 DFD1,
-// stored 35 D8 D1 DF) sorts between two digits, where the ranges laid out for
-// UTF-8 do not look.
-TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
-    QStringList pieces;
-    for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
-    pieces << QString(QChar(u'\0')) << QStringLiteral("\u0301");
-    for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "٣", "\ufeff", "🍣", "〜", "¥", "−", "\t", "\n",
-                          "𝟑", "𝟎", "\U0001D173", "丯"})
-        pieces << QString::fromUtf8(s);
-    QStringList days;
-    for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
-                                QStringLiteral("2006/03/01"), QStringLiteral("2005-03-04"), QStringLiteral("1995/03/04"),
-                                QStringLiteral("0000/03/04")}) {
-        for (int at = 0; at <= base.size(); ++at) {
-            for (const QString& p : pieces) {
-                days << base.left(at) + p + base.mid(at);
-                if (at < base.size()) days << base.left(at) + p + base.mid(at + 1);
+    // Each generated character at each place of a day of the months asked
+    // and of their neighbours, in place of a character or beside it.
+    static QStringList generatedDays() {
+        QStringList pieces;
+        for (char16_t c = 0x20; c < 0x7f; ++c) pieces << QString(QChar(c));
+        pieces << QString(QChar(u'\0')) << QStringLiteral("\u0301");
+        for (const char* s : {"あ", "ア", "日", "２", "０", "５", "／", "－", "　", "\u00a0", "①", "²", "٣", "\ufeff", "🍣", "〜", "¥", "−", "\t", "\n",
+                              "𝟑", "𝟎", "\U0001D173", "丯"})
+            pieces << QString::fromUtf8(s);
+        QStringList days;
+        for (const QString& base : {QStringLiteral("2005/03/04"), QStringLiteral("2005/3/4"), QStringLiteral("2004/12/31"),
+                                    QStringLiteral("2006/03/01"), QStringLiteral("2005-03-04"), QStringLiteral("1995/03/04"),
+                                    QStringLiteral("0000/03/04")}) {
+            for (int at = 0; at <= base.size(); ++at) {
+                for (const QString& p : pieces) {
+                    days << base.left(at) + p + base.mid(at);
+                    if (at < base.size()) days << base.left(at) + p + base.mid(at + 1);
+                }
             }
         }
+        return days;
     }
-    for (const QString& path : {ctx.databasePath, utf16Diary()}) {
-        SCOPED_TRACE(path.toStdString());
+
+    // The days, every seventh private, and days stored as a number and as
+    // bytes (one no UTF-8 text).
+    static void store(const QString& path, const QStringList& days) {
         Database db(path);
         db.exec(QStringLiteral("BEGIN"));
         int n = 0;
@@ -315,6 +316,18 @@ TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
         db.exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (20050304, 1, 0), "
                                "(X'323030352F332F34', 2, 0), (X'323030352F31332F34', 3, 0), (X'FF2F', 4, 0)"));
         db.exec(QStringLiteral("COMMIT"));
+    }
+};
+
+// Also in a diary in UTF-16 little-endian, whose text SQLite orders by those
+// bytes: a character whose first byte is that of a digit ("𝟑", D835 DFD1,
+// stored 35 D8 D1 DF) sorts between two digits, where the ranges laid out for
+// UTF-8 do not look.
+TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
+    const QStringList days = generatedDays();
+    for (const QString& path : {ctx.databasePath, utf16Diary()}) {
+        SCOPED_TRACE(path.toStdString());
+        store(path, days);
         for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04"}) {
             for (const bool withPrivate : {false, true}) {
                 const QString m = QString::fromLatin1(month);
@@ -329,6 +342,48 @@ TEST_F(DaysLeftOff, TheRangesNameWhatReadingEveryDayNames) {
             const QVariantList walked = daysOfNoMonth(path, withPrivate);
             EXPECT_EQ(walked, daysOfNoMonth(path, withPrivate, DayReading::EveryDay));
             EXPECT_GT(walked.size(), 1);
+        }
+    }
+}
+
+// The log maker takes the month's own days that name none from its read of
+// the entries, where there are none asking only for the days of another
+// form: over the generated days, with such days of the month, with none, and
+// with private ones only, in either encoding and within one read, it names
+// what the whole question names.
+TEST_F(DaysLeftOff, TheMonthsReadNamesWhatTheWholeQuestionNames) {
+    const QStringList generated = generatedDays();
+    QStringList usual, privateOnly;
+    for (const QString& d : generated) (dayOfMonthOf(d) != 0 || !d.startsWith(QStringLiteral("2005/03/")) ? usual : privateOnly) << d;
+    for (const QString& path : {ctx.databasePath, utf16Diary()}) {
+        for (const int round : {0, 1, 2}) {
+            SCOPED_TRACE(path.toStdString() + " round " + std::to_string(round));
+            Database(path).exec(QStringLiteral("DELETE FROM Contents"));
+            store(path, round == 0 ? generated : usual);
+            // Of March's own days that name none, only private ones.
+            if (round == 2)
+                for (const QString& d : privateOnly)
+                    Database(path).exec(QStringLiteral("INSERT INTO Contents (Day, Number, Private) VALUES (?, 99, 1)"), {d});
+            for (const char* month : {"2005/03", "2004/12", "2006/03", "1995/03", "2005/04", "2007/01"}) {
+                for (const bool withPrivate : {false, true}) {
+                    const QString m = QString::fromLatin1(month);
+                    SCOPED_TRACE(std::string(month) + (withPrivate ? " with private" : ""));
+                    const QVariantList whole = daysLeftOff(path, m, withPrivate);
+                    Database db(path, Database::Mode::ReadOnly);
+                    const ReadSnapshot reading(db);
+                    const MonthEntriesReadAhead entries(db, m, withPrivate);
+                    const QVariantList named = entries.daysLeftOff(db);
+                    EXPECT_EQ(named, whole);
+                    for (qsizetype i = 0; i < named.size() && i < whole.size(); ++i)
+                        EXPECT_EQ(named[i].typeId(), whole[i].typeId()) << i;
+                    // The entries read with them are what the page reads.
+                    const MonthEntries ahead = loadMonthEntries(path, m, withPrivate);
+                    EXPECT_EQ(entryDays(ahead), entryDays(loadMonthEntries(path, m, withPrivate)));
+                }
+            }
+            // Each encoding's days of another form are found with the own
+            // days or without them.
+            EXPECT_GT(daysLeftOff(path, QStringLiteral("2005/03"), false).size(), 1);
         }
     }
 }

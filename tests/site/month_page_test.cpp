@@ -1,5 +1,8 @@
 #include "tests/site/month_page_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 // Division off: every entry on the top page, private ones left out, and the
 // page-move block holds only the top link although a stored term of 3 would
 // map the older days to a page that is never written.
@@ -335,3 +338,51 @@ TEST_F(MonthPage, EntriesOfDaysInAnotherFormAreInTheOrderOfTheirDates) {
         }
     }
 }
+
+// A block of text and the drop-down script, kept from one page to the next
+// while their files stay as they were, are read again once either changes:
+// here each is rewritten in place between two past-log pages with the same
+// size and its modification time put back to the nanosecond, long after it
+// was written (a page made at once would keep nothing), then removed.
+TEST_F(MonthPage, ABlockChangedBetweenTwoPagesShowsOnTheNext) {
+    month();
+    design(QString::fromUtf8(kDesign)
+               .replace(QStringLiteral("LogType=Normal"), QStringLiteral("LogType=JavaScript"))
+               .replace(QStringLiteral("UpText=up"), QStringLiteral("UpText=up\nUpText_Log=uplog")));
+    const QString block = ctx.dataPath + QStringLiteral("Customize/uplog.htm");
+    const QString script = ctx.myPath + QStringLiteral("JS_Log.txt");
+    const auto rewrite = [](const QString& path, const QByteArray& bytes) {
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        ASSERT_EQ(after.st_size, before.st_size);
+    };
+    tmp.write(QStringLiteral("data/Customize/uplog.htm"), "<p>first</p>");
+    tmp.write(QStringLiteral("prog/JS_Log.txt"), "<script>one</script>");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    const QString page = site + QStringLiteral("200503.htm");
+    const auto shows = [&](const char* text) { return linesOf(page).contains(QString::fromUtf8(text)); };
+    make(QStringLiteral("200503.htm"), 2);
+    EXPECT_TRUE(shows("<p>first</p>"));
+    EXPECT_TRUE(shows("<script>one</script>"));
+    make(QStringLiteral("200503.htm"), 2);
+    EXPECT_TRUE(shows("<p>first</p>"));
+    rewrite(block, "<p>again</p>");
+    rewrite(script, "<script>two</script>");
+    make(QStringLiteral("200503.htm"), 2);
+    EXPECT_TRUE(shows("<p>again</p>"));
+    EXPECT_TRUE(shows("<script>two</script>"));
+    ASSERT_TRUE(QFile::remove(block));
+    make(QStringLiteral("200503.htm"), 2);
+    EXPECT_FALSE(shows("<p>again</p>"));
+    EXPECT_TRUE(shows("<script>two</script>"));
+}
+
