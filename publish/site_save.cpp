@@ -134,8 +134,25 @@ void SaveHTMLFiles(Shell::SharedState& s) {
     s.FileName = htmlFileName(s.FileName);
     const QString month = s.Today.left(7);
     PartsLook parts;
+    // A day another client stored that names no day of the month has no
+    // place on the pages; its entries stay in the diary as they are. One
+    // that reads as no month at all ("2005/13/04") is on no month's pages,
+    // and no month's message would name it. Looked for on this thread,
+    // whose connection has just read the month, while the pages wait for
+    // the disk: on another, a connection of its own and the processor it
+    // shares cost the save more than the look. The pages are saved: a look
+    // that failed (the diary held by another program meanwhile) leaves out
+    // its note, not the save's success.
+    QVariantList ofMonth, ofNoMonth;
+    const auto lookForDaysLeftOff = [&] {
+        try {
+            ofMonth = daysLeftOff(s.databasePath(), month, false);
+            ofNoMonth = NoMonthDays::of(s.databasePath());
+        } catch (const RuntimeError&) {
+        }
+    };
     HTML0::MakeMonthPage(s.FilePath + s.FileName, month, HTML0::CurrentMonth, true, false,
-                         [&] { parts.look(s, month); });
+                         [&] { parts.look(s, month); }, lookForDaysLeftOff);
 
     const QString partsFolder = s.FilePath + QStringLiteral("RaravParts");
     if (!Files::isFolder(partsFolder) && !Files::makeFolder(partsFolder))
@@ -155,20 +172,6 @@ void SaveHTMLFiles(Shell::SharedState& s) {
                            FileMessages::withLastWriteReason(
                                QStringLiteral("書き込みできません。(%1)").arg(s.RaravIniFile), s.RaravIniFile));
     Shell::setStatusText(QStringLiteral("HTMLファイル ") + s.FilePath + s.FileName + QStringLiteral(" を保存しました。"));
-    // A day another client stored that names no day of the month has no
-    // place on the pages; its entries stay in the diary as they are. One
-    // that reads as no month at all ("2005/13/04") is on no month's pages,
-    // and no month's message would name it. Looked for on this thread, whose
-    // connection has just read the month: on another, a connection of its
-    // own and the processor it shares cost the save more than the look. The
-    // pages are saved: a look that failed (the diary held by another program
-    // meanwhile) leaves out its note, not the save's success.
-    QVariantList ofMonth, ofNoMonth;
-    try {
-        ofMonth = daysLeftOff(s.databasePath(), month, false);
-        ofNoMonth = NoMonthDays::of(s.databasePath());
-    } catch (const RuntimeError&) {
-    }
     if (!ofMonth.isEmpty()) Prompts::MsgBox(daysLeftOffText(ofMonth), Prompts::vbExclamation);
     if (!ofNoMonth.isEmpty()) Prompts::MsgBox(daysOfNoMonthText(ofNoMonth), Prompts::vbExclamation);
 }

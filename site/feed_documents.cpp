@@ -20,14 +20,27 @@ QString element(const char* name, const QString& value) {
 
 QString line(const char* name, const QString& value) { return element(name, value) + kCrLf; }
 
+// The time's text as it is: the program's own forms need no escaping, and
+// the mark that stands for them must stay.
+QString timeElement(const char* name, const QString& time) {
+    return QLatin1Char('<') + QLatin1String(name) + QLatin1Char('>') + time + QLatin1String("</") +
+           QLatin1String(name) + QLatin1Char('>');
+}
+
+QString timeLine(const char* name, const QString& time) { return timeElement(name, time) + kCrLf; }
+
 }  // namespace
 
 QString rss091(const FeedChannel& c, const QList<FeedItem>& items, const QDateTime& now) {
+    return rss091(c, items, FeedText::mailDate(now));
+}
+
+QString rss091(const FeedChannel& c, const QList<FeedItem>& items, const QString& buildDate) {
     QString doc = kXmlHead;
     doc += QStringLiteral("<rss version=\"0.91\">\r\n<channel>\r\n");
     doc += line("title", c.Title) + line("link", c.RaravURL) + line("description", c.Description);
     doc += QStringLiteral("<language>ja</language>\r\n");
-    doc += line("lastBuildDate", FeedText::mailDate(now));
+    doc += timeLine("lastBuildDate", buildDate);
     doc += line("docs", Addresses::kRss091Docs);
     for (const FeedItem& item : items) {
         doc += QStringLiteral("<item>\r\n");
@@ -63,12 +76,16 @@ QString rss100(const FeedChannel& c, const QList<FeedItem>& items) {
 }
 
 QString rss200(const FeedChannel& c, const QList<FeedItem>& items, const QDateTime& now, const QString& version) {
+    return rss200(c, items, FeedText::mailDate(now), version);
+}
+
+QString rss200(const FeedChannel& c, const QList<FeedItem>& items, const QString& buildDate, const QString& version) {
     QString doc = kXmlHead;
     doc += QStringLiteral("<rss version=\"2.0\">\r\n<channel>\r\n");
     doc += line("title", c.Title) + line("link", c.RaravURL) + line("description", c.Description);
     doc += QStringLiteral("<language>ja</language>\r\n");
     doc += line("managingEditor", c.ManagingAuthor) + line("webMaster", c.WebMaster);
-    doc += line("lastBuildDate", FeedText::mailDate(now));
+    doc += timeLine("lastBuildDate", buildDate);
     doc += line("generator", QStringLiteral("Quillby v") + version);
     doc += line("docs", Addresses::kRss200Docs);
     for (const FeedItem& item : items) {
@@ -83,14 +100,17 @@ QString rss200(const FeedChannel& c, const QList<FeedItem>& items, const QDateTi
 }
 
 QString atom03(const FeedChannel& c, const QList<FeedItem>& items, const QDateTime& now, const QString& version) {
-    const QString nowStamp = FeedText::stamp(now);
+    return atom03(c, items, FeedText::stamp(now), version);
+}
+
+QString atom03(const FeedChannel& c, const QList<FeedItem>& items, const QString& nowStamp, const QString& version) {
     QString doc = kXmlHead;
     doc += QStringLiteral("<feed xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"0.3\" xml:lang=\"ja\""
                           " xmlns=\"http://purl.org/atom/ns#\">\r\n");
     doc += line("title", c.Title);
     doc += QStringLiteral("<link rel=\"alternate\" type=\"text/html\" href=\"") + escapeAttribute(c.RaravURL) +
            QStringLiteral("\" title=\"") + escapeAttribute(c.Title) + QStringLiteral("\"/>\r\n");
-    doc += line("modified", nowStamp) + line("tagline", c.RaravURL);
+    doc += timeLine("modified", nowStamp) + line("tagline", c.RaravURL);
     doc += line("generator", QStringLiteral("Quillby v") + version);
     doc += QStringLiteral("<author>\r\n") + line("name", c.Author) + line("email", c.ManagingAuthor) +
            QStringLiteral("</author>\r\n");
@@ -101,13 +121,26 @@ QString atom03(const FeedChannel& c, const QList<FeedItem>& items, const QDateTi
         doc += QStringLiteral("<link rel=\"alternate\" type=\"text/html\" href=\"") + escapeAttribute(item.address) +
                QStringLiteral("\" title=\"") + escapeAttribute(item.title) + QStringLiteral("\"/>\r\n");
         doc += element("id", item.address) + element("modified", FeedText::stamp(item.published)) +
-               element("issued", nowStamp) + QStringLiteral("<summary mode=\"escaped\" type=\"text/html\">") +
+               timeElement("issued", nowStamp) + QStringLiteral("<summary mode=\"escaped\" type=\"text/html\">") +
                EscapeXml(FeedText::cutSummary(item.summary)) + QStringLiteral("</summary>\r\n");
         doc += QStringLiteral("<content mode=\"escaped\" type=\"text/html\" xml:lang=\"ja\">") + EscapeXml(item.contents) +
                QStringLiteral("</content>\r\n");
         doc += QStringLiteral("</entry>\r\n");
     }
     doc += QStringLiteral("</feed>");
+    return doc;
+}
+
+QByteArray atTime(const QByteArray& marked, const QString& timeText) {
+    const QByteArray time = timeText.toLatin1();
+    QByteArray doc;
+    doc.reserve(marked.size() + 16 * time.size());
+    qsizetype from = 0;
+    for (qsizetype at; (at = marked.indexOf(kTimeMark, from)) >= 0; from = at + 1) {
+        doc.append(marked.constData() + from, at - from);
+        doc.append(time);
+    }
+    doc.append(marked.constData() + from, marked.size() - from);
     return doc;
 }
 

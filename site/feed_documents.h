@@ -27,4 +27,21 @@ QString rss100(const FeedChannel& channel, const QList<FeedItem>& items);
 QString rss200(const FeedChannel& channel, const QList<FeedItem>& items, const QDateTime& now, const QString& version);
 QString atom03(const FeedChannel& channel, const QList<FeedItem>& items, const QDateTime& now, const QString& version);
 
+// The same with the time they are written at given as its text wherever it
+// stands: FeedText::mailDate of it for the RSS feeds, FeedText::stamp for
+// Atom. Put in unescaped, so that a text no escaping changes (kTimeMark)
+// marks those places.
+QString rss091(const FeedChannel& channel, const QList<FeedItem>& items, const QString& buildDate);
+QString rss200(const FeedChannel& channel, const QList<FeedItem>& items, const QString& buildDate,
+               const QString& version);
+QString atom03(const FeedChannel& channel, const QList<FeedItem>& items, const QString& nowStamp,
+               const QString& version);
+
+// A character no escaped value holds (XML cannot hold it), whose UTF-8 byte
+// stands for it alone: a document made with it for the time's text is the
+// document of every time at once, each made by putting that time's text in
+// its places (atTime), which costs a copy instead of a making.
+inline constexpr char kTimeMark = '\x01';
+QByteArray atTime(const QByteArray& marked, const QString& timeText);
+
 }  // namespace FeedDocuments

@@ -55,6 +55,18 @@ QStringList PreparedFeeds::write(Files::Sync sync) const {
     return writer.WriteFeeds(now, version, sync);
 }
 
+clsRSSreader::OnDisk PreparedFeeds::readOnDisk() const {
+    if (!feeds.on) return {};
+    const ProfileCache::Operation settingsRead;
+    return writer.readOnDisk();
+}
+
+QStringList PreparedFeeds::write(Files::Sync sync, const clsRSSreader::OnDisk& onDisk) const {
+    if (!feeds.on) return {};
+    const ProfileCache::Operation settingsRead;
+    return writer.WriteFeeds(now, version, sync, onDisk);
+}
+
 PageFeeds writePageFeeds(const QString& pagePath, const QString& rssIniFile, const FeedContext& context) {
     PreparedFeeds prepared = preparePageFeeds(pagePath, rssIniFile, context);
     prepared.read();

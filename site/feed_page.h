@@ -43,6 +43,10 @@ struct PreparedFeeds {
     void read();
     // Returns the feeds it left as they were.
     QStringList write(Files::Sync sync = Files::Sync::ToDisk) const;
+    // write() in two steps: what it reads besides the entries, which may be
+    // read on another thread while read() runs, then the writing with it.
+    clsRSSreader::OnDisk readOnDisk() const;
+    QStringList write(Files::Sync sync, const clsRSSreader::OnDisk& onDisk) const;
 };
 
 // Reads rssIniFile only (GENERAL, RSSOn = 1 switches the feeds on; the

@@ -20,9 +20,14 @@ struct MonthFeeds {
     // The files write() writes: it leaves them on their way to the disk,
     // and the page syncs them with its own.
     QStringList files;
+    // When set, reads the feeds' entries from the database, on the page's
+    // thread once write() has begun and before the page reads its own
+    // entries, which then find the diary's pages in the connection's cache.
+    // write() waits for it, and writes nothing when it failed: its
+    // RuntimeError is the caller's to report.
+    std::function<void()> read;
 };
 
-// Reads the feed settings of rssIniFile and, when the feeds are on, their
-// entries from the database (throwing RuntimeError when it fails): the
-// page's entries come after them through the same connection.
+// Reads the feed settings of rssIniFile; when the feeds are on, read and
+// write take their entries from the database and write them.
 MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath);

@@ -250,14 +250,15 @@ bool isPastLogPageName(const QString& name, const QString& topName, const QStrin
 }
 
 void MakeMonthPage(const QString& pagePath, const QString& monthPrefix, int mode, bool writeUploadList,
-                   bool includePrivate, const std::function<void()>& meanwhile) {
+                   bool includePrivate, const std::function<void()>& meanwhile,
+                   const std::function<void()>& whileSyncing) {
     MakeMonthPage(SiteContext::fromShell(), pagePath, monthPrefix, mode, writeUploadList, includePrivate, monthFeeds,
-                  meanwhile);
+                  meanwhile, whileSyncing);
 }
 
 void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QString& monthPrefix, int mode,
                    bool writeUploadList, bool includePrivate, const FeedWriter& feeds,
-                   const std::function<void()>& meanwhile) {
+                   const std::function<void()>& meanwhile, const std::function<void()>& whileSyncing) {
     // The page, its parts and its feeds take their settings as they stand now.
     ProfileCache::Operation settingsRead;
     const FileThreads::ClosesPutOff replacedFreedAfterTheSyncs;
@@ -279,7 +280,10 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // Feeds first: the pages link them only when they were written, and a
     // feed that fails leaves every page as it was. The page needs of them
     // only what the settings say before any is written, so they are written
-    // on a thread of their own while the page is made.
+    // on a thread of their own while the page is made. Their entries are
+    // read here, through this thread's connection, which keeps the diary's
+    // pages for the page's own entries after them; the writing reads its
+    // rules and the feeds as they are meanwhile.
     MonthFeeds monthFeeds;
     if (!log && feeds && IniFile::GetIniInt(ctx.rssIni, QStringLiteral("GENERAL"), QStringLiteral("RSSOn")) == 1)
         monthFeeds = feeds(ctx.rssIni, pagePath);
@@ -291,6 +295,7 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // on their way, and take their names only once the feeds are written.
     std::vector<std::unique_ptr<Files::PendingWrite>> staged;
     try {
+        if (monthFeeds.on && monthFeeds.read) monthFeeds.read();
         made = composeMonth(ctx, pagePath, monthPrefix, mode, includePrivate, monthFeeds.on ? 1 : 0,
                             monthFeeds.linkBase);
         QList<QByteArray> bytes;
@@ -312,7 +317,10 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     for (qsizetype i = 0; i < made.pages.size(); ++i)
         if (!commitPage(made.pages[i].path, *staged[size_t(i)])) leftAlone << made.pages[i].path;
 
-    if (!writeUploadList) return;
+    if (!writeUploadList) {
+        if (whileSyncing) whileSyncing();
+        return;
+    }
     // A log month's list only hands its pages to the log maker, which queues
     // them in a list of its own at once (making them durable first); the
     // current month's is read by the next upload, which must never find it
@@ -324,11 +332,20 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // emptied is refused by the upload as damaged, never read as naming
     // nothing.
     // The feeds are synced here with the pages: the disk serves the syncs of
-    // one moment together.
+    // one moment together. They wait on threads of their own while this one
+    // does what its caller has for it meanwhile.
     const QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
-    if (!log && !Files::syncFiles(toSync))
-        throw RuntimeError(ErrorNumber::PermissionDenied,
-                           FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(folder), folder));
+    std::optional<SideTask> synced;
+    if (!log && !toSync.isEmpty()) {
+        synced.emplace([&toSync, &folder] {
+            // Worded on the thread that synced, whose failure's reason it tells.
+            if (!Files::syncFiles(toSync))
+                throw RuntimeError(ErrorNumber::PermissionDenied,
+                                   FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(folder), folder));
+        });
+    }
+    if (whileSyncing) whileSyncing();
+    if (synced) synced->wait();
     if (log)
         UploadList::handOver(uploadListPath, made.written);
     else

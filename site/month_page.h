@@ -21,12 +21,15 @@ using FeedWriter = std::function<MonthFeeds(const QString& rssIniFile, const QSt
 // traps nothing: a failure throws RuntimeError, pages already written stay.
 // meanwhile, when given, runs on this thread once the pages are made, while
 // the feeds may still be on their way and before any page is written; it
-// must throw nothing.
+// must throw nothing. whileSyncing, when given, runs on this thread once the
+// pages are in place, while they and the feeds are on their way to the disk
+// (before the upload list is written); it must throw nothing.
 void MakeMonthPage(const QString& pagePath, const QString& monthPrefix, int mode, bool writeUploadList = false,
-                   bool includePrivate = false, const std::function<void()>& meanwhile = {});
+                   bool includePrivate = false, const std::function<void()>& meanwhile = {},
+                   const std::function<void()>& whileSyncing = {});
 void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QString& monthPrefix, int mode,
                    bool writeUploadList, bool includePrivate, const FeedWriter& feeds,
-                   const std::function<void()>& meanwhile = {});
+                   const std::function<void()>& meanwhile = {}, const std::function<void()>& whileSyncing = {});
 
 // Whether name is one the page maker can give a page of a past-log month
 // ("yyyy/mm") beside its top page topName, however the design divides it:

@@ -78,9 +78,8 @@ clsHTML2TEXT feedConverter(const QString& rulesFile) {
 
 // Left alone when it holds these bytes already; the sync that follows, here
 // or the page's, takes it to the disk. True when it was left alone.
-bool writeFeedFile(const QString& path, const QString& document) {
-    if (Files::PendingWrite written(path, FeedText::ToUTF8Bytes(document)); written.written() && written.commit())
-        return written.leftAlone();
+bool writeFeedFile(const QString& path, const QByteArray& bytes) {
+    if (Files::PendingWrite written(path, bytes); written.written() && written.commit()) return written.leftAlone();
     const QString folder = PathParts::GetFolderPath(path);
     if (!folder.isEmpty() && !Files::isFolder(folder)) {
         throw RuntimeError(ErrorNumber::PathNotFound, QStringLiteral("パスが見つかりません。(%1)").arg(path));
@@ -92,37 +91,57 @@ bool writeFeedFile(const QString& path, const QString& document) {
     throw RuntimeError(ErrorNumber::PermissionDenied, text);
 }
 
-// A feed and the element that carries the time it was written, if any.
-struct FeedDocument {
-    std::function<QString(const QDateTime&)> make;
-    QByteArray timeElement;
-    std::optional<QDateTime> (*readTime)(const QString&) = nullptr;
+// How a feed carries the time it was written: the element, and the time's
+// text read and written; none for RSS 1.0, which carries no such time.
+struct TimeForm {
+    QByteArray element;
+    std::optional<QDateTime> (*read)(const QString&) = nullptr;
+    QString (*write)(const QDateTime&) = nullptr;
 };
 
-// Whether the file holds the feed as it would have been written at the time
-// it carries: then nothing in it changed but that time, which still tells
-// when its content last did, and it is left as it is. A time past now (a
-// clock set ahead and put right since, a hand's edit) or before an item it
-// holds was saved tells no reader anything true: such a feed takes now.
-bool unchangedButForItsTime(const QString& path, const FeedDocument& feed, const QDateTime& now,
-                            const QDateTime& newestItem) {
-    // Far past ten entries of any diary: a file that large put in the feed's
-    // place is written over without being read whole first.
-    constexpr qint64 kLargestRead = 64 * 1024 * 1024;
-    if (feed.timeElement.isEmpty() || QFileInfo(path).size() > kLargestRead) return false;
-    QByteArray current;
-    if (!Files::readFile(path, current)) return false;
-    const QByteArray open = '<' + feed.timeElement + '>', close = "</" + feed.timeElement + '>';
+// In the suffixes' order.
+const TimeForm& timeFormOf(qsizetype feed) {
+    static const TimeForm forms[] = {{"lastBuildDate", FeedText::readMailDate, FeedText::mailDate},
+                                     {},
+                                     {"lastBuildDate", FeedText::readMailDate, FeedText::mailDate},
+                                     {"modified", FeedText::readStamp, FeedText::stamp}};
+    return forms[feed];
+}
+
+// Whether current holds the feed (marked with FeedDocuments::kTimeMark where
+// its time goes) as it would have been written at the time it carries: then
+// nothing in it changed but that time, which still tells when its content
+// last did, and it is left as it is. A time past now (a clock set ahead and
+// put right since, a hand's edit) or before an item it holds was saved tells
+// no reader anything true: such a feed takes now.
+bool unchangedButForItsTime(const QByteArray& current, const TimeForm& form, const QByteArray& marked,
+                            const QDateTime& now, const QDateTime& newestItem) {
+    const QByteArray open = '<' + form.element + '>', close = "</" + form.element + '>';
     const qsizetype from = current.indexOf(open);
     const qsizetype to = from < 0 ? -1 : current.indexOf(close, from + open.size());
     if (to < 0) return false;
     const std::optional<QDateTime> written =
-        feed.readTime(QString::fromUtf8(current.mid(from + open.size(), to - from - open.size())));
+        form.read(QString::fromUtf8(current.mid(from + open.size(), to - from - open.size())));
     if (!written || *written > now || (newestItem.isValid() && *written < newestItem)) return false;
-    return FeedText::ToUTF8Bytes(feed.make(*written)) == current;
+    return FeedDocuments::atTime(marked, form.write(*written)) == current;
 }
 
 }  // namespace
+
+clsRSSreader::OnDisk clsRSSreader::readOnDisk() const {
+    OnDisk onDisk{feedConverter(context_.converterIniFile), {}};
+    // Far past ten entries of any diary: a file that large put in the feed's
+    // place is written over without being read whole first.
+    constexpr qint64 kLargestRead = 64 * 1024 * 1024;
+    const QStringList files = feedFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QByteArray current;
+        if (!timeFormOf(i).element.isEmpty() && QFileInfo(files[i]).size() <= kLargestRead &&
+            Files::readFile(files[i], current))
+            onDisk.feeds[size_t(i)] = current;
+    }
+    return onDisk;
+}
 
 void clsRSSreader::MakeRSS() {
     ReadEntries();
@@ -166,10 +185,15 @@ void clsRSSreader::ReadEntries() {
 }
 
 QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync) const {
+    return WriteFeeds(now, version, sync, readOnDisk());
+}
+
+QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync,
+                                     const OnDisk& onDisk) const {
     const FeedChannel channel{Title, HPURL, RaravURL, Description, ManagingAuthor, WebMaster, Author};
     QList<FeedItem> items;
     if (!rows_.isEmpty()) {
-        const clsHTML2TEXT converter = feedConverter(context_.converterIniFile);
+        const clsHTML2TEXT& converter = onDisk.converter;
         const Dates::ZoneReading zone;
         items.reserve(rows_.size());
         for (qsizetype i = 0; i < rows_.size(); ++i) {
@@ -194,22 +218,30 @@ QStringList clsRSSreader::WriteFeeds(const QDateTime& now, const QString& versio
 
     // The four are made and written at once: together they take longer than
     // the page that links them, which waits for them. The first failure in
-    // their order is the one reported.
+    // their order is the one reported. Each is made once, its time marked:
+    // that gives both the feed as it would have been at the time its file
+    // carries and the feed of now.
     const QStringList& s = suffixes();
-    const FeedDocument documents[] = {
-        {[&](const QDateTime& at) { return FeedDocuments::rss091(channel, items, at); }, "lastBuildDate",
-         FeedText::readMailDate},
-        {[&](const QDateTime&) { return FeedDocuments::rss100(channel, items); }, {}, nullptr},
-        {[&](const QDateTime& at) { return FeedDocuments::rss200(channel, items, at, version); }, "lastBuildDate",
-         FeedText::readMailDate},
-        {[&](const QDateTime& at) { return FeedDocuments::atom03(channel, items, at, version); }, "modified",
-         FeedText::readStamp}};
+    const std::function<QString(const QString&)> documents[] = {
+        [&](const QString& time) { return FeedDocuments::rss091(channel, items, time); },
+        [&](const QString&) { return FeedDocuments::rss100(channel, items); },
+        [&](const QString& time) { return FeedDocuments::rss200(channel, items, time, version); },
+        [&](const QString& time) { return FeedDocuments::atom03(channel, items, time, version); }};
     std::exception_ptr failures[std::size(documents)];
     bool leftAlone[std::size(documents)] = {};
     FileThreads::runTogether(int(std::size(documents)), [&](int i) {
         try {
             const QString path = FeedBasePath + s[i];
-            leftAlone[i] = unchangedButForItsTime(path, documents[i], now, newestItem) || writeFeedFile(path, documents[i].make(now));
+            const TimeForm& form = timeFormOf(i);
+            if (form.element.isEmpty()) {
+                leftAlone[i] = writeFeedFile(path, FeedText::ToUTF8Bytes(documents[i](QString())));
+                return true;
+            }
+            const QByteArray marked =
+                FeedText::ToUTF8Bytes(documents[i](QString(QLatin1Char(FeedDocuments::kTimeMark))));
+            const std::optional<QByteArray>& current = onDisk.feeds[size_t(i)];
+            leftAlone[i] = (current && unchangedButForItsTime(*current, form, marked, now, newestItem)) ||
+                           writeFeedFile(path, FeedDocuments::atTime(marked, form.write(now)));
             return true;
         } catch (...) {
             failures[i] = std::current_exception();

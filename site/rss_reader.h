@@ -5,10 +5,14 @@
 #include "platform/database.h"
 #include "platform/files.h"
 #include "site/feed_urls.h"
+#include "site/html2text.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 // What the writer reads besides RSS.ini.
 struct FeedContext {
@@ -47,6 +51,17 @@ public:
     // returns the files it left so.
     void ReadEntries();
     QStringList WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync = Files::Sync::ToDisk) const;
+    // What WriteFeeds reads besides the entries: the summaries' rules
+    // (HTML2TXT_RSS.ini) and the four feeds as they stand, in the suffixes'
+    // order, none where one cannot be read or is far larger than any feed.
+    // Read apart, it may be read on another thread while ReadEntries reads,
+    // and handed to WriteFeeds.
+    struct OnDisk {
+        clsHTML2TEXT converter;
+        std::array<std::optional<QByteArray>, 4> feeds;
+    };
+    OnDisk readOnDisk() const;
+    QStringList WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync, const OnDisk& onDisk) const;
 
     static const QStringList& suffixes();  // "_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"
     // The four files WriteFeeds writes, in the suffixes' order.

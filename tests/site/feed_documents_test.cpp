@@ -224,3 +224,61 @@ TEST(FeedDocuments, HalvesOfPairsAreReplacementCharacters) {
             EXPECT_EQ(texts(atom, "entry", QLatin1String(part)), QStringList{c.kept}) << part;
     }
 }
+
+// A feed is made once with its time marked, and each time's feed is that
+// made with the time's text in the marks' places: it must be the feed made
+// at that time byte for byte, whatever the channel and the items hold (every
+// printable ASCII character, kana, kanji, full-width forms, emoji, halves of
+// pairs, control characters, the mark itself) and at times on both sides of
+// a change of summer time.
+TEST(FeedDocuments, AFeedMadeOnceWithItsTimeMarkedIsTheFeedOfEveryTime) {
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7f; ++c) ascii += QChar(c);
+    const QChar high(0xD83C), low(0xDF63);
+    const QStringList texts = {
+        ascii,
+        QStringLiteral("ひらがなカタカナ漢字〜¥−ＡＢＣ１２３ｱｲｳ"),
+        QStringLiteral("🍣😀𠮷") + high + QStringLiteral("x") + low + low + high,
+        QString(QLatin1Char(FeedDocuments::kTimeMark)) + QStringLiteral("\t\r\n\x02\x1f") + QChar(0xFFFE) + QChar(0xFFFF),
+        QString(),
+        QStringLiteral("\"<&>\\'") + QString(300, QChar(0x3042)),
+    };
+    const qsizetype n = texts.size();
+    const ZoneTime zone("Europe/Berlin");
+    const QDateTime times[] = {QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59)),
+                               QDateTime(QDate(2024, 3, 31), QTime(3, 0, 0)),
+                               QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0)),
+                               QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))};
+    for (qsizetype k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        FeedChannel channel{texts[k], texts[(k + 1) % n], texts[(k + 2) % n], texts[(k + 3) % n],
+                            texts[(k + 4) % n], texts[(k + 5) % n], texts[k]};
+        QList<FeedItem> items;
+        for (qsizetype i = 0; i < n; ++i) {
+            FeedItem item;
+            item.day = QStringLiteral("2024/03/%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+            item.number = i + 1;
+            item.title = texts[(k + i) % n];
+            item.contents = texts[(k + i + 1) % n];
+            item.genre = texts[(k + i + 2) % n];
+            item.summary = texts[(k + i + 3) % n];
+            item.published = times[i % qsizetype(std::size(times))];
+            item.address = QStringLiteral("http://example.jp/d.htm#") + item.day + texts[(k + i + 4) % n];
+            items << item;
+        }
+        const QString mark(QLatin1Char(FeedDocuments::kTimeMark));
+        const QString version = texts[(k + 1) % n];
+        const QByteArray rss091 = FeedText::ToUTF8Bytes(FeedDocuments::rss091(channel, items, mark));
+        const QByteArray rss200 = FeedText::ToUTF8Bytes(FeedDocuments::rss200(channel, items, mark, version));
+        const QByteArray atom03 = FeedText::ToUTF8Bytes(FeedDocuments::atom03(channel, items, mark, version));
+        for (const QDateTime& at : times) {
+            SCOPED_TRACE(at.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(FeedDocuments::atTime(rss091, FeedText::mailDate(at)),
+                      FeedText::ToUTF8Bytes(FeedDocuments::rss091(channel, items, at)));
+            EXPECT_EQ(FeedDocuments::atTime(rss200, FeedText::mailDate(at)),
+                      FeedText::ToUTF8Bytes(FeedDocuments::rss200(channel, items, at, version)));
+            EXPECT_EQ(FeedDocuments::atTime(atom03, FeedText::stamp(at)),
+                      FeedText::ToUTF8Bytes(FeedDocuments::atom03(channel, items, at, version)));
+        }
+    }
+}
