@@ -3,7 +3,25 @@
 #include "platform/background.h"
 #include "site/feed_page.h"
 
+#include <exception>
 #include <memory>
+#include <thread>
+
+namespace {
+
+// The entries' reading, shared by read() and write().
+struct EntriesReading {
+    // Given once the entries are read; withdrawn when their reading fails.
+    Background::Handover<bool> read;
+    // The page's thread, the one that reads them.
+    std::thread::id reader = std::this_thread::get_id();
+    // Set when write() ran on the page's thread itself (no other processor
+    // to run it on) and read them there, with what that reading threw.
+    bool readByWrite = false;
+    std::exception_ptr failure;
+};
+
+}  // namespace
 
 MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
     const auto prepared =
@@ -11,22 +29,38 @@ MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
     MonthFeeds feeds{prepared->feeds.on, prepared->feeds.linkBase, {}, {}, {}};
     if (feeds.on) {
         feeds.files = prepared->writer.feedFiles();
-        // Given once the entries are read; withdrawn when their reading fails.
-        const auto entriesRead = std::make_shared<Background::Handover<bool>>();
-        feeds.read = [prepared, entriesRead] {
+        const auto entries = std::make_shared<EntriesReading>();
+        feeds.read = [prepared, entries] {
+            if (entries->readByWrite) {
+                if (entries->failure) std::rethrow_exception(entries->failure);
+                return;
+            }
             try {
                 prepared->read();
             } catch (...) {
-                entriesRead->withdraw();
+                entries->read.withdraw();
                 throw;
             }
-            entriesRead->give(true);
+            entries->read.give(true);
         };
         // What the writing reads besides the entries (the summaries' rules,
-        // the feeds as they are) is read meanwhile.
-        feeds.write = [prepared, entriesRead] {
+        // the feeds as they are) is read meanwhile. Where write() runs on the
+        // page's thread (one processor), waiting for that thread's read()
+        // would wait for ever: it reads them itself, and read() then reports
+        // what that reading threw.
+        feeds.write = [prepared, entries] {
             const clsRSSreader::OnDisk onDisk = prepared->readOnDisk();
-            if (!entriesRead->take()) return QStringList();
+            if (std::this_thread::get_id() == entries->reader) {
+                entries->readByWrite = true;
+                try {
+                    prepared->read();
+                } catch (...) {
+                    entries->failure = std::current_exception();
+                    return QStringList();
+                }
+            } else if (!entries->read.take()) {
+                return QStringList();
+            }
             return prepared->write(Files::Sync::None, onDisk);
         };
     }

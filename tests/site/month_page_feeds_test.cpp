@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <sched.h>
 #include <cstring>
 
 namespace {
@@ -88,6 +89,33 @@ TEST_F(MonthPageFeeds, AFeedThatCannotBeWrittenStopsThePages) {
     EXPECT_EQ(t.read("site/index.htm"), QByteArray("old page"));
     EXPECT_TRUE(t.read("site/index_RSS200.xml").contains("x &amp; y"));
     EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
+}
+
+// The feeds' writing waits for their entries, which the page's thread reads
+// meanwhile. With no other processor the writing runs on that thread itself
+// before it reads them: the save still ends, with the feeds written, and a
+// diary that cannot be read still stops it before any feed or page.
+TEST_F(MonthPageFeeds, OnOneProcessorTheFeedsAreStillWrittenAfterTheirEntries) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    for (const cpu_set_t* allowed : {&one, &all}) {
+        SCOPED_TRACE(allowed == &one ? "one processor" : "all");
+        ASSERT_EQ(sched_setaffinity(0, sizeof *allowed, allowed), 0);
+        save();
+        for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"})
+            EXPECT_TRUE(t.read(QStringLiteral("site/index") + suffix).contains("x &amp; y")) << suffix;
+
+        const QByteArray diary = t.read(QFileInfo(s.databasePath()).fileName());
+        for (const QString& file : QDir(t.file("site")).entryList(QDir::Files)) QFile::remove(t.file("site/" + file));
+        t.write(QFileInfo(s.databasePath()).fileName(), "not a diary");
+        EXPECT_THROW(save(), RuntimeError);
+        EXPECT_EQ(QDir(t.file("site")).entryList(QDir::Files), QStringList());
+        t.write(QFileInfo(s.databasePath()).fileName(), diary);
+    }
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 // The four are written at once; of two that cannot be written, the earlier
