@@ -1,6 +1,7 @@
 #include "platform/runtime_error.h"
 #include "publish/diary_lock.h"
 #include "publish/frm_save_log.h"
+#include "site/month_entries.h"
 #include "tests/publish/log_maker_fixture.h"
 #include "tests/support/ordinary_powers.h"
 #include "tests/support/scripted_prompts.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <functional>
 #include <optional>
 
@@ -308,5 +310,60 @@ TEST_F(LogMakerTest, ADiaryFailingOtherwiseIsToldWithItsCause) {
         EXPECT_EQ(prompts->shown, QStringList{c.told});
         EXPECT_TRUE(QFile::exists(part));
         EXPECT_FALSE(QFile::exists(userPath() + "uploadlog.tmp"));
+    }
+}
+
+// Another client (the sqlite3 shell) killed in the middle of a change that
+// had reached the file leaves its journal, which the run's reading
+// connection, opened read-only, may not play back: left before the run,
+// while the prompt for a missing part is shown, or while an earlier month's
+// page is made, the change is undone before the next read, the pages show
+// the entries as they were and the run is whole.
+TEST_F(LogMakerTest, AJournalLeftByAKilledWriterDuringTheRunIsPlayedBackBeforeTheNextRead) {
+    const auto killWriter = [this] {
+        QProcess shell;
+        shell.start("sqlite3", {databasePath()});
+        ASSERT_TRUE(shell.waitForStarted(10000));
+        shell.write("PRAGMA cache_size=2;\nBEGIN;\nUPDATE Contents SET Title='half';\nCREATE TABLE big(x);\n"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                    "INSERT INTO big SELECT randomblob(3000) FROM n;\n.print held\n");
+        QByteArray out;
+        while (!out.contains("held") && shell.waitForReadyRead(10000)) out += shell.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("held"));
+        shell.kill();
+        shell.waitForFinished(10000);
+        ASSERT_TRUE(QFile::exists(databasePath() + "-journal"));
+    };
+    enum class Left { BeforeTheRun, AtThePrompt, BetweenTheMonths };
+    for (const Left left : {Left::BeforeTheRun, Left::AtThePrompt, Left::BetweenTheMonths}) {
+        SCOPED_TRACE(int(left));
+        Database(databasePath()).execScript(
+            "DELETE FROM LogDB; DELETE FROM FileDB; DELETE FROM Contents; "
+            "INSERT INTO Contents (Day, Number, Title, Private) VALUES ('2006/04/03', 1, 'as it was', 0), "
+            "('2006/05/03', 1, 'as it was', 0), ('2006/05/32', 1, '', 0);");
+        addPart("lost.gif", "2006/05/06", 1);
+        if (left == Left::BeforeTheRun) killWriter();
+        ScopedPrompts prompts;
+        prompts->whilePrompting = [&](const QString&) {
+            if (left == Left::AtThePrompt) killWriter();
+        };
+        prompts->expectMessage("lost.gif", Prompts::vbOK);
+        QStringList titles;
+        const Publish::MonthPageWriter page = [&, w = writer()](const QString& path, const QString& month, int mode,
+                                                                bool list, bool includePrivate) {
+            for (const MonthEntry& e : loadMonthEntries(databasePath(), month, false)) titles << e.title.toString();
+            w(path, month, mode, list, includePrivate);
+            if (left == Left::BetweenTheMonths && month == "2006/04") killWriter();
+        };
+        QList<Publish::LogMade> made;
+        try {
+            made = Publish::makeLogs({{"2006", "4"}, {"2006", "5"}}, page);
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << e.description.toStdString();
+        }
+        EXPECT_EQ(titles, QStringList({"as it was", "as it was"}));
+        EXPECT_EQ(made.value(1).daysLeftOff, QVariantList{"2006/05/32"});
+        EXPECT_EQ(logRows().size(), 2);
+        EXPECT_FALSE(QFile::exists(databasePath() + "-journal"));
     }
 }
