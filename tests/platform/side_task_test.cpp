@@ -1,11 +1,11 @@
 #include "platform/side_task.h"
 #include "platform/runtime_error.h"
+#include "tests/support/processor_sets.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <sched.h>
 #include <thread>
 
 namespace {
@@ -14,18 +14,15 @@ namespace {
 // at once in the caller's stead; either way what it throws reaches the
 // caller unchanged.
 TEST(SideTask, RunsBesideTheCallerAndHandsOverWhatItThrew) {
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    for (const cpu_set_t* allowed : {&all, &one}) {
-        ASSERT_EQ(sched_setaffinity(0, sizeof *allowed, allowed), 0);
+    ProcessorSets processors;
+    ASSERT_TRUE(processors.known());
+    for (const bool one : {false, true}) {
+        ASSERT_TRUE(processors.hold(one));
         std::thread::id ranOn;
         SideTask fine([&] { ranOn = std::this_thread::get_id(); });
         fine.wait();
         EXPECT_NE(ranOn, std::thread::id());
-        EXPECT_EQ(ranOn != std::this_thread::get_id(), allowed == &all && CPU_COUNT(&all) > 1);
+        EXPECT_EQ(ranOn != std::this_thread::get_id(), !one && processors.allowed() > 1);
 
         SideTask failing([] {
             throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("書き込みできません。(〜¥−🍣)"));
@@ -38,7 +35,6 @@ TEST(SideTask, RunsBesideTheCallerAndHandsOverWhatItThrew) {
             EXPECT_EQ(e.description, QStringLiteral("書き込みできません。(〜¥−🍣)"));
         }
     }
-    sched_setaffinity(0, sizeof all, &all);
 }
 
 // A caller that leaves without waiting (its own part failed) still waits for

@@ -202,7 +202,7 @@ TEST_F(DividedMonth, PastLogPageIgnoresFramesFeedsAndDivision) {
     bool feedsAsked = false;
     make(QStringLiteral("200503.htm"), 2, true, false, [&](const QString&, const QString&) {
         feedsAsked = true;
-        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), {}, {}};
+        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), {}, {}, {}};
     });
     EXPECT_FALSE(feedsAsked);
     EXPECT_FALSE(Files::exists(site + QStringLiteral("200503_01.htm")));

@@ -6,6 +6,7 @@
 #include "platform/runtime_error.h"
 #include "core/shared_state.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/processor_sets.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
@@ -15,7 +16,6 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <cerrno>
-#include <sched.h>
 #include <cstring>
 
 namespace {
@@ -96,14 +96,11 @@ TEST_F(MonthPageFeeds, AFeedThatCannotBeWrittenStopsThePages) {
 // before it reads them: the save still ends, with the feeds written, and a
 // diary that cannot be read still stops it before any feed or page.
 TEST_F(MonthPageFeeds, OnOneProcessorTheFeedsAreStillWrittenAfterTheirEntries) {
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    for (const cpu_set_t* allowed : {&one, &all}) {
-        SCOPED_TRACE(allowed == &one ? "one processor" : "all");
-        ASSERT_EQ(sched_setaffinity(0, sizeof *allowed, allowed), 0);
+    ProcessorSets processors;
+    ASSERT_TRUE(processors.known());
+    for (const bool one : {true, false}) {
+        SCOPED_TRACE(one ? "one processor" : "all");
+        ASSERT_TRUE(processors.hold(one));
         save();
         for (const char* suffix : {"_RSS091.xml", "_RSS100.xml", "_RSS200.xml", "_ATOM.xml"})
             EXPECT_TRUE(t.read(QStringLiteral("site/index") + suffix).contains("x &amp; y")) << suffix;
@@ -115,7 +112,6 @@ TEST_F(MonthPageFeeds, OnOneProcessorTheFeedsAreStillWrittenAfterTheirEntries) {
         EXPECT_EQ(QDir(t.file("site")).entryList(QDir::Files), QStringList());
         t.write(QFileInfo(s.databasePath()).fileName(), diary);
     }
-    sched_setaffinity(0, sizeof all, &all);
 }
 
 // The four are written at once; of two that cannot be written, the earlier

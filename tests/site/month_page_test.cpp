@@ -118,7 +118,7 @@ TEST_F(MonthPage, EmptyMonthWithFramesAndFeeds) {
     QString feedPage;
     make(QStringLiteral("index.htm"), 1, true, false, [&](const QString&, const QString& page) {
         feedPage = page;
-        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), {}, {}};
+        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), {}, {}, {}};
     });
     EXPECT_EQ(feedPage, site + QStringLiteral("index.htm"));
     EXPECT_EQ(linesOf(site + QStringLiteral("index.htm")),
@@ -218,7 +218,7 @@ TEST_F(MonthPage, AFeedThatFailsLeavesThePagesAsTheyWere) {
                                   throw RuntimeError(ErrorNumber::PermissionDenied,
                                                      QStringLiteral("書き込みできません。(〜¥−🍣/index_ATOM.xml)"));
                               },
-                              {}};
+                              {}, {}};
         };
         bool askedMeanwhile = false;
         try {
@@ -254,7 +254,7 @@ TEST_F(MonthPage, PagesWaitForTheFeeds) {
                               pagesSeenByFeeds = written();
                               return QStringList();
                           },
-                          {}};
+                          {}, {}};
     });
     EXPECT_EQ(pagesSeenByFeeds, 0);
     EXPECT_EQ(written(), 2);
