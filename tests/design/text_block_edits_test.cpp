@@ -130,7 +130,7 @@ TEST_F(TextBlockEditsTest, AnUnsavedBlockIsToldWithItsFileAndWhy) {
         const QString why = edits.whyUnsaved(c.block);
         EXPECT_TRUE(why.startsWith(file + "\r\n(" + c.reason)) << why.toStdString();
         EXPECT_FALSE(holdsSystemsWords(why)) << why.toStdString();
-        if (c.setFails) EXPECT_EQ(tmp.read("data/Customize/A.ini"), setBefore);
+        if (c.setFails) { EXPECT_EQ(tmp.read("data/Customize/A.ini"), setBefore); }
         EXPECT_TRUE(edits.isEdited(TextBlockEdits::Head));
         edits.forget(c.block);
     }

@@ -254,7 +254,7 @@ TEST_F(LogMakerTest, ALogFolderThatCannotBeMadeSaysWhy) {
         const QString top = c.inSite ? sitePath() : dataPath();
         const QString folder = top + "RaravLog";
         QDir(folder).removeRecursively();
-        if (c.cause == FileInPlace) ASSERT_TRUE(Files::writeAtomic(folder, "a file"));
+        if (c.cause == FileInPlace) { ASSERT_TRUE(Files::writeAtomic(folder, "a file")); }
         QString description;
         try {
             if (c.cause == ReadOnly) {

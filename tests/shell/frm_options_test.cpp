@@ -377,7 +377,7 @@ TEST_F(OptionsTest, AChangeAnotherProgramMadeWhileTheWindowWasOpenStands) {
         EXPECT_EQ(key("FTP", "ID"), ours);
         // What the file lacked is added all the same.
         EXPECT_EQ(key("ALL", "ClipWithHTML"), QStringLiteral("0"));
-        if (qstrcmp(c.key, "Path") != 0) EXPECT_EQ(key("Zettik", "Path"), t.path());
+        if (qstrcmp(c.key, "Path") != 0) { EXPECT_EQ(key("Zettik", "Path"), t.path()); }
     }
 }
 

@@ -134,7 +134,7 @@ TEST(Startup, AUserFolderNotSetUpIsToldWithWhatFailedAndWhy) {
         const QString myPath = top.file(odd);
         if (c.cause != NoTemplate) top.write(odd + "default.mdb", QByteArray(4096, 'd'));
         if (c.cause == FileInPlace) top.write(odd + "UserData", "a file");
-        if (c.cause == FolderAsDiary) ASSERT_TRUE(QDir().mkpath(myPath + "rarav.mdb"));
+        if (c.cause == FolderAsDiary) { ASSERT_TRUE(QDir().mkpath(myPath + "rarav.mdb")); }
         if (c.cause == UnreadableIni) {
             top.write(odd + "rarav.ini", "[ALL]\r\n");
             ASSERT_TRUE(QFile::setPermissions(myPath + "rarav.ini", QFileDevice::WriteOwner));

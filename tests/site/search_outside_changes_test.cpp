@@ -185,9 +185,10 @@ TEST_F(SearchOutsideChanges, HalvesOfPairsStoredInUtf16AreFoundAsLikeFindsThem) 
     }
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const BrokenPair& c = cases[i];
-        if (c.text.back().isSurrogate())
+        if (c.text.back().isSurrogate()) {
             EXPECT_TRUE(shown(c.text).contains(QStringLiteral("2006/03/%1_1").arg(i + 1, 2, 10, QLatin1Char('0'))))
                 << c.what;
+        }
         // The text pasted whole, and pieces of it as the entry shows it.
         const QString seen =
             Database(ctx.databasePath)

@@ -364,7 +364,7 @@ TEST(QuillbyUpdater, ALockThatIsNoPlainFileIsToldAtOnceAndLeftAsItIs) {
         EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_EQ(folderSnapshot(f.t.path()), before);
         EXPECT_EQ(folderSnapshot(elsewhere.path()), elsewhereBefore);
-        if (kind != "folder") EXPECT_EQ(QFileInfo(f.t.file("Rarav.lock")).symLinkTarget(), elsewhere.file("target"));
+        if (kind != "folder") { EXPECT_EQ(QFileInfo(f.t.file("Rarav.lock")).symLinkTarget(), elsewhere.file("target")); }
     }
 }
 
