@@ -60,6 +60,15 @@ protected:
         for (const char* f : {"march.png", "jan.png", "style.css"})
             tmp.write(QStringLiteral("data/RaravParts/") + QLatin1String(f), QByteArray("new ") + f);
     }
+    // What a Save HTML that fails tells the user; empty when it succeeds.
+    static QString failureOfSave() {
+        try {
+            SiteSave::SaveHTMLFiles(Shell::state());
+        } catch (const RuntimeError& e) {
+            return e.description;
+        }
+        return QString();
+    }
     void TearDown() override { Shell::state() = saved; }
 };
 
@@ -200,11 +209,7 @@ TEST_F(SiteSave_, APartThatCannotBeCopiedSaysWhyInTheProgramsWords) {
     QString description;
     {
         const ReadOnlyFolder readOnly(site + QStringLiteral("RaravParts"));
-        try {
-            SiteSave::SaveHTMLFiles(Shell::state());
-        } catch (const RuntimeError& e) {
-            description = e.description;
-        }
+        description = failureOfSave();
     }
     EXPECT_EQ(description, QStringLiteral("書き込みできません。(%1)\r\n(%2)")
                                .arg(site + QStringLiteral("RaravParts/march.png"),
@@ -220,12 +225,7 @@ TEST_F(SiteSave_, ASettingsFileThatCannotBeWrittenSaysWhy) {
     const QString ini = Shell::state().RaravIniFile;
     QFile::remove(ini);
     ASSERT_TRUE(QDir().mkpath(ini));  // a folder in the file's place
-    QString description;
-    try {
-        SiteSave::SaveHTMLFiles(Shell::state());
-    } catch (const RuntimeError& e) {
-        description = e.description;
-    }
+    const QString description = failureOfSave();
     EXPECT_EQ(description, QStringLiteral("書き込みできません。(%1)\r\n(同じ名前のフォルダーがあります。)").arg(ini));
 }
 
@@ -235,12 +235,7 @@ TEST_F(SiteSave_, APartsFolderThatCannotBeMadeSaysWhy) {
     const QString parts = site + QStringLiteral("RaravParts");
     ASSERT_TRUE(QDir(parts).removeRecursively());
     tmp.write(QStringLiteral("site/RaravParts"), "a file");
-    QString description;
-    try {
-        SiteSave::SaveHTMLFiles(Shell::state());
-    } catch (const RuntimeError& e) {
-        description = e.description;
-    }
+    const QString description = failureOfSave();
     EXPECT_EQ(description, QStringLiteral("パスが見つかりません。(%1)\r\n(同じ名前のファイルがあります。)").arg(parts));
     EXPECT_EQ(tmp.read(QStringLiteral("site/RaravParts")), QByteArray("a file"));
 }
