@@ -200,7 +200,9 @@ QVariantList daysLeftOffOn(Database& db, const QString& monthPrefix, bool includ
         values << QStringLiteral("(?, ?, 0)");
         bounds = Sql::monthBounds(monthPrefix);
     }
-    QString open;
+    // What each select reads after its "SELECT DISTINCT"/"UNION SELECT":
+    // the table of bounds first where there is one, then each open range.
+    QStringList selects;
     for (const auto& [from, to] : byCharacters ? within : everyDay) {
         if (!from.isEmpty() && !to.isEmpty()) {
             values << QStringLiteral("(?, ?, 1)");
@@ -210,8 +212,7 @@ QVariantList daysLeftOffOn(Database& db, const QString& monthPrefix, bool includ
         QString where = QStringLiteral("1");
         if (!from.isEmpty()) where = QStringLiteral("Day >= ?"), openBounds << from;
         if (!to.isEmpty()) where = QStringLiteral("Day < ?"), openBounds << to;
-        open += QStringLiteral(" UNION SELECT 1, Day FROM Contents WHERE ") + where + QStringLiteral(" AND ") +
-                ofAnotherForm + shown;
+        selects << QStringLiteral("1, Day FROM Contents WHERE ") + where + QStringLiteral(" AND ") + ofAnotherForm + shown;
     }
     // Of the month's own days, "yyyy/mm/01" to "yyyy/mm/28" name a day of
     // any real month: passed over in the index, their rows are never read
@@ -224,18 +225,14 @@ QVariantList daysLeftOffOn(Database& db, const QString& monthPrefix, bool includ
     QString sql;
     if (!values.isEmpty()) {
         sql = QStringLiteral("WITH Bounds(Low, High, Kind) AS (VALUES ") + values.join(QStringLiteral(", ")) +
-              QStringLiteral(") SELECT DISTINCT Kind, Day FROM Bounds CROSS JOIN Contents "
-                             "WHERE Day >= Low AND Day < High AND (") +
-              (ownDays ? QStringLiteral("Kind = 0 AND ") + ownDay + QStringLiteral(" OR ") : QString()) +
-              QStringLiteral("Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown + open;
-    } else if (!open.isEmpty()) {
-        // The open ranges alone: the first of them takes the place of the
-        // table of bounds, each day once as the union gives it.
-        sql = QStringLiteral("SELECT DISTINCT") + open.mid(open.indexOf(QLatin1String(" 1, Day ")));
-    } else {
-        return {};
+              QStringLiteral(") ");
+        selects.prepend(QStringLiteral("Kind, Day FROM Bounds CROSS JOIN Contents WHERE Day >= Low AND Day < High AND (") +
+                        (ownDays ? QStringLiteral("Kind = 0 AND ") + ownDay + QStringLiteral(" OR ") : QString()) +
+                        QStringLiteral("Kind = 1 AND ") + ofAnotherForm + QStringLiteral(")") + shown);
     }
-    sql += QStringLiteral(" ORDER BY 1, 2");
+    if (selects.isEmpty()) return {};
+    sql += QStringLiteral("SELECT DISTINCT ") + selects.join(QStringLiteral(" UNION SELECT ")) +
+           QStringLiteral(" ORDER BY 1, 2");
     // In such a diary the month's bounds take in "2005/03丯x4" (丯 is 2F 4E)
     // too, a day of no month that is named as such.
     const QString ownPrefix = monthPrefix + QLatin1Char('/');
