@@ -1,6 +1,7 @@
 #include "site/feed_page.h"
 
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "platform/profile_cache.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -45,6 +46,14 @@ PreparedFeeds preparePageFeeds(const QString& pagePath, const QString& rssIniFil
 
 void PreparedFeeds::read() {
     if (feeds.on) writer.ReadEntries();
+}
+
+void PreparedFeeds::readAlong(const QString& pageMonth, const std::function<const MonthEntries*(Database&)>& pageRead) {
+    if (!feeds.on) return;
+    Database db(writer.databasePath(), Database::Mode::ReadOnly);
+    const ReadSnapshot one(db);
+    const MonthEntries* shown = pageRead ? pageRead(db) : nullptr;
+    writer.ReadEntries(db, pageMonth, shown);
 }
 
 QStringList PreparedFeeds::write(Files::Sync sync) const {

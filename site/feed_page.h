@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Feeds {
 
@@ -41,6 +42,9 @@ struct PreparedFeeds {
     // the main window's, so it may run on another thread. Each throws
     // RuntimeError when the database or a feed file fails.
     void read();
+    // read() in one read of the diary with a month page's own, which pageRead
+    // reads ahead on the connection given (see MonthFeeds::read).
+    void readAlong(const QString& pageMonth, const std::function<const MonthEntries*(Database&)>& pageRead);
     // Returns the feeds it left as they were.
     QStringList write(Files::Sync sync = Files::Sync::ToDisk) const;
     // write() in two steps: what it reads besides the entries, which may be

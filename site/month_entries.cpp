@@ -49,9 +49,11 @@ thread_local ReadAhead readAhead;
 // ownDaysLeftOff, when given, is told whether a row left off is one of the
 // month's own days that daysLeftOff names.
 MonthEntries readMonthEntries(Database& db, const QString& monthPrefix, bool includePrivate,
-                              bool* ownDaysLeftOff = nullptr) {
+                              bool* ownDaysLeftOff = nullptr, bool withPublishTimes = false) {
     QString sql = QStringLiteral("SELECT Day, Number, Title, Contents, Extend, Weather, Genre, ") +
-                  Sql::flagIsYes(QStringLiteral("Private")) + QStringLiteral(" FROM Contents WHERE Day >= ? AND Day < ?");
+                  Sql::flagIsYes(QStringLiteral("Private")) +
+                  (withPublishTimes ? QStringLiteral(", PublishTime") : QString()) +
+                  QStringLiteral(" FROM Contents WHERE Day >= ? AND Day < ?");
     if (!includePrivate) sql += QStringLiteral(" AND Private = 0");
     sql += QStringLiteral(" ORDER BY Day DESC, Number DESC");
     const Recordset rs = db.query(sql, Sql::monthBounds(monthPrefix));
@@ -71,6 +73,7 @@ MonthEntries readMonthEntries(Database& db, const QString& monthPrefix, bool inc
         e.weather = row[5];
         e.genre = row[6];
         e.isPrivate = row[7].toInt() != 0;
+        if (withPublishTimes) e.publishTime = row[8];
         if (e.dayOfMonth() != 0)
             entries.append(e);
         else if (ownDaysLeftOff && e.day.startsWith(ownPrefix))
@@ -97,13 +100,15 @@ MonthEntriesReadAhead::MonthEntriesReadAhead(const QString& databasePath, const 
     readOn(db);
 }
 
-MonthEntriesReadAhead::MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate)
+MonthEntriesReadAhead::MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate,
+                                             Columns columns)
     : monthPrefix_(monthPrefix), includePrivate_(includePrivate) {
-    readOn(db);
+    readOn(db, columns);
 }
 
-void MonthEntriesReadAhead::readOn(Database& db) {
-    readAhead.entries = readMonthEntries(db, monthPrefix_, includePrivate_, &ownDaysLeftOff_);
+void MonthEntriesReadAhead::readOn(Database& db, Columns columns) {
+    readAhead.entries =
+        readMonthEntries(db, monthPrefix_, includePrivate_, &ownDaysLeftOff_, columns == WithPublishTimes);
     readAhead.databasePath = db.path();
     readAhead.monthPrefix = monthPrefix_;
     readAhead.includePrivate = includePrivate_;
@@ -117,6 +122,8 @@ QVariantList MonthEntriesReadAhead::daysLeftOff(Database& db) const {
     // named once and in the order SQLite keeps for what it stores.
     return daysLeftOffOn(db, monthPrefix_, includePrivate_, otherFormRanges(monthPrefix_), ownDaysLeftOff_);
 }
+
+const MonthEntries& MonthEntriesReadAhead::entries() const { return readAhead.entries; }
 
 MonthEntriesReadAhead::~MonthEntriesReadAhead() { readAhead = ReadAhead(); }
 

@@ -31,6 +31,9 @@ struct MonthEntry {
     // Null stays distinguishable from "": the pages treat the two apart.
     QVariant title, contents, extend, weather, genre;
     bool isPrivate = false;
+    // Read only where asked for (MonthEntriesReadAhead::WithPublishTimes):
+    // the feeds then take their items from the page's own read.
+    QVariant publishTime;
 
     int dayOfMonth() const { return dayOfMonthOf(day); }
     QString anchor() const { return day + QLatin1Char('_') + QString::number(number); }
@@ -49,18 +52,21 @@ MonthEntries loadMonthEntries(const QString& databasePath, const QString& monthP
 // once. They are dropped with this object.
 class MonthEntriesReadAhead {
 public:
+    enum Columns { PageColumns, WithPublishTimes };
     MonthEntriesReadAhead(const QString& databasePath, const QString& monthPrefix, bool includePrivate);
     // Read on db, within whatever it is reading.
-    MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate);
+    MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate, Columns columns = PageColumns);
     ~MonthEntriesReadAhead();
     MonthEntriesReadAhead(const MonthEntriesReadAhead&) = delete;
     MonthEntriesReadAhead& operator=(const MonthEntriesReadAhead&) = delete;
     // The days the month's pages leave off, as daysLeftOff gives them, read
     // on db: within the read of the entries, the same diary as they.
     QVariantList daysLeftOff(Database& db) const;
+    // The entries read, until a loadMonthEntries takes them.
+    const MonthEntries& entries() const;
 
 private:
-    void readOn(Database& db);
+    void readOn(Database& db, Columns columns = PageColumns);
     QString monthPrefix_;
     bool includePrivate_ = false;
     // Whether a row read is one of the month's own days that names no day.

@@ -30,13 +30,13 @@ MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
     if (feeds.on) {
         feeds.files = prepared->writer.feedFiles();
         const auto entries = std::make_shared<EntriesReading>();
-        feeds.read = [prepared, entries] {
+        feeds.read = [prepared, entries](const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
             if (entries->readByWrite) {
                 if (entries->failure) std::rethrow_exception(entries->failure);
                 return;
             }
             try {
-                prepared->read();
+                prepared->readAlong(pageMonth, pageRead);
             } catch (...) {
                 entries->read.withdraw();
                 throw;

@@ -1,8 +1,12 @@
 #pragma once
 // The feeds of a current-month page, written before the page itself.
+#include "site/month_entries.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class Database;
 
 // What a month page knows of its feeds before any is written, and the
 // writing of them.
@@ -20,12 +24,19 @@ struct MonthFeeds {
     // The files write() writes: it leaves them on their way to the disk,
     // and the page syncs them with its own.
     QStringList files;
+    // The page's own read of its entries, given the feeds' connection
+    // within their one read of the diary: it reads them ahead for the page,
+    // and gives them back where they are what the feeds would read of the
+    // month (no private entry among them, the same diary), or none.
+    using PageRead = std::function<const MonthEntries*(Database&)>;
     // When set, reads the feeds' entries from the database, on the page's
-    // thread once write() has begun and before the page reads its own
-    // entries, which then find the diary's pages in the connection's cache.
-    // write() waits for it, and writes nothing when it failed: its
-    // RuntimeError is the caller's to report.
-    std::function<void()> read;
+    // thread once write() has begun, in one read with the page's own
+    // (pageRead, for the month pageMonth): where the feeds' newest month is
+    // the page's, their items are taken from the page's entries, not read
+    // again; otherwise the page's entries find the diary's pages in the
+    // connection's cache. write() waits for it, and writes nothing when it
+    // failed: its RuntimeError is the caller's to report.
+    std::function<void(const QString& pageMonth, const PageRead& pageRead)> read;
 };
 
 // Reads the feed settings of rssIniFile; when the feeds are on, read and

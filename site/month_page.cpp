@@ -1,6 +1,7 @@
 #include "site/month_page.h"
 
 #include "platform/codepage.h"
+#include "platform/database.h"
 #include "platform/file_threads.h"
 #include "platform/files.h"
 #include "platform/leftover_temporaries.h"
@@ -281,9 +282,9 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // feed that fails leaves every page as it was. The page needs of them
     // only what the settings say before any is written, so they are written
     // on a thread of their own while the page is made. Their entries are
-    // read here, through this thread's connection, which keeps the diary's
-    // pages for the page's own entries after them; the writing reads its
-    // rules and the feeds as they are meanwhile.
+    // read here, in one read with the page's own: those of the page's month
+    // are read once, for both; the writing reads its rules and the feeds as
+    // they are meanwhile.
     MonthFeeds monthFeeds;
     if (!log && feeds && IniFile::GetIniInt(ctx.rssIni, QStringLiteral("GENERAL"), QStringLiteral("RSSOn")) == 1)
         monthFeeds = feeds(ctx.rssIni, pagePath);
@@ -294,8 +295,14 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // The pages are written beside their names while the feeds may still be
     // on their way, and take their names only once the feeds are written.
     std::vector<std::unique_ptr<Files::PendingWrite>> staged;
+    std::optional<MonthEntriesReadAhead> pageEntries;
     try {
-        if (monthFeeds.on && monthFeeds.read) monthFeeds.read();
+        if (monthFeeds.on && monthFeeds.read)
+            monthFeeds.read(monthPrefix, [&](Database& db) -> const MonthEntries* {
+                if (db.path() != ctx.databasePath) return nullptr;
+                pageEntries.emplace(db, monthPrefix, includePrivate, MonthEntriesReadAhead::WithPublishTimes);
+                return includePrivate ? nullptr : &pageEntries->entries();
+            });
         made = composeMonth(ctx, pagePath, monthPrefix, mode, includePrivate, monthFeeds.on ? 1 : 0,
                             monthFeeds.linkBase);
         QList<QByteArray> bytes;

@@ -50,6 +50,12 @@ public:
     // (a feed's time tells readers when its content last changed), and
     // returns the files it left so.
     void ReadEntries();
+    // ReadEntries on db, within whatever it reads. Where the newest month is
+    // pageMonth and shown holds that month's entries as a page that leaves
+    // private ones out has just read them on db, the items are taken from
+    // those, not read again.
+    void ReadEntries(Database& db, const QString& pageMonth = QString(), const MonthEntries* shown = nullptr);
+    const QString& databasePath() const { return context_.databasePath; }
     QStringList WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync = Files::Sync::ToDisk) const;
     // What WriteFeeds reads besides the entries: the summaries' rules
     // (HTML2TXT_RSS.ini) and the four feeds as they stand, in the suffixes'
