@@ -1,7 +1,6 @@
 #include "site/feed_page.h"
 
 #include "platform/clock.h"
-#include "platform/database.h"
 #include "platform/profile_cache.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -48,12 +47,11 @@ void PreparedFeeds::read() {
     if (feeds.on) writer.ReadEntries();
 }
 
-void PreparedFeeds::readAlong(const QString& pageMonth, const std::function<const MonthEntries*(Database&)>& pageRead) {
+void PreparedFeeds::readAlong(const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
     if (!feeds.on) return;
-    Database db(writer.databasePath(), Database::Mode::ReadOnly);
-    const ReadSnapshot one(db);
-    const MonthEntries* shown = pageRead ? pageRead(db) : nullptr;
-    writer.ReadEntries(db, pageMonth, shown);
+    const MonthFeeds::PageReadAlong along = pageRead ? pageRead() : MonthFeeds::PageReadAlong();
+    if (along.shown && writer.ReadEntriesFrom(along.newestDay, pageMonth, *along.shown)) return;
+    writer.ReadEntries();
 }
 
 QStringList PreparedFeeds::write(Files::Sync sync) const {
