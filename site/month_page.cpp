@@ -235,6 +235,13 @@ MonthPages composeMonth(const SiteContext& ctx, const QString& pagePath, const Q
     return made;
 }
 
+// Worded on the thread that synced, whose failure's reason it tells.
+void syncOrThrow(const QStringList& paths, const QString& folder) {
+    if (!Files::syncFiles(paths))
+        throw RuntimeError(ErrorNumber::PermissionDenied,
+                           FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(folder), folder));
+}
+
 }  // namespace
 
 bool isPastLogPageName(const QString& name, const QString& topName, const QString& monthPrefix) {
@@ -316,9 +323,26 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     MonthFeeds monthFeeds;
     if (!log && feeds && IniFile::GetIniInt(ctx.rssIni, QStringLiteral("GENERAL"), QStringLiteral("RSSOn")) == 1)
         monthFeeds = feeds(ctx.rssIni, pagePath);
+    // The feeds are written well before the page takes its names: those
+    // they changed start on their way to the disk at once, beside the
+    // page's making, and after it only the pages and their folder are waited
+    // for. Those left as they were go with the pages, where the earlier
+    // save's list does not show them on the disk. A failed sync of a feed is
+    // told once the pages are in place, as one of a page is, and no list is
+    // written. Declared before the writing, which starts them, so that they
+    // are waited for after it.
+    std::optional<SideTask> feedsSynced;
+    QStringList feedsSyncing;
     std::optional<SideTask> feedsWritten;
     QStringList feedsLeftAlone;
-    if (monthFeeds.on && monthFeeds.write) feedsWritten.emplace([&] { feedsLeftAlone = monthFeeds.write(); });
+    if (monthFeeds.on && monthFeeds.write)
+        feedsWritten.emplace([&] {
+            feedsLeftAlone = monthFeeds.write();
+            if (!writeUploadList || log) return;
+            for (const QString& f : monthFeeds.files)
+                if (!feedsLeftAlone.contains(f)) feedsSyncing << f;
+            if (!feedsSyncing.isEmpty()) feedsSynced.emplace([&] { syncOrThrow(feedsSyncing, folder); });
+        });
     MonthPages made;
     // The pages are written beside their names while the feeds may still be
     // on their way, and take their names only once the feeds are written.
@@ -379,21 +403,15 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // the pages it is made again by the next save, and one that a power cut
     // emptied is refused by the upload as damaged, never read as naming
     // nothing.
-    // The feeds are synced here with the pages: the disk serves the syncs of
-    // one moment together. They wait on threads of their own while this one
-    // does what its caller has for it meanwhile.
-    const QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
+    // The pages wait on threads of their own while this one does what its
+    // caller has for it meanwhile.
+    QStringList toSync = UploadList::stillToSync(earlier, made.written, leftAlone);
+    for (const QString& f : feedsSyncing) toSync.removeAll(f);
     std::optional<SideTask> synced;
-    if (!log && !toSync.isEmpty()) {
-        synced.emplace([&toSync, &folder] {
-            // Worded on the thread that synced, whose failure's reason it tells.
-            if (!Files::syncFiles(toSync))
-                throw RuntimeError(ErrorNumber::PermissionDenied,
-                                   FileMessages::withLastWriteReason(QStringLiteral("書き込みできません。(%1)").arg(folder), folder));
-        });
-    }
+    if (!log && !toSync.isEmpty()) synced.emplace([&toSync, &folder] { syncOrThrow(toSync, folder); });
     if (whileSyncing) whileSyncing();
     if (synced) synced->wait();
+    if (feedsSynced) feedsSynced->wait();
     if (log)
         UploadList::handOver(uploadListPath, made.written);
     else
