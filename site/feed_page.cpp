@@ -1,6 +1,7 @@
 #include "site/feed_page.h"
 
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "platform/profile_cache.h"
 #include "core/ini_file.h"
 #include "core/path_parts.h"
@@ -47,11 +48,12 @@ void PreparedFeeds::read() {
     if (feeds.on) writer.ReadEntries();
 }
 
-void PreparedFeeds::readAlong(const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
+void PreparedFeeds::readAlong(const QString& pageMonth, const std::function<const MonthEntries*(Database&)>& pageRead) {
     if (!feeds.on) return;
-    const MonthFeeds::PageReadAlong along = pageRead ? pageRead() : MonthFeeds::PageReadAlong();
-    if (along.shown && writer.ReadEntriesFrom(along.newestDay, pageMonth, *along.shown)) return;
-    writer.ReadEntries();
+    Database db(writer.databasePath(), Database::Mode::ReadOnly);
+    const ReadSnapshot one(db);
+    const MonthEntries* shown = pageRead ? pageRead(db) : nullptr;
+    writer.ReadEntries(db, pageMonth, shown);
 }
 
 QStringList PreparedFeeds::write(Files::Sync sync) const {

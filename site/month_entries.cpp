@@ -100,30 +100,16 @@ MonthEntriesReadAhead::MonthEntriesReadAhead(const QString& databasePath, const 
     readOn(db);
 }
 
-MonthEntriesReadAhead::MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate)
+MonthEntriesReadAhead::MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate,
+                                             Columns columns)
     : monthPrefix_(monthPrefix), includePrivate_(includePrivate) {
-    readOn(db);
+    readOn(db, columns);
 }
 
-MonthEntriesReadAhead::MonthEntriesReadAhead(const QString& databasePath, const QString& monthPrefix,
-                                             bool includePrivate, MonthRead read)
-    : monthPrefix_(monthPrefix), includePrivate_(includePrivate), ownDaysLeftOff_(read.ownDaysLeftOff) {
-    keep(databasePath, std::move(read.entries));
-}
-
-MonthRead readMonth(Database& db, const QString& monthPrefix, bool includePrivate, bool withPublishTimes) {
-    MonthRead read;
-    read.entries = readMonthEntries(db, monthPrefix, includePrivate, &read.ownDaysLeftOff, withPublishTimes);
-    return read;
-}
-
-void MonthEntriesReadAhead::readOn(Database& db) {
-    keep(db.path(), readMonthEntries(db, monthPrefix_, includePrivate_, &ownDaysLeftOff_));
-}
-
-void MonthEntriesReadAhead::keep(const QString& databasePath, MonthEntries entries) {
-    readAhead.entries = std::move(entries);
-    readAhead.databasePath = databasePath;
+void MonthEntriesReadAhead::readOn(Database& db, Columns columns) {
+    readAhead.entries =
+        readMonthEntries(db, monthPrefix_, includePrivate_, &ownDaysLeftOff_, columns == WithPublishTimes);
+    readAhead.databasePath = db.path();
     readAhead.monthPrefix = monthPrefix_;
     readAhead.includePrivate = includePrivate_;
     readAhead.waiting = true;

@@ -31,8 +31,8 @@ struct MonthEntry {
     // Null stays distinguishable from "": the pages treat the two apart.
     QVariant title, contents, extend, weather, genre;
     bool isPrivate = false;
-    // Read only where asked for (readMonth): the feeds then take their items
-    // from the page's own read.
+    // Read only where asked for (MonthEntriesReadAhead::WithPublishTimes):
+    // the feeds then take their items from the page's own read.
     QVariant publishTime;
 
     int dayOfMonth() const { return dayOfMonthOf(day); }
@@ -50,22 +50,12 @@ MonthEntries loadMonthEntries(const QString& databasePath, const QString& monthP
 // maker commits while its page is made): the next loadMonthEntries of the
 // same file, month and privacy on this thread takes them instead of reading,
 // once. They are dropped with this object.
-// A month's entries as loadMonthEntries reads them, read on db within
-// whatever it is reading, maybe on another thread than the page's; whether
-// a row left off is one of the month's own days that daysLeftOff names.
-struct MonthRead {
-    MonthEntries entries;
-    bool ownDaysLeftOff = true;
-};
-MonthRead readMonth(Database& db, const QString& monthPrefix, bool includePrivate, bool withPublishTimes);
-
 class MonthEntriesReadAhead {
 public:
+    enum Columns { PageColumns, WithPublishTimes };
     MonthEntriesReadAhead(const QString& databasePath, const QString& monthPrefix, bool includePrivate);
     // Read on db, within whatever it is reading.
-    MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate);
-    // Read already by readMonth, of the diary at databasePath.
-    MonthEntriesReadAhead(const QString& databasePath, const QString& monthPrefix, bool includePrivate, MonthRead read);
+    MonthEntriesReadAhead(Database& db, const QString& monthPrefix, bool includePrivate, Columns columns = PageColumns);
     ~MonthEntriesReadAhead();
     MonthEntriesReadAhead(const MonthEntriesReadAhead&) = delete;
     MonthEntriesReadAhead& operator=(const MonthEntriesReadAhead&) = delete;
@@ -76,8 +66,7 @@ public:
     const MonthEntries& entries() const;
 
 private:
-    void readOn(Database& db);
-    void keep(const QString& databasePath, MonthEntries entries);
+    void readOn(Database& db, Columns columns = PageColumns);
     QString monthPrefix_;
     bool includePrivate_ = false;
     // Whether a row read is one of the month's own days that names no day.

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class Database;
+
 // What a month page knows of its feeds before any is written, and the
 // writing of them.
 struct MonthFeeds {
@@ -22,22 +24,18 @@ struct MonthFeeds {
     // The files write() writes: it leaves them on their way to the disk,
     // and the page syncs them with its own.
     QStringList files;
-    // What the page read of its month, in one read of the diary: its
-    // newest public day of a month's form (clsRSSreader::newestDay) and the
-    // month's entries where they are what the feeds would read of it (no
-    // private entry among them), none otherwise.
-    struct PageReadAlong {
-        QString newestDay;
-        const MonthEntries* shown = nullptr;
-    };
-    // The page's own read, waited for; throws RuntimeError where it failed.
-    using PageRead = std::function<PageReadAlong()>;
-    // When set, reads the feeds' entries, on the page's thread once write()
-    // has begun: where the feeds' newest month is the page's (pageMonth),
-    // their items are taken from the page's entries (pageRead), not read
-    // again; otherwise they are read from the database. write() waits for
-    // it, and writes nothing when it failed: its RuntimeError is the
-    // caller's to report.
+    // The page's own read of its entries, given the feeds' connection
+    // within their one read of the diary: it reads them ahead for the page,
+    // and gives them back where they are what the feeds would read of the
+    // month (no private entry among them, the same diary), or none.
+    using PageRead = std::function<const MonthEntries*(Database&)>;
+    // When set, reads the feeds' entries from the database, on the page's
+    // thread once write() has begun, in one read with the page's own
+    // (pageRead, for the month pageMonth): where the feeds' newest month is
+    // the page's, their items are taken from the page's entries, not read
+    // again; otherwise the page's entries find the diary's pages in the
+    // connection's cache. write() waits for it, and writes nothing when it
+    // failed: its RuntimeError is the caller's to report.
     std::function<void(const QString& pageMonth, const PageRead& pageRead)> read;
 };
 

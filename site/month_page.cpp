@@ -1,6 +1,5 @@
 #include "site/month_page.h"
 
-#include "platform/background.h"
 #include "platform/codepage.h"
 #include "platform/database.h"
 #include "platform/file_threads.h"
@@ -23,13 +22,11 @@
 #include "site/page_head.h"
 #include "site/page_text.h"
 #include "site/past_log_list.h"
-#include "site/rss_reader.h"
 #include "site/upload_list.h"
 
 #include <QSet>
 #include <QStringBuilder>
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -274,32 +271,6 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     ProfileCache::Operation settingsRead;
     const FileThreads::ClosesPutOff replacedFreedAfterTheSyncs;
     const bool log = mode != CurrentMonth;
-    // The current month's entries, and the newest day that names the
-    // feeds' month, in one read of the diary on a thread of their own while
-    // this one clears the folder and reads the feeds' settings: in a fresh
-    // process the read is the longest step of a save. A log month's are
-    // read ahead by the log maker, within its own read.
-    // The newest day is asked before it is known whether the feeds are on:
-    // its failure is theirs alone.
-    struct PageMonthRead {
-        MonthRead month;
-        QString newestDay;
-        std::exception_ptr newestDayFailure;
-    };
-    std::optional<Background::Work<PageMonthRead>> reading;
-    if (!log)
-        reading.emplace([path = ctx.databasePath, monthPrefix, includePrivate] {
-            Database db(path, Database::Mode::ReadOnly);
-            const ReadSnapshot one(db);
-            PageMonthRead read;
-            read.month = readMonth(db, monthPrefix, includePrivate, true);
-            try {
-                read.newestDay = clsRSSreader::newestDay(db);
-            } catch (const RuntimeError&) {
-                read.newestDayFailure = std::current_exception();
-            }
-            return read;
-        });
     const QString uploadListPath = ctx.userPath + (log ? QStringLiteral("uplogtmp.tmp") : QStringLiteral("upload.tmp"));
     // The current month's list is read by the next upload: removed first, it
     // never names pages that a failed generation did not write. A log
@@ -318,8 +289,9 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // feed that fails leaves every page as it was. The page needs of them
     // only what the settings say before any is written, so they are written
     // on a thread of their own while the page is made. Their entries are
-    // taken here from the page's read where they are of the page's month;
-    // the writing reads its rules and the feeds as they are meanwhile.
+    // read here, in one read with the page's own: those of the page's month
+    // are read once, for both; the writing reads its rules and the feeds as
+    // they are meanwhile.
     MonthFeeds monthFeeds;
     if (!log && feeds && IniFile::GetIniInt(ctx.rssIni, QStringLiteral("GENERAL"), QStringLiteral("RSSOn")) == 1)
         monthFeeds = feeds(ctx.rssIni, pagePath);
@@ -348,26 +320,13 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // on their way, and take their names only once the feeds are written.
     std::vector<std::unique_ptr<Files::PendingWrite>> staged;
     std::optional<MonthEntriesReadAhead> pageEntries;
-    QString newestDay;
-    std::exception_ptr newestDayFailure;
-    const auto takePageRead = [&] {
-        if (!reading || pageEntries) return;
-        PageMonthRead read = reading->get();
-        newestDay = read.newestDay;
-        newestDayFailure = read.newestDayFailure;
-        pageEntries.emplace(ctx.databasePath, monthPrefix, includePrivate, std::move(read.month));
-    };
-    const MonthFeeds::PageRead pageRead = [&]() -> MonthFeeds::PageReadAlong {
-        takePageRead();
-        if (!pageEntries) return {};
-        if (newestDayFailure) std::rethrow_exception(newestDayFailure);
-        return {newestDay, includePrivate ? nullptr : &pageEntries->entries()};
-    };
     try {
-        if (monthFeeds.on && monthFeeds.read) monthFeeds.read(monthPrefix, pageRead);
-        // Where the feeds took none of it (they are off, or were written on
-        // this thread with a read of their own), the page takes it here.
-        takePageRead();
+        if (monthFeeds.on && monthFeeds.read)
+            monthFeeds.read(monthPrefix, [&](Database& db) -> const MonthEntries* {
+                if (db.path() != ctx.databasePath) return nullptr;
+                pageEntries.emplace(db, monthPrefix, includePrivate, MonthEntriesReadAhead::WithPublishTimes);
+                return includePrivate ? nullptr : &pageEntries->entries();
+            });
         made = composeMonth(ctx, pagePath, monthPrefix, mode, includePrivate, monthFeeds.on ? 1 : 0,
                             monthFeeds.linkBase);
         QList<QByteArray> bytes;

@@ -148,43 +148,35 @@ void clsRSSreader::MakeRSS() {
     WriteFeeds(Clock::now(), Shell::versionText());
 }
 
-QString clsRSSreader::newestDay(Database& db) {
+void clsRSSreader::ReadEntries() {
+    Database db(context_.databasePath, Database::Mode::ReadOnly);
+    ReadEntries(db);
+}
+
+void clsRSSreader::ReadEntries(Database& db, const QString& pageMonth, const MonthEntries* shown) {
+    rows_ = Recordset();
+    division_ = FeedUrls::Division();
+    pages_ = DayPageMap();
     // Only a day that begins with its month can lead to it: one stored in
     // another form ("2006/5/3" sorts after every "2006/0..") would pick a
     // month that holds no entry, and the feeds would lose every item.
-    return db
-        .scalar(QStringLiteral("SELECT Max(Day) AS NewestDay FROM Contents WHERE Private = 0"
-                               " AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*'"))
-        .toString();
-}
-
-bool clsRSSreader::ReadEntriesFrom(const QString& newestDay, const QString& pageMonth, const MonthEntries& shown) {
-    if (!newestDay.isEmpty() && newestDay.left(7) != pageMonth) return false;
-    rows_ = Recordset();
-    division_ = FeedUrls::Division();
-    pages_ = DayPageMap();
-    NewestDay = newestDay;
-    if (NewestDay.isEmpty()) return true;
-    // The page read them in the same order and cut, and with the same days
-    // left off, as ReadEntries' queries would.
-    rows_.columns = QStringList{QStringLiteral("Day"),      QStringLiteral("Number"), QStringLiteral("Title"),
-                                QStringLiteral("Contents"), QStringLiteral("Genre"),  QStringLiteral("PublishTime")};
-    for (const MonthEntry& e : shown) {
-        if (rows_.rows.size() == ItemLimit) break;
-        rows_.rows.append(QVariantList{e.day, e.number, e.title, e.contents, e.genre, e.publishTime});
-    }
-    division_ = FeedUrls::readDivision(context_.frameIniFile);
-    if (division_.divided) pages_ = buildDayPageMap(entryDays(shown), division_.term, division_.onTop);
-    return true;
-}
-
-void clsRSSreader::ReadEntries() {
-    rows_ = Recordset();
-    division_ = FeedUrls::Division();
-    pages_ = DayPageMap();
-    Database db(context_.databasePath, Database::Mode::ReadOnly);
-    NewestDay = newestDay(db);
+    NewestDay = db.scalar(QStringLiteral("SELECT Max(Day) AS NewestDay FROM Contents WHERE Private = 0"
+                                         " AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*'"))
+                    .toString();
     if (NewestDay.isEmpty()) return;
+    if (shown && NewestDay.left(7) == pageMonth) {
+        // The page read them in the same order and cut, and with the same
+        // days left off, as the queries below would.
+        rows_.columns = QStringList{QStringLiteral("Day"),   QStringLiteral("Number"), QStringLiteral("Title"),
+                                    QStringLiteral("Contents"), QStringLiteral("Genre"), QStringLiteral("PublishTime")};
+        for (const MonthEntry& e : *shown) {
+            if (rows_.rows.size() == ItemLimit) break;
+            rows_.rows.append(QVariantList{e.day, e.number, e.title, e.contents, e.genre, e.publishTime});
+        }
+        division_ = FeedUrls::readDivision(context_.frameIniFile);
+        if (division_.divided) pages_ = buildDayPageMap(entryDays(*shown), division_.term, division_.onTop);
+        return;
+    }
     const QVariantList month = Sql::monthBounds(NewestDay.left(7));
     // The newest items as the month's page shows them: cut by SQLite's
     // order of text, "2006/05/4" took a place above the 31st and a day the

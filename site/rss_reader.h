@@ -50,14 +50,12 @@ public:
     // (a feed's time tells readers when its content last changed), and
     // returns the files it left so.
     void ReadEntries();
-    // The newest public day of a month's form, which names the month the
-    // feeds show, read on db within whatever it reads.
-    static QString newestDay(Database& db);
-    // ReadEntries from a month page's own read, made with newestDay in one
-    // read of the diary: shown holds the month pageMonth's entries as a page
-    // that leaves private ones out read them. False, reading nothing, where
-    // the newest day is of another month.
-    bool ReadEntriesFrom(const QString& newestDay, const QString& pageMonth, const MonthEntries& shown);
+    // ReadEntries on db, within whatever it reads. Where the newest month is
+    // pageMonth and shown holds that month's entries as a page that leaves
+    // private ones out has just read them on db, the items are taken from
+    // those, not read again.
+    void ReadEntries(Database& db, const QString& pageMonth = QString(), const MonthEntries* shown = nullptr);
+    const QString& databasePath() const { return context_.databasePath; }
     QStringList WriteFeeds(const QDateTime& now, const QString& version, Files::Sync sync = Files::Sync::ToDisk) const;
     // What WriteFeeds reads besides the entries: the summaries' rules
     // (HTML2TXT_RSS.ini) and the four feeds as they stand, in the suffixes'

@@ -72,11 +72,8 @@ TEST_F(FeedWriterTest, ItemsTakenFromThePagesReadAreThoseTheFeedsRead) {
         write(QStringLiteral("along"), [&](clsRSSreader& w) {
             Database d(db, Database::Mode::ReadOnly);
             const ReadSnapshot one(d);
-            const QString newest = clsRSSreader::newestDay(d);
-            if (!w.ReadEntriesFrom(newest, QStringLiteral("2005/05"), readMonth(d, QStringLiteral("2005/05"), false, true).entries)) {
-                EXPECT_TRUE(newerMonth);
-                w.ReadEntries();
-            }
+            const MonthEntriesReadAhead page(d, QStringLiteral("2005/05"), false, MonthEntriesReadAhead::WithPublishTimes);
+            w.ReadEntries(d, QStringLiteral("2005/05"), &page.entries());
         });
         for (const QString& suffix : clsRSSreader::suffixes()) {
             const QByteArray plain = dir.read(QStringLiteral("site/plain/index") + suffix);
