@@ -46,14 +46,14 @@ MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
         // What the writing reads besides the entries (the summaries' rules,
         // the feeds as they are) is read meanwhile. Where write() runs on the
         // page's thread (one processor), waiting for that thread's read()
-        // would wait for ever: it reads them itself, and read() then reports
-        // what that reading threw.
-        feeds.write = [prepared, entries] {
+        // would wait for ever: it reads them itself, with the page's own as
+        // read() would, and read() then reports what that reading threw.
+        feeds.write = [prepared, entries](const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
             const clsRSSreader::OnDisk onDisk = prepared->readOnDisk();
             if (std::this_thread::get_id() == entries->reader) {
                 entries->readByWrite = true;
                 try {
-                    prepared->read();
+                    prepared->readAlong(pageMonth, pageRead);
                 } catch (...) {
                     entries->failure = std::current_exception();
                     return QStringList();

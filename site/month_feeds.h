@@ -16,19 +16,23 @@ struct MonthFeeds {
     bool on = false;
     // Their published address less the suffixes ("_RSS091.xml" ...).
     QString linkBase;
-    // Writes the four feeds beside the page. It runs on a thread of its own
-    // while the page is made, so it reads nothing of the main window's and
-    // shows no prompt. Returns the feeds it left as they were. Throws
-    // RuntimeError.
-    std::function<QStringList()> write;
-    // The files write() writes: it leaves them on their way to the disk,
-    // and the page syncs them with its own.
-    QStringList files;
     // The page's own read of its entries, given the feeds' connection
     // within their one read of the diary: it reads them ahead for the page,
     // and gives them back where they are what the feeds would read of the
     // month (no private entry among them, the same diary), or none.
     using PageRead = std::function<const MonthEntries*(Database&)>;
+    // Writes the four feeds beside the page. It runs on a thread of its own
+    // while the page is made, so it reads nothing of the main window's and
+    // shows no prompt. Returns the feeds it left as they were. Throws
+    // RuntimeError. Where no other processor could run it, it runs on the
+    // page's thread before read() and reads the entries itself, in one read
+    // with the page's own as read() would (pageMonth, pageRead): read in two,
+    // another program's change in between left the page and its feeds
+    // showing the diary apart.
+    std::function<QStringList(const QString& pageMonth, const PageRead& pageRead)> write;
+    // The files write() writes: it leaves them on their way to the disk,
+    // and the page syncs them with its own.
+    QStringList files;
     // When set, reads the feeds' entries from the database, on the page's
     // thread once write() has begun, in one read with the page's own
     // (pageRead, for the month pageMonth): where the feeds' newest month is

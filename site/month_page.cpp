@@ -295,6 +295,14 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     MonthFeeds monthFeeds;
     if (!log && feeds && IniFile::GetIniInt(ctx.rssIni, QStringLiteral("GENERAL"), QStringLiteral("RSSOn")) == 1)
         monthFeeds = feeds(ctx.rssIni, pagePath);
+    // Called on this thread only: by read(), or by write() where that runs
+    // here.
+    std::optional<MonthEntriesReadAhead> pageEntries;
+    const MonthFeeds::PageRead pageRead = [&](Database& db) -> const MonthEntries* {
+        if (db.path() != ctx.databasePath) return nullptr;
+        pageEntries.emplace(db, monthPrefix, includePrivate, MonthEntriesReadAhead::WithPublishTimes);
+        return includePrivate ? nullptr : &pageEntries->entries();
+    };
     // The feeds are written well before the page takes its names: those
     // they changed start on their way to the disk at once, beside the
     // page's making, and after it only the pages and their folder are waited
@@ -309,7 +317,7 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     QStringList feedsLeftAlone;
     if (monthFeeds.on && monthFeeds.write)
         feedsWritten.emplace([&] {
-            feedsLeftAlone = monthFeeds.write();
+            feedsLeftAlone = monthFeeds.write(monthPrefix, pageRead);
             if (!writeUploadList || log) return;
             for (const QString& f : monthFeeds.files)
                 if (!feedsLeftAlone.contains(f)) feedsSyncing << f;
@@ -319,14 +327,8 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // The pages are written beside their names while the feeds may still be
     // on their way, and take their names only once the feeds are written.
     std::vector<std::unique_ptr<Files::PendingWrite>> staged;
-    std::optional<MonthEntriesReadAhead> pageEntries;
     try {
-        if (monthFeeds.on && monthFeeds.read)
-            monthFeeds.read(monthPrefix, [&](Database& db) -> const MonthEntries* {
-                if (db.path() != ctx.databasePath) return nullptr;
-                pageEntries.emplace(db, monthPrefix, includePrivate, MonthEntriesReadAhead::WithPublishTimes);
-                return includePrivate ? nullptr : &pageEntries->entries();
-            });
+        if (monthFeeds.on && monthFeeds.read) monthFeeds.read(monthPrefix, pageRead);
         made = composeMonth(ctx, pagePath, monthPrefix, mode, includePrivate, monthFeeds.on ? 1 : 0,
                             monthFeeds.linkBase);
         QList<QByteArray> bytes;

@@ -157,12 +157,20 @@ void clsRSSreader::ReadEntries(Database& db, const QString& pageMonth, const Mon
     rows_ = Recordset();
     division_ = FeedUrls::Division();
     pages_ = DayPageMap();
-    // Only a day that begins with its month can lead to it: one stored in
-    // another form ("2006/5/3" sorts after every "2006/0..") would pick a
-    // month that holds no entry, and the feeds would lose every item.
-    NewestDay = db.scalar(QStringLiteral("SELECT Max(Day) AS NewestDay FROM Contents WHERE Private = 0"
-                                         " AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*'"))
-                    .toString();
+    // Only a day a page shows can lead to its month: one stored in another
+    // form ("2006/5/3" sorts after every "2006/0..") or one that names no
+    // day of its month or no month ("2006/06/ab", "2006/13/01") would pick a
+    // month whose page holds none of its entries, and the feeds would lose
+    // every item. The newest day stored is nearly always one shown: the walk
+    // down the days ends there.
+    NewestDay.clear();
+    {
+        Database::Cursor days(db, QStringLiteral("SELECT DISTINCT Day FROM Contents WHERE Private = 0"
+                                                 " AND Day GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/*'"
+                                                 " ORDER BY Day DESC"));
+        while (NewestDay.isEmpty() && days.next())
+            if (const QString day = days.value(0).toString(); dayOfMonthOf(day) != 0) NewestDay = day;
+    }
     if (NewestDay.isEmpty()) return;
     if (shown && NewestDay.left(7) == pageMonth) {
         // The page read them in the same order and cut, and with the same

@@ -17,15 +17,19 @@ TEST_F(FeedWriterTest, ItemsOfNumbersPastAnIntLeadToTheirOwnEntries) {
 }
 
 // A day that another client stored in a form no month holds ("2005/6/1",
-// which sorts after every "2005/0.." day, or no date at all) is not taken
-// for the newest month: the feeds keep the entries of the newest month.
+// which sorts after every "2005/0.." day, or no date at all), one that names
+// no day of its month or no month ("2005/06/ab", "2005/13/01"), or one stored
+// as bytes: no page shows it, and it is not taken for the newest month: the
+// feeds keep the entries of the newest month shown.
 TEST_F(FeedWriterTest, ADayOfAnotherFormDoesNotEmptyTheFeeds) {
     add({"2005/05/14", 1, QStringLiteral("a"), QStringLiteral("b"), "2005/05/14 10:00:00"});
     add({"2005/05/15", 1, QStringLiteral("c"), QStringLiteral("d"), "2005/05/15 10:00:00"});
-    for (const char* odd : {"2005/6/1", "x"}) {
-        SCOPED_TRACE(odd);
+    for (const QVariant& odd : {QVariant(QStringLiteral("2005/6/1")), QVariant(QStringLiteral("x")),
+                                QVariant(QStringLiteral("2005/06/ab")), QVariant(QStringLiteral("2005/13/01")),
+                                QVariant(QByteArray("2005/06/01"))}) {
+        SCOPED_TRACE(odd.toString().toStdString());
         Database(db).exec(QStringLiteral("DELETE FROM Contents WHERE Title = 'odd'"));
-        add({odd, 1, QStringLiteral("odd"), QStringLiteral("e"), ""});
+        Database(db).exec(QStringLiteral("INSERT INTO Contents (Day, Title, Contents) VALUES (?, 'odd', 'e')"), {odd});
         ASSERT_TRUE(Feeds::writePageFeeds(page, rssIni, context).on);
         const QStringList expected{QStringLiteral("http://example.jp/diary/index.htm#2005/05/15_1"),
                                    QStringLiteral("http://example.jp/diary/index.htm#2005/05/14_1")};

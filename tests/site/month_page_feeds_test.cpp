@@ -114,6 +114,35 @@ TEST_F(MonthPageFeeds, OnOneProcessorTheFeedsAreStillWrittenAfterTheirEntries) {
     }
 }
 
+// The page and its feeds are read as one view of the diary, on one
+// processor as on many: another program that changes an entry once the
+// feeds are written, while the page is still being made, changes neither
+// (the feeds' item led to an anchor holding another text).
+TEST_F(MonthPageFeeds, ThePageAndItsFeedsShowTheDiaryAsOneReadFoundIt) {
+    ProcessorSets processors;
+    ASSERT_TRUE(processors.known());
+    const HTML0::FeedWriter changedOnceWritten = [this](const QString& rssIni, const QString& pagePath) {
+        MonthFeeds feeds = monthFeeds(rssIni, pagePath);
+        feeds.write = [write = feeds.write, this](const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
+            const QStringList leftAlone = write(pageMonth, pageRead);
+            Database(s.databasePath()).exec(QStringLiteral("UPDATE Contents SET Title = '後で〜🍣'"));
+            return leftAlone;
+        };
+        return feeds;
+    };
+    for (const bool one : {true, false}) {
+        SCOPED_TRACE(one ? "one processor" : "all");
+        ASSERT_TRUE(processors.hold(one));
+        Database(s.databasePath()).exec(QStringLiteral("UPDATE Contents SET Title = 'x & y'"));
+        HTML0::MakeMonthPage(SiteContext::fromShell(), t.file("site/index.htm"), "2024/05", HTML0::CurrentMonth, true,
+                             false, changedOnceWritten);
+        const QString page = Codepage::toUnicode(t.read("site/index.htm"));
+        EXPECT_TRUE(page.contains("x & y")) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("後で"))) << page.toStdString();
+        EXPECT_TRUE(t.read("site/index_RSS200.xml").contains("x &amp; y"));
+    }
+}
+
 // The four are written at once; of two that cannot be written, the earlier
 // in their order is reported, whichever fails first.
 TEST_F(MonthPageFeeds, OfTwoFeedsThatFailTheEarlierIsReported) {

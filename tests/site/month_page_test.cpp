@@ -214,7 +214,8 @@ TEST_F(MonthPage, AFeedThatFailsLeavesThePagesAsTheyWere) {
         SiteContext broken = ctx;
         if (pageFailsToo) broken.databasePath = tmp.file(QStringLiteral("user/none.mdb"));
         const HTML0::FeedWriter failing = [](const QString&, const QString&) {
-            return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"), []() -> QStringList {
+            return MonthFeeds{true, QStringLiteral("http://example.jp/diary/index"),
+                              [](const QString&, const MonthFeeds::PageRead&) -> QStringList {
                                   throw RuntimeError(ErrorNumber::PermissionDenied,
                                                      QStringLiteral("書き込みできません。(〜¥−🍣/index_ATOM.xml)"));
                               },
@@ -249,7 +250,7 @@ TEST_F(MonthPage, PagesWaitForTheFeeds) {
     int pagesSeenMeanwhile = -1;
     const auto written = [&] { return int(std::count_if(pages.begin(), pages.end(), Files::exists)); };
     make(QStringLiteral("200503.htm"), 1, true, false, [&](const QString&, const QString&) {
-        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), [&] {
+        return MonthFeeds{true, QStringLiteral("http://example.jp/diary/200503"), [&](const QString&, const MonthFeeds::PageRead&) {
                               std::this_thread::sleep_for(std::chrono::milliseconds(30));
                               pagesSeenByFeeds = written();
                               return QStringList();
