@@ -310,9 +310,10 @@ void MakeMonthPage(const SiteContext& ctx, const QString& pagePath, const QStrin
     // save's list does not show them on the disk. A failed sync of a feed is
     // told once the pages are in place, as one of a page is, and no list is
     // written. Declared before the writing, which starts them, so that they
-    // are waited for after it.
-    std::optional<SideTask> feedsSynced;
+    // are waited for after it; the names they read outlast their sync, which
+    // a page's failure leaves running until the end of this scope.
     QStringList feedsSyncing;
+    std::optional<SideTask> feedsSynced;
     std::optional<SideTask> feedsWritten;
     QStringList feedsLeftAlone;
     if (monthFeeds.on && monthFeeds.write)

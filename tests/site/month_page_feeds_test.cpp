@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +142,68 @@ TEST_F(MonthPageFeeds, ThePageAndItsFeedsShowTheDiaryAsOneReadFoundIt) {
         EXPECT_TRUE(page.contains("x & y")) << page.toStdString();
         EXPECT_FALSE(page.contains(QStringLiteral("後で"))) << page.toStdString();
         EXPECT_TRUE(t.read("site/index_RSS200.xml").contains("x &amp; y"));
+    }
+}
+
+// The feeds a save changed start on their way to the disk as soon as they
+// are written. One that another program put a FIFO in the place of meanwhile
+// is not on the disk under its name: told once the pages are in place, and
+// no list names it. A page that fails while they are synced waits for their
+// sync, which reads the names it syncs until it ends (many names here, so
+// that it is still reading them when the page's failure is told).
+TEST_F(MonthPageFeeds, FeedsOnTheirWayToTheDiskAreWaitedForWhateverFails) {
+    ProcessorSets processors;
+    ASSERT_TRUE(processors.known());
+    const QString atom = t.file("site/index_ATOM.xml");
+    const HTML0::FeedWriter fifoInPlace = [&](const QString& rssIni, const QString& pagePath) {
+        MonthFeeds feeds = monthFeeds(rssIni, pagePath);
+        feeds.write = [write = feeds.write, &atom](const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
+            const QStringList leftAlone = write(pageMonth, pageRead);
+            if (!QFile::remove(atom) || ::mkfifo(QFile::encodeName(atom).constData(), 0600) != 0)
+                throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("FIFO"));
+            return leftAlone;
+        };
+        return feeds;
+    };
+    const HTML0::FeedWriter manyNames = [&](const QString& rssIni, const QString& pagePath) {
+        MonthFeeds feeds = monthFeeds(rssIni, pagePath);
+        const QString gone = QStringLiteral("〜");
+        for (int i = 0; i < 200000; ++i) feeds.files << gone;
+        return feeds;
+    };
+    // Storage that large is then given back to the system when freed: a sync
+    // still reading the names once they are gone faults at once.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    const auto pageFails = [] { throw RuntimeError(ErrorNumber::PermissionDenied, QStringLiteral("部品")); };
+    for (const bool one : {true, false}) {
+        SCOPED_TRACE(one ? "one processor" : "all");
+        ASSERT_TRUE(processors.hold(one));
+        QFile::remove(atom);
+        t.writeText("site/index.htm", "old page");
+        t.writeText("upload.tmp", "old list");
+        try {
+            HTML0::MakeMonthPage(SiteContext::fromShell(), t.file("site/index.htm"), "2024/05", HTML0::CurrentMonth,
+                                 true, false, fifoInPlace);
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(e.description.startsWith(QStringLiteral("書き込みできません。(") + t.file("site")))
+                << e.description.toStdString();
+            EXPECT_FALSE(holdsSystemsWords(e.description)) << e.description.toStdString();
+        }
+        EXPECT_TRUE(t.read("site/index.htm").contains("x & y"));
+        EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
+
+        // On one processor the sync ran before the page was begun.
+        if (one) continue;
+        QFile::remove(atom);
+        try {
+            HTML0::MakeMonthPage(SiteContext::fromShell(), t.file("site/index.htm"), "2024/05", HTML0::CurrentMonth,
+                                 true, false, manyNames, pageFails);
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.description, QStringLiteral("部品"));
+        }
+        EXPECT_FALSE(QFile::exists(t.file("upload.tmp")));
     }
 }
 
