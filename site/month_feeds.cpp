@@ -48,6 +48,8 @@ MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
         // page's thread (one processor), waiting for that thread's read()
         // would wait for ever: it reads them itself, with the page's own as
         // read() would, and read() then reports what that reading threw.
+        // Without their entries it writes nothing: every feed is left as it
+        // was, and none is handed on to be synced.
         feeds.write = [prepared, entries](const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
             const clsRSSreader::OnDisk onDisk = prepared->readOnDisk();
             if (std::this_thread::get_id() == entries->reader) {
@@ -56,10 +58,10 @@ MonthFeeds monthFeeds(const QString& rssIniFile, const QString& pagePath) {
                     prepared->readAlong(pageMonth, pageRead);
                 } catch (...) {
                     entries->failure = std::current_exception();
-                    return QStringList();
+                    return prepared->writer.feedFiles();
                 }
             } else if (!entries->read.take()) {
-                return QStringList();
+                return prepared->writer.feedFiles();
             }
             return prepared->write(Files::Sync::None, onDisk);
         };
