@@ -48,7 +48,7 @@ void PreparedFeeds::read() {
     if (feeds.on) writer.ReadEntries();
 }
 
-void PreparedFeeds::readAlong(const QString& pageMonth, const std::function<const MonthEntries*(Database&)>& pageRead) {
+void PreparedFeeds::readAlong(const QString& pageMonth, const MonthFeeds::PageRead& pageRead) {
     if (!feeds.on) return;
     Database db(writer.databasePath(), Database::Mode::ReadOnly);
     const ReadSnapshot one(db);

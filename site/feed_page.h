@@ -1,6 +1,7 @@
 #pragma once
 // The feeds of a month page in one call: what the month page generator asks
 // of the feed writer, and what it gets back for the page and the upload list.
+#include "site/month_feeds.h"
 #include "site/rss_reader.h"
 
 #include <QString>
@@ -44,7 +45,7 @@ struct PreparedFeeds {
     void read();
     // read() in one read of the diary with a month page's own, which pageRead
     // reads ahead on the connection given (see MonthFeeds::read).
-    void readAlong(const QString& pageMonth, const std::function<const MonthEntries*(Database&)>& pageRead);
+    void readAlong(const QString& pageMonth, const MonthFeeds::PageRead& pageRead);
     // Returns the feeds it left as they were.
     QStringList write(Files::Sync sync = Files::Sync::ToDisk) const;
     // write() in two steps: what it reads besides the entries, which may be

@@ -33,7 +33,8 @@ QVariant someText(QRandomGenerator& r, const QList<QString>& pool) {
 // Generated months: days of every form, private flags as other clients store
 // them (1, 2, -1, "yes"), numbers past an int or stored as text, titles
 // and texts of every printable ASCII character, kana, kanji, full-width
-// forms and emoji, null genres and publish times; the site divided or not.
+// forms and emoji, null genres and publish times; the site divided or not;
+// every other month in a zone with summer time.
 TEST_F(FeedWriterTest, ItemsTakenFromThePagesReadAreThoseTheFeedsRead) {
     QList<QString> pool;
     for (char16_t c = 0x20; c < 0x7f; ++c) pool << QString(QChar(c));
@@ -48,6 +49,7 @@ TEST_F(FeedWriterTest, ItemsTakenFromThePagesReadAreThoseTheFeedsRead) {
     Files::makeFolder(dir.file(QStringLiteral("site/along")));
     for (quint32 seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
+        const ZoneTime zone(seed % 2 ? "Asia/Tokyo" : "Europe/Berlin");
         QRandomGenerator r(seed);
         Database(db).exec(QStringLiteral("DELETE FROM Contents"));
         const bool newerMonth = seed % 5 == 0;
